@@ -1,0 +1,88 @@
+# Sourced by the run and test scripts: a virtual X display and wine prefixes
+# made for this program (one per locale, inside the build tree).
+#
+#   cjb_start_xvfb             start a virtual display of 1024 x 768, export DISPLAY
+#   cjb_use_prefix zh|en       prepare and select build/wine-<locale>, start its server
+#   cjb_wine ARGS...           run wine in the selected prefix and locale
+#   cjb_stop_wine              stop the servers and the display started here
+
+CJB_ROOT="${CJB_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+CJB_XVFB_PID=""
+CJB_PREFIXES=()
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+export LOCPATH="$CJB_ROOT/build/locales"
+
+cjb_make_locales() {
+  mkdir -p "$LOCPATH"
+  [ -d "$LOCPATH/zh_CN.UTF-8" ] || localedef -i zh_CN -f UTF-8 "$LOCPATH/zh_CN.UTF-8" 2>/dev/null || true
+  [ -d "$LOCPATH/en_US.UTF-8" ] || localedef -i en_US -f UTF-8 "$LOCPATH/en_US.UTF-8" 2>/dev/null || true
+}
+
+cjb_start_xvfb() {
+  local n=91
+  while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  CJB_XVFB_PID=$!
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "Xvfb did not start on $DISPLAY" >&2
+  return 1
+}
+
+# Runs wine with the locale of the selected prefix.
+cjb_wine() {
+  LANG="$CJB_LANG" LC_ALL="$CJB_LANG" wine "$@"
+}
+
+cjb_use_prefix() {
+  local locale="$1"
+  case "$locale" in
+    zh) CJB_LANG=zh_CN.UTF-8 ;;
+    en) CJB_LANG=en_US.UTF-8 ;;
+    *) echo "unknown locale $locale" >&2; return 2 ;;
+  esac
+  export CJB_LANG
+  export WINEPREFIX="$CJB_ROOT/build/wine-$locale"
+  cjb_make_locales
+  [ -e "$WINEPREFIX/.cjb-ready" ] || echo "Preparing the wine prefix $WINEPREFIX ($CJB_LANG)..."
+  if [ ! -e "$WINEPREFIX/.cjb-ready" ]; then
+    rm -rf "$WINEPREFIX"
+    LANG="$CJB_LANG" LC_ALL="$CJB_LANG" wineboot -i >/dev/null 2>&1 </dev/null
+    wineserver -w
+    # No crash dialog waiting for a click; wine draws the frames itself, so
+    # closing a window does not wait for a window manager.
+    cjb_wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+    cjb_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+    cjb_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f
+    # The default UI fonts have no Chinese glyphs: link a CJK font to them.
+    for face in Tahoma 'MS Shell Dlg' 'MS Shell Dlg 2' 'Microsoft Sans Serif' 'Segoe UI' 'SimSun'; do
+      cjb_wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+        /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f
+    done
+    wineserver -w
+    touch "$WINEPREFIX/.cjb-ready"
+  fi >/dev/null 2>&1 </dev/null
+  # A persistent, warm server: later starts are fast, and background services
+  # do not hold the standard error of whoever reads it.
+  wineserver -p
+  cjb_wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  CJB_PREFIXES+=("$WINEPREFIX")
+}
+
+cjb_stop_wine() {
+  local p
+  for p in "${CJB_PREFIXES[@]}"; do WINEPREFIX="$p" wineserver -k 2>/dev/null || true; done
+  CJB_PREFIXES=()
+  if [ -n "$CJB_XVFB_PID" ]; then
+    kill "$CJB_XVFB_PID" 2>/dev/null || true
+    wait "$CJB_XVFB_PID" 2>/dev/null || true
+    CJB_XVFB_PID=""
+  fi
+}
