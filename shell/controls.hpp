@@ -1,0 +1,45 @@
+// The main window's controls and the numbered properties through which the
+// handlers and the split jobs read and change them.
+#pragma once
+
+#include <cstdint>
+
+namespace cjb::shell {
+
+// The control identifiers (GetDlgCtrlID) of the main window's children.
+enum class ControlId : int {
+    label1 = 1001,          // 标签1, "选择文件："
+    path_box = 1002,        // 编辑框1, the input path
+    browse_button = 1003,   // 按钮_浏览, "选择"
+    label2 = 1004,          // 标签2, "单个文件分隔为："
+    line_count_box = 1005,  // 编辑框_分隔行数, "3000000"
+    label3 = 1006,          // 标签3, "行"
+    split_button1 = 1007,   // 按钮_开始分隔1, "分隔(方法一)", the whole-file split
+    split_button2 = 1008,   // 按钮_开始分隔, "分隔(方法二)", the streaming split
+    common_dialog = 1009,   // 通用对话框1, the invisible file-dialog holder
+};
+
+// Property numbers: 0 to 7 are common to every kind of control, 8 and above
+// belong to the kind.
+namespace property {
+inline constexpr std::int32_t left = 0;
+inline constexpr std::int32_t top = 1;
+inline constexpr std::int32_t width = 2;
+inline constexpr std::int32_t height = 3;
+inline constexpr std::int32_t tag = 4;
+inline constexpr std::int32_t visible = 5;
+inline constexpr std::int32_t disabled = 6;
+inline constexpr std::int32_t mouse_pointer = 7;
+inline constexpr std::int32_t content = 8;      // EditBox: its text
+inline constexpr std::int32_t dialog_type = 8;  // CommonDlg: 0 to 3
+inline constexpr std::int32_t file_name = 10;   // CommonDlg: the last file chosen
+}  // namespace property
+
+// The main window's caption, its outer size, and the private message that
+// asks the main thread to end the process (wParam: the exit code).
+inline constexpr const char* main_caption = "栖木工坊 拆卷宝";
+inline constexpr int main_width = 484;
+inline constexpr int main_height = 135;
+inline constexpr unsigned end_request_message = 0x83E7;
+
+}  // namespace cjb::shell
