@@ -5,6 +5,8 @@
 #   cjb_use_prefix zh|en       prepare and select build/wine-<locale>, start its server
 #   cjb_wine ARGS...           run wine in the selected prefix and locale
 #   cjb_stop_wine              stop the servers and the display started here
+#
+# CJB_WINE_DIR (default: build/) is where the prefixes and locales go.
 
 CJB_ROOT="${CJB_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 CJB_XVFB_PID=""
@@ -13,7 +15,7 @@ CJB_PREFIXES=()
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
-export LOCPATH="$CJB_ROOT/build/locales"
+export LOCPATH="${CJB_WINE_DIR:-$CJB_ROOT/build}/locales"
 
 cjb_make_locales() {
   mkdir -p "$LOCPATH"
@@ -49,7 +51,7 @@ cjb_use_prefix() {
     *) echo "unknown locale $locale" >&2; return 2 ;;
   esac
   export CJB_LANG
-  export WINEPREFIX="$CJB_ROOT/build/wine-$locale"
+  export WINEPREFIX="${CJB_WINE_DIR:-$CJB_ROOT/build}/wine-$locale"
   cjb_make_locales
   [ -e "$WINEPREFIX/.cjb-ready" ] || echo "Preparing the wine prefix $WINEPREFIX ($CJB_LANG)..."
   if [ ! -e "$WINEPREFIX/.cjb-ready" ]; then
