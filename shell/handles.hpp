@@ -1,0 +1,43 @@
+// Owning wrappers for the platform's handles: one owner, closed once.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+namespace cjb::shell {
+
+template <typename Handle, auto Close>
+class UniqueHandle {
+public:
+    UniqueHandle() = default;
+    explicit UniqueHandle(Handle handle) : handle_(handle) {}
+    ~UniqueHandle() { reset(); }
+
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.handle_, nullptr));
+        return *this;
+    }
+
+    Handle get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+    void reset(Handle handle = nullptr) {
+        if (handle_) Close(handle_);
+        handle_ = handle;
+    }
+
+private:
+    Handle handle_ = nullptr;
+};
+
+inline void destroy_window(HWND window) { ::DestroyWindow(window); }
+inline void destroy_icon(HICON icon) { ::DestroyIcon(icon); }
+inline void release_screen_dc(HDC dc) { ::ReleaseDC(nullptr, dc); }
+
+using UniqueWindow = UniqueHandle<HWND, destroy_window>;
+using UniqueIcon = UniqueHandle<HICON, destroy_icon>;
+
+}  // namespace cjb::shell

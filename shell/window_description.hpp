@@ -1,0 +1,45 @@
+// The main window as it is built: one row per control, in the order the
+// controls are created. The controls that take the focus come first, in the
+// tab order, so the window's own child order is the tab order too.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+#include "shell/controls.hpp"
+
+namespace cjb::shell {
+
+enum class ControlKind { label, edit_box, button, dialog_holder };
+
+struct ControlDescription {
+    ControlId id;
+    ControlKind kind;
+    int left;
+    int top;
+    int width;
+    int height;
+    const char* text;      // GBK
+    DWORD alignment = 0;   // ES_LEFT or ES_CENTER for edit boxes
+};
+
+inline constexpr std::array<ControlDescription, 9> kControls{{
+    {ControlId::path_box, ControlKind::edit_box, 64, 8, 320, 24, "", ES_LEFT},
+    {ControlId::browse_button, ControlKind::button, 392, 8, 72, 24, "选择"},
+    {ControlId::line_count_box, ControlKind::edit_box, 112, 56, 96, 24, "3000000", ES_CENTER},
+    {ControlId::split_button2, ControlKind::button, 368, 40, 96, 56, "分隔(方法二)"},
+    {ControlId::split_button1, ControlKind::button, 272, 40, 96, 56, "分隔(方法一)"},
+    {ControlId::label1, ControlKind::label, 8, 8, 56, 24, "选择文件："},
+    {ControlId::label2, ControlKind::label, 8, 55, 104, 24, "单个文件分隔为："},
+    {ControlId::label3, ControlKind::label, 211, 57, 21, 24, "行"},
+    {ControlId::common_dialog, ControlKind::dialog_holder, 8, 40, 48, 16, ""},
+}};
+
+// Tab and Shift+Tab cycle through these; disabled or hidden ones are skipped.
+inline constexpr std::array<ControlId, 5> kTabOrder{
+    ControlId::path_box, ControlId::browse_button, ControlId::line_count_box,
+    ControlId::split_button2, ControlId::split_button1,
+};
+
+}  // namespace cjb::shell
