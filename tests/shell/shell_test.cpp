@@ -1,0 +1,240 @@
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "services/codepage.hpp"
+#include "services/fatal.hpp"
+#include "shell/application.hpp"
+#include "shell/main_window.hpp"
+#include "shell/properties.hpp"
+#include "unit/exit_codes.hpp"
+
+namespace cjb::shell {
+namespace {
+
+using ::testing::ExitedWithCode;
+using ::testing::HasSubstr;
+
+// Runs this thread's messages until `done` holds; false after `timeout`.
+bool pump_until(const std::function<bool()>& done,
+                std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return true;
+}
+
+// Runs `work` on a worker thread while this thread answers the window's
+// messages, as the program's main thread does while a split job runs.
+void on_worker(const std::function<void()>& work) {
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        work();
+        finished = true;
+    });
+    const bool in_time = pump_until([&] { return finished.load(); });
+    worker.join();
+    ASSERT_TRUE(in_time) << "the worker did not finish";
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = MainWindow::create(GetModuleHandleW(nullptr), nullptr);
+        ASSERT_TRUE(window_) << "no window: is DISPLAY set?";
+        window_->show();
+        hwnd_ = window_->handle();
+    }
+
+    std::unique_ptr<MainWindow> window_;
+    HWND hwnd_ = nullptr;
+};
+
+TEST_F(MainWindowTest, StartsWithItsDefaultContents) {
+    EXPECT_EQ(read_text_property(hwnd_, ControlId::path_box, property::content), "");
+    EXPECT_EQ(read_text_property(hwnd_, ControlId::line_count_box, property::content), "3000000");
+    EXPECT_EQ(read_int_property(hwnd_, ControlId::common_dialog, property::dialog_type), 0);
+    EXPECT_EQ(read_text_property(hwnd_, ControlId::common_dialog, property::file_name), "");
+    EXPECT_EQ(read_int_property(hwnd_, ControlId::split_button1, property::disabled), 0);
+}
+
+TEST_F(MainWindowTest, ContentCrossesThreadsAsGbk) {
+    const std::string path = "D:\\数据\\大文件—1.txt";
+    std::string read_back;
+    on_worker([&] {
+        write_property(hwnd_, ControlId::path_box, property::content, path);
+        read_back = read_text_property(hwnd_, ControlId::path_box, property::content);
+    });
+    EXPECT_EQ(read_back, path);
+    wchar_t shown[64] = {};
+    GetWindowTextW(window_->control(ControlId::path_box), shown, 64);
+    EXPECT_EQ(std::wstring(shown), widen(path));
+}
+
+TEST_F(MainWindowTest, EachReadIsAWholeFreshCopyWhileTheBoxIsWritten) {
+    std::string long_text;
+    for (int i = 0; i < 400; ++i) long_text += "行" + std::to_string(i) + ",";
+    const std::string short_text = "3";
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0}, reads{0}, changes{0};
+    std::atomic<int> finished{0};
+    std::thread writer([&] {
+        for (int i = 0; !stop; ++i) {
+            write_property(hwnd_, ControlId::line_count_box, property::content,
+                           i % 2 ? long_text : short_text);
+        }
+        ++finished;
+    });
+    std::thread reader([&] {
+        std::string previous;
+        for (int i = 0; i < 300; ++i) {
+            const std::string text =
+                read_text_property(hwnd_, ControlId::line_count_box, property::content);
+            if (text != long_text && text != short_text && text != "3000000") ++torn;
+            if (text != previous) ++changes;
+            previous = text;
+            ++reads;
+        }
+        stop = true;
+        ++finished;
+    });
+    const bool in_time = pump_until([&] { return finished == 2; });
+    stop = true;
+    writer.join();
+    reader.join();
+    ASSERT_TRUE(in_time);
+    EXPECT_EQ(reads, 300);
+    EXPECT_EQ(torn, 0);
+    EXPECT_GT(changes, 1) << "the reads did not see the writes";
+}
+
+TEST_F(MainWindowTest, AWorkerDisablesAndEnablesAButton) {
+    HWND button = window_->control(ControlId::split_button2);
+    on_worker([&] { write_property(hwnd_, ControlId::split_button2, property::disabled, 1); });
+    EXPECT_FALSE(IsWindowEnabled(button));
+    EXPECT_EQ(read_int_property(hwnd_, ControlId::split_button2, property::disabled), 1);
+    on_worker([&] { write_property(hwnd_, ControlId::split_button2, property::disabled, 0); });
+    EXPECT_TRUE(IsWindowEnabled(button));
+    EXPECT_EQ(read_int_property(hwnd_, ControlId::split_button2, property::disabled), 0);
+}
+
+TEST_F(MainWindowTest, DialogHolderKeepsItsSettings) {
+    struct Case {
+        std::int32_t written;
+        std::int32_t read;
+    };
+    for (const Case c : {Case{1, 1}, Case{3, 3}, Case{7, 3}, Case{-1, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(c.written);
+        write_property(hwnd_, ControlId::common_dialog, property::dialog_type, c.written);
+        EXPECT_EQ(read_int_property(hwnd_, ControlId::common_dialog, property::dialog_type), c.read);
+    }
+    write_property(hwnd_, ControlId::common_dialog, property::file_name, std::string("C:\\a.txt"));
+    EXPECT_EQ(read_text_property(hwnd_, ControlId::common_dialog, property::file_name), "C:\\a.txt");
+}
+
+TEST_F(MainWindowTest, CommonSettingsOutliveTheWindow) {
+    DestroyWindow(hwnd_);
+    ASSERT_FALSE(window_->alive());
+    write_property(hwnd_, ControlId::split_button1, property::disabled, 1);
+    EXPECT_EQ(read_int_property(hwnd_, ControlId::split_button1, property::disabled), 1);
+}
+
+using MainWindowDeathTest = MainWindowTest;
+
+TEST_F(MainWindowDeathTest, ContentOfAClosedWindowIsFatal) {
+    DestroyWindow(hwnd_);
+    EXPECT_EXIT(read_property(hwnd_, ControlId::path_box, property::content),
+                ExitedWithCode(testing::kFatalExitStatus), HasSubstr("错误信息：指定窗口尚未载入"));
+    EXPECT_EXIT(on_worker([&] {
+                    write_property(hwnd_, ControlId::path_box, property::content, std::string("x"));
+                }),
+                ExitedWithCode(testing::kFatalExitStatus), HasSubstr("指定窗口尚未载入"));
+}
+
+TEST_F(MainWindowDeathTest, AWindowThatIsNotTheProgramsIsFatal) {
+    EXPECT_EXIT(read_property(GetDesktopWindow(), ControlId::path_box, property::content),
+                ExitedWithCode(testing::kFatalExitStatus),
+                HasSubstr("错误信息：未载入欲访问窗口组件所在的窗口"));
+    window_.reset();  // the window's object is gone too
+    EXPECT_EXIT(write_property(hwnd_, ControlId::split_button1, property::disabled, 1),
+                ExitedWithCode(testing::kFatalExitStatus), HasSubstr("未载入欲访问窗口组件所在的窗口"));
+}
+
+// The built program carries its icon under the name DEFAULT_ICON and a
+// manifest asking for version 6 of the common controls.
+TEST(ProgramImage, HasItsIconAndManifest) {
+    std::wstring path = L"Z:" + widen(CJB_PROGRAM_PATH);
+    for (wchar_t& c : path) {
+        if (c == L'/') c = L'\\';
+    }
+    HMODULE image = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(image) << "cannot load " << CJB_PROGRAM_PATH;
+    EXPECT_TRUE(FindResourceW(image, L"DEFAULT_ICON", RT_GROUP_ICON));
+    HICON icon = static_cast<HICON>(LoadImageW(image, L"DEFAULT_ICON", IMAGE_ICON, 16, 16, 0));
+    EXPECT_TRUE(icon);
+    if (icon) DestroyIcon(icon);
+    HRSRC manifest = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_TRUE(manifest);
+    const char* xml = static_cast<const char*>(LockResource(LoadResource(image, manifest)));
+    const std::string text(xml, SizeofResource(image, manifest));
+    EXPECT_THAT(text, HasSubstr("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""));
+    EXPECT_THAT(text, HasSubstr("processorArchitecture=\"amd64\""));
+    FreeLibrary(image);
+}
+
+HWND main_window_of_this_process() {
+    struct Search {
+        std::wstring caption = widen(main_caption);
+        HWND found = nullptr;
+    } search;
+    EnumWindows(
+        [](HWND window, LPARAM lparam) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lparam);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t text[64] = {};
+            GetWindowTextW(window, text, 64);
+            if (process == GetCurrentProcessId() && s->caption == text && IsWindowVisible(window)) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A fatal failure on a worker thread: the main thread, busy in its message
+// loop, takes over the end of the process and ends it with -1.
+TEST(ProgramDeathTest, WorkerFailureEndsTheProcessThroughTheMainThread) {
+    EXPECT_EXIT(
+        {
+            std::thread([] {
+                // Waits, for 30 s at most, until the main window is up.
+                for (int i = 0; i < 3000 && !main_window_of_this_process(); ++i) Sleep(10);
+                fatal_failure("worker failed");
+            }).detach();
+            run_program(GetModuleHandleW(nullptr));
+            std::fputs("the program ended normally", stderr);
+            std::exit(0);
+        },
+        ExitedWithCode(testing::kFatalExitStatus), HasSubstr("错误信息：worker failed"));
+}
+
+}  // namespace
+}  // namespace cjb::shell
