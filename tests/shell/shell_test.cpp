@@ -236,5 +236,48 @@ TEST(ProgramDeathTest, WorkerFailureEndsTheProcessThroughTheMainThread) {
         ExitedWithCode(testing::kFatalExitStatus), HasSubstr("错误信息：worker failed"));
 }
 
+// The error box as the user meets it: title, text, stop icon and one OK
+// button; closing it ends the process with -1. A thread of the failing
+// process reads the box, reports what it saw on standard error and clicks OK.
+TEST(ErrorBoxDeathTest, ShowsTheComposedTextThenEnds) {
+    EXPECT_EXIT(
+        {
+            set_failure_presenter(nullptr);  // the real box
+            std::thread([] {
+                HWND box = nullptr;
+                for (int i = 0; i < 3000 && !box; ++i) {
+                    box = FindWindowW(L"#32770", L"错误");
+                    DWORD process = 0;
+                    if (box) GetWindowThreadProcessId(box, &process);
+                    if (process != GetCurrentProcessId()) box = nullptr;
+                    if (!box) Sleep(10);
+                }
+                if (!box) return;
+                wchar_t text[256] = {};
+                GetDlgItemTextW(box, 0xFFFF, text, 256);
+                int buttons = 0;
+                bool icon = false;
+                for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                    wchar_t cls[32] = {};
+                    GetClassNameW(c, cls, 32);
+                    if (std::wstring(cls) == L"Button") ++buttons;
+                    if (std::wstring(cls) == L"Static" && SendMessageW(c, STM_GETICON, 0, 0)) {
+                        icon = SendMessageW(c, STM_GETICON, 0, 0) ==
+                               reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_HAND));
+                    }
+                }
+                const std::wstring expected = widen(compose_failure_text("测试", 1));
+                std::fprintf(stderr, "text %s, buttons %d, ok %d, icon %d\n",
+                             std::wstring(text) == expected ? "matches" : "differs",
+                             buttons, GetDlgItem(box, IDOK) != nullptr, icon);
+                std::fflush(stderr);
+                PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+            }).detach();
+            fatal_failure("测试", 1);
+        },
+        ExitedWithCode(testing::kFatalExitStatus),
+        HasSubstr("text matches, buttons 1, ok 1, icon 1"));
+}
+
 }  // namespace
 }  // namespace cjb::shell
