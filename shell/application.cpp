@@ -7,6 +7,7 @@
 #include <string>
 
 #include "services/fatal.hpp"
+#include "shell/file_chooser.hpp"
 
 namespace cjb::shell {
 namespace {
@@ -104,8 +105,10 @@ int run_program(HINSTANCE instance) {
 
     g_program.main_window = MainWindow::create(instance, g_program.hidden_owner.load());
     if (g_program.main_window) {
-        g_program.main_window->show();
-        run_message_loop(*g_program.main_window);
+        MainWindow& window = *g_program.main_window;
+        window.set_click_handler(ControlId::browse_button, [&window] { on_browse(window); });
+        window.show();
+        run_message_loop(window);
     }
     clean_up();
     return 0;
