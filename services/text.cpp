@@ -46,6 +46,8 @@ char fold_pair(unsigned char lead, unsigned char trail) {
     return 0;
 }
 
+}  // namespace
+
 std::string fold_to_half_width(std::string_view t) {
     std::string out;
     out.reserve(t.size());
@@ -69,6 +71,8 @@ std::string fold_to_half_width(std::string_view t) {
     }
     return out;
 }
+
+namespace {
 
 bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 

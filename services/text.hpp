@@ -41,6 +41,10 @@ std::string concatenate(std::initializer_list<std::string_view> parts);
 // An owned copy of `t`.
 std::string copy_text(std::string_view t);
 
+// A copy of `t` with full-width ASCII (the 0xA3 row), the ideographic space,
+// the full-width tilde and the two stars replaced by their half-width forms.
+std::string fold_to_half_width(std::string_view t);
+
 // Reads a decimal integer the forgiving way: full-width ASCII and the
 // ideographic space are folded to half-width first, then white space
 // (0x09 to 0x0D, 0x20), one optional sign and the digits up to the first
