@@ -5,7 +5,7 @@
 #   3. the Windows build (mingw-w64), its unit and window tests under wine on
 #      a virtual display;
 #   4. end to end: the real program driven under wine, in a Chinese and an
-#      English locale, with a screenshot of each under build/screenshots/.
+#      English locale, with a screenshot of each under build/windows/screenshots/.
 # Installs what is missing from Debian's packages first.
 set -uo pipefail
 cd "$(dirname "$0")"

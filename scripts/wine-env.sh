@@ -73,7 +73,7 @@ cjb_use_prefix() {
   fi >/dev/null 2>&1 </dev/null
   # A persistent, warm server: later starts are fast, and background services
   # do not hold the standard error of whoever reads it.
-  wineserver -p
+  wineserver -p 2>/dev/null || true  # exits 2 when a server already runs
   cjb_wine cmd /c exit </dev/null >/dev/null 2>&1 || true
   CJB_PREFIXES+=("$WINEPREFIX")
 }

@@ -1,0 +1,591 @@
+// End-to-end checks of the main window, run from a second Windows program:
+// it starts the real program, finds its window, reads the window and its
+// controls as another process sees them, and drives it with real key presses.
+//
+//   e2e_driver PROGRAM [--shot RECT_FILE DONE_FILE]
+//
+// Prints one PASS or FAIL line per check and exits with 0 only if every check
+// passed. With --shot, once the window's layout has been checked, it writes
+// the window's screen rectangle to RECT_FILE as WxH+X+Y and keeps the window
+// open until DONE_FILE exists, so that a script can take a screenshot.
+
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
+
+#include <algorithm>
+#include <array>
+#include <cwctype>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "shell/controls.hpp"
+#include "tests/e2e/session.hpp"
+
+namespace cjb::e2e {
+namespace {
+
+using shell::ControlId;
+
+constexpr DWORD exit_timeout_ms = 5000;
+constexpr DWORD state_timeout_ms = 3000;
+constexpr DWORD screenshot_timeout_ms = 60000;
+
+std::string utf8(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// The narrow literals of the program are GBK bytes.
+std::wstring from_gbk(std::string_view gbk) {
+    const int size = static_cast<int>(gbk.size());
+    const int n = MultiByteToWideChar(936, 0, gbk.data(), size, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(936, 0, gbk.data(), size, out.data(), n);
+    return out;
+}
+
+std::wstring quoted(std::wstring_view text) { return L"\"" + std::wstring(text) + L"\""; }
+
+std::wstring hex(DWORD value) {
+    wchar_t buf[16];
+    wsprintfW(buf, L"0x%08X", value);
+    return buf;
+}
+
+std::wstring rect_text(const RECT& r) {
+    return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L" " +
+           std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top);
+}
+
+// Writes UTF-8 to standard output whatever the console's code page is.
+void say(std::string_view line) {
+    DWORD written = 0;
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    WriteFile(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    WriteFile(out, "\n", 1, &written, nullptr);
+}
+
+class Report {
+public:
+    // Prints the check's line; the detail says what was seen instead when it
+    // failed. A detail that the check itself changes (the focus after a key
+    // press) must be a function: arguments have no order of evaluation.
+    // Returns ok.
+    template <typename Detail>
+    bool check(bool ok, std::string_view name, const Detail& detail) {
+        if constexpr (std::is_invocable_v<Detail>)
+            return record(ok, name, ok ? std::wstring() : std::wstring(detail()));
+        else
+            return record(ok, name, detail);
+    }
+    int failures() const { return failures_; }
+
+private:
+    bool record(bool ok, std::string_view name, std::wstring_view detail) {
+        std::string line = ok ? "PASS " : "FAIL ";
+        line += name;
+        if (!ok && !detail.empty()) line += ": " + utf8(detail);
+        say(line);
+        if (!ok) ++failures_;
+        return ok;
+    }
+
+    int failures_ = 0;
+};
+
+struct Options {
+    std::wstring program;
+    std::wstring rect_file;  // empty: no screenshot
+    std::wstring done_file;
+};
+
+std::wstring main_caption() { return from_gbk(shell::main_caption); }
+
+std::optional<Session> start(Report& report, const Options& options, std::string_view name) {
+    std::wstring error;
+    auto session = Session::start(options.program, main_caption(), error);
+    report.check(session.has_value(), std::string(name) + ": window appears", error);
+    return session;
+}
+
+int id_of(ControlId id) { return static_cast<int>(id); }
+
+std::string id_name(ControlId id) { return std::to_string(id_of(id)); }
+
+// ---------------------------------------------------------------------------
+// The window and its controls as created.
+
+enum class Kind { label, edit, button, holder };
+
+struct ExpectedControl {
+    ControlId id;
+    Kind kind;
+    RECT place;  // client coordinates: left, top, right, bottom
+    const wchar_t* text;
+    DWORD edit_align = ES_LEFT;
+};
+
+constexpr RECT box(int left, int top, int width, int height) {
+    return {left, top, left + width, top + height};
+}
+
+const ExpectedControl expected_controls[] = {
+    {ControlId::label1, Kind::label, box(8, 8, 56, 24), L"选择文件："},
+    {ControlId::path_box, Kind::edit, box(64, 8, 320, 24), L"", ES_LEFT},
+    {ControlId::browse_button, Kind::button, box(392, 8, 72, 24), L"选择"},
+    {ControlId::label2, Kind::label, box(8, 55, 104, 24), L"单个文件分隔为："},
+    {ControlId::line_count_box, Kind::edit, box(112, 56, 96, 24), L"3000000", ES_CENTER},
+    {ControlId::label3, Kind::label, box(211, 57, 21, 24), L"行"},
+    {ControlId::split_button1, Kind::button, box(272, 40, 96, 56), L"分隔(方法一)"},
+    {ControlId::split_button2, Kind::button, box(368, 40, 96, 56), L"分隔(方法二)"},
+    {ControlId::common_dialog, Kind::holder, {}, nullptr},
+};
+
+std::wstring class_of(HWND hwnd) {
+    wchar_t buf[256] = {};
+    GetClassNameW(hwnd, buf, 256);
+    return buf;
+}
+
+bool same_text_nocase(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+    return true;
+}
+
+// The system's own control classes: a label of the program's own is none of these.
+bool is_system_class(std::wstring_view name) {
+    static constexpr std::array<std::wstring_view, 8> system_classes = {
+        L"Static", L"Button", L"Edit", L"ComboBox", L"ListBox", L"ScrollBar", L"#32770",
+        L"SysLink"};
+    for (auto c : system_classes)
+        if (same_text_nocase(name, c)) return true;
+    return false;
+}
+
+// Compares a control's font, as the program sees it, with the stock GUI font:
+// the same face and height.
+bool is_stock_gui_font(const FontAnswer& answer, std::wstring& detail) {
+    if (!answer.has_font) {
+        detail = L"WM_GETFONT gives no font (the system font)";
+        return false;
+    }
+    LOGFONTW want{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof want, &want);
+    const LOGFONTW& got = answer.font;
+    if (std::wstring_view(got.lfFaceName) == want.lfFaceName && got.lfHeight == want.lfHeight)
+        return true;
+    detail = std::wstring(L"face ") + got.lfFaceName + L" height " + std::to_wstring(got.lfHeight) +
+             L", want " + want.lfFaceName + L" height " + std::to_wstring(want.lfHeight);
+    return false;
+}
+
+// Which style bits a kind of control must have and must not have.
+struct StyleRule {
+    DWORD required = 0;
+    DWORD forbidden = 0;
+    DWORD ex_required = 0;
+    DWORD ex_forbidden = 0;
+};
+
+StyleRule style_rule(const ExpectedControl& c) {
+    switch (c.kind) {
+    case Kind::label:
+    case Kind::holder:
+        return {WS_CHILD, WS_TABSTOP | WS_BORDER, 0, WS_EX_CLIENTEDGE};
+    case Kind::edit:
+        return {WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL | c.edit_align,
+                ES_MULTILINE | ES_READONLY | ES_PASSWORD | ES_UPPERCASE | ES_LOWERCASE | ES_NUMBER |
+                    ES_NOHIDESEL | ((ES_LEFT | ES_CENTER | ES_RIGHT) & ~c.edit_align),
+                WS_EX_CLIENTEDGE, 0};
+    case Kind::button:
+        // BS_PUSHBUTTON is 0: the type bits must all be clear.
+        return {WS_CHILD | WS_TABSTOP | BS_CENTER | BS_VCENTER | BS_MULTILINE,
+                BS_TYPEMASK | BS_BITMAP | BS_ICON, 0, 0};
+    }
+    return {};
+}
+
+void check_control(Report& report, Session& session, const ExpectedControl& c) {
+    const HWND window = session.window();
+    const std::string name = id_name(c.id);
+    const HWND hwnd = GetDlgItem(window, id_of(c.id));
+    if (!report.check(hwnd != nullptr, name + " exists", L"no child with this id")) return;
+
+    const std::wstring cls = class_of(hwnd);
+    switch (c.kind) {
+    case Kind::edit:
+        report.check(same_text_nocase(cls, L"Edit"), name + " class is EDIT", cls);
+        break;
+    case Kind::button:
+        report.check(same_text_nocase(cls, L"Button"), name + " class is BUTTON", cls);
+        break;
+    case Kind::label:
+        report.check(!is_system_class(cls), name + " class is the program's own", cls);
+        break;
+    case Kind::holder:  // any class: it is never seen
+        break;
+    }
+
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+    const DWORD ex_style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+    const StyleRule rule = style_rule(c);
+    report.check((style & rule.required) == rule.required && (style & rule.forbidden) == 0 &&
+                     (ex_style & rule.ex_required) == rule.ex_required &&
+                     (ex_style & rule.ex_forbidden) == 0,
+                 name + " styles",
+                 L"style " + hex(style) + L" ex " + hex(ex_style) + L"; needs " +
+                     hex(rule.required) + L" ex " + hex(rule.ex_required) + L", must not have " +
+                     hex(rule.forbidden) + L" ex " + hex(rule.ex_forbidden));
+
+    const bool want_visible = c.kind != Kind::holder;
+    report.check(IsWindowEnabled(hwnd) && bool(IsWindowVisible(hwnd)) == want_visible,
+                 name + (want_visible ? " enabled and visible" : " enabled and hidden"),
+                 std::wstring(IsWindowEnabled(hwnd) ? L"enabled" : L"disabled") +
+                     (IsWindowVisible(hwnd) ? L", visible" : L", hidden"));
+    if (c.kind == Kind::holder) return;
+
+    RECT place{};
+    GetWindowRect(hwnd, &place);
+    MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&place), 2);
+    report.check(EqualRect(&place, &c.place), name + " place " + utf8(rect_text(c.place)),
+                 rect_text(place));
+
+    const std::wstring text = Session::text_of(hwnd);
+    report.check(text == c.text, name + " text " + utf8(quoted(c.text)), quoted(text));
+
+    std::wstring detail;
+    const auto font = session.font_of(hwnd, detail);
+    report.check(font && is_stock_gui_font(*font, detail), name + " font is the stock GUI font",
+                 [&] { return detail; });
+}
+
+void check_frame(Report& report, const Session& session) {
+    const HWND window = session.window();
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - shell::main_width) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - shell::main_height) / 2;
+    const RECT want = box(left, top, shell::main_width, shell::main_height);
+    report.check(EqualRect(&outer, &want),
+                 "window outer rectangle " + utf8(rect_text(want)) + " (centred)",
+                 rect_text(outer));
+
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+    const DWORD ex_style = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+    const DWORD required = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    report.check((style & required) == required && !(style & (WS_MAXIMIZEBOX | WS_THICKFRAME)),
+                 "window has caption, system menu and minimise box; no maximise box, not sizable",
+                 L"style " + hex(style));
+    report.check((ex_style & WS_EX_APPWINDOW) != 0, "window has a taskbar button (WS_EX_APPWINDOW)",
+                 L"ex style " + hex(ex_style));
+
+    const HWND owner = GetWindow(window, GW_OWNER);
+    DWORD owner_pid = 0, window_pid = 0;
+    GetWindowThreadProcessId(owner, &owner_pid);
+    GetWindowThreadProcessId(window, &window_pid);
+    report.check(owner && !IsWindowVisible(owner) && owner_pid == window_pid &&
+                     GetAncestor(owner, GA_PARENT) == GetDesktopWindow(),
+                 "window is owned by a hidden top-level window of the program",
+                 owner ? L"owner visible or not the program's top-level window" : L"no owner");
+}
+
+// Every child of the main window is one of the expected controls.
+void check_no_other_children(Report& report, HWND window) {
+    std::wstring extra;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        bool known = false;
+        for (const auto& c : expected_controls) known = known || id_of(c.id) == id;
+        if (!known) extra += L" id " + std::to_wstring(id) + L" class " + class_of(child);
+    }
+    report.check(extra.empty(), "window has no other children", L"also:" + extra);
+}
+
+// Writes the window's screen rectangle and keeps the window open until the
+// screenshot has been taken.
+void hold_for_screenshot(Report& report, const Session& session, const Options& options) {
+    RECT r{};
+    GetWindowRect(session.window(), &r);
+    RedrawWindow(session.window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const std::string geometry = std::to_string(r.right - r.left) + "x" +
+                                 std::to_string(r.bottom - r.top) + "+" + std::to_string(r.left) +
+                                 "+" + std::to_string(r.top) + "\n";
+    // Written whole under another name, then renamed: the script never reads half a line.
+    const std::wstring partial = options.rect_file + L".part";
+    const HANDLE f = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool wrote = f != INVALID_HANDLE_VALUE &&
+                       WriteFile(f, geometry.data(), static_cast<DWORD>(geometry.size()), &written,
+                                 nullptr) &&
+                       written == geometry.size();
+    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+    if (!report.check(wrote && MoveFileExW(partial.c_str(), options.rect_file.c_str(),
+                                           MOVEFILE_REPLACE_EXISTING),
+                      "screenshot: window rectangle written", options.rect_file))
+        return;
+    report.check(wait_until(
+                     [&] {
+                         return GetFileAttributesW(options.done_file.c_str()) !=
+                                INVALID_FILE_ATTRIBUTES;
+                     },
+                     screenshot_timeout_ms),
+                 "screenshot taken", L"no " + options.done_file + L" within the time-out");
+}
+
+void check_minimise(Report& report, const Session& session) {
+    const HWND window = session.window();
+    RECT before{};
+    GetWindowRect(window, &before);
+    PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    report.check(wait_until([&] { return IsIconic(window) != FALSE; }, state_timeout_ms),
+                 "window can be minimised", L"not minimised");
+    PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    RECT after{};
+    const bool restored = wait_until(
+        [&] {
+            GetWindowRect(window, &after);
+            return !IsIconic(window) && EqualRect(&before, &after);
+        },
+        state_timeout_ms);
+    report.check(restored, "window restored to its place", rect_text(after));
+}
+
+void check_window(Report& report, const Options& options) {
+    auto session = start(report, options, "layout");
+    if (!session) return;
+    check_frame(report, *session);
+    for (const auto& c : expected_controls) check_control(report, *session, c);
+    check_no_other_children(report, session->window());
+    if (!options.rect_file.empty()) hold_for_screenshot(report, *session, options);
+    check_minimise(report, *session);
+}
+
+// ---------------------------------------------------------------------------
+// Keys: the tab order, skipped controls, Enter.
+
+constexpr std::array<ControlId, 5> tab_order = {ControlId::path_box, ControlId::browse_button,
+                                                ControlId::line_count_box,
+                                                ControlId::split_button2, ControlId::split_button1};
+
+std::wstring describe_focus(const Session& session) {
+    const HWND focus = session.focus();
+    if (!focus) return L"no focus";
+    if (focus == session.window()) return L"the main window";
+    return L"id " + std::to_wstring(GetDlgCtrlID(focus));
+}
+
+// Presses the keys and waits until the focus is on the control with this id.
+bool press_and_expect_focus(Session& session, const std::vector<WORD>& keys, ControlId id) {
+    const HWND target = session.control(id_of(id));
+    return session.press(keys) &&
+           wait_until([&] { return session.focus() == target; }, state_timeout_ms);
+}
+
+std::string key_name(bool backward) { return backward ? "Shift+Tab" : "Tab"; }
+
+void check_tab_cycle(Report& report, Session& session, bool backward) {
+    const std::string name = key_name(backward) + " cycle";
+    if (!report.check(session.set_focus(session.control(id_of(ControlId::path_box))),
+                      name + ": focus on " + id_name(ControlId::path_box),
+                      [&] { return describe_focus(session); }))
+        return;
+    const std::vector<WORD> keys =
+        backward ? std::vector<WORD>{VK_SHIFT, VK_TAB} : std::vector<WORD>{VK_TAB};
+    const std::size_t n = tab_order.size();
+    std::size_t at = 0;
+    for (std::size_t step = 0; step < n; ++step) {
+        const std::size_t next = backward ? (at + n - 1) % n : (at + 1) % n;
+        if (!report.check(press_and_expect_focus(session, keys, tab_order[next]),
+                          name + ": " + id_name(tab_order[at]) + " -> " + id_name(tab_order[next]),
+                          [&] { return L"focus on " + describe_focus(session); }))
+            return;
+        at = next;
+    }
+}
+
+// A control taken out of the tab order for a moment, and the moves that must
+// pass over it.
+struct SkipCase {
+    const char* name;
+    ControlId removed;
+    bool hide;  // hidden rather than disabled
+    ControlId from;
+    ControlId forward_to;  // Tab from `from`
+};
+
+const SkipCase skip_cases[] = {
+    {"disabled button", ControlId::split_button2, false, ControlId::line_count_box,
+     ControlId::split_button1},
+    {"hidden edit box", ControlId::path_box, true, ControlId::split_button1,
+     ControlId::browse_button},
+};
+
+void check_skip(Report& report, Session& session, const SkipCase& c) {
+    const HWND removed = session.control(id_of(c.removed));
+    const std::string name = std::string("skips ") + c.name + " " + id_name(c.removed);
+    if (c.hide)
+        ShowWindow(removed, SW_HIDE);
+    else
+        EnableWindow(removed, FALSE);
+    const bool out = wait_until(
+        [&] { return c.hide ? !IsWindowVisible(removed) : !IsWindowEnabled(removed); },
+        state_timeout_ms);
+    if (report.check(out, name + ": taken out", L"still there") &&
+        report.check(session.set_focus(session.control(id_of(c.from))),
+                     name + ": focus on " + id_name(c.from),
+                     [&] { return describe_focus(session); })) {
+        report.check(press_and_expect_focus(session, {VK_TAB}, c.forward_to),
+                     name + ": Tab " + id_name(c.from) + " -> " + id_name(c.forward_to),
+                     [&] { return L"focus on " + describe_focus(session); });
+        report.check(press_and_expect_focus(session, {VK_SHIFT, VK_TAB}, c.from),
+                     name + ": Shift+Tab " + id_name(c.forward_to) + " -> " + id_name(c.from),
+                     [&] { return L"focus on " + describe_focus(session); });
+    }
+    if (c.hide)
+        ShowWindow(removed, SW_SHOWNA);
+    else
+        EnableWindow(removed, TRUE);
+    report.check(wait_until(
+                     [&] { return IsWindowVisible(removed) && IsWindowEnabled(removed); },
+                     state_timeout_ms),
+                 name + ": put back", L"not back");
+}
+
+// Enter on a control does nothing: the window stays, no other window opens,
+// the text stays. A Tab after it proves that the Enter has been handled: the
+// program takes keys in order, so once the Tab has moved the focus to another
+// control of the main window, the Enter is behind it. A window opened by the
+// Enter would have taken the focus and the Tab.
+void check_enter(Report& report, Session& session, ControlId id) {
+    const std::string name = "Enter on " + id_name(id) + " does nothing";
+    const HWND control = session.control(id_of(id));
+    if (!report.check(session.set_focus(control), name + ": focus",
+                      [&] { return describe_focus(session); }))
+        return;
+    const std::wstring text_before = Session::text_of(control);
+    const bool handled =
+        session.press({VK_RETURN}) && session.press({VK_TAB}) &&
+        wait_until(
+            [&] {
+                const HWND focus = session.focus();
+                return focus != control && IsChild(session.window(), focus);
+            },
+            state_timeout_ms);
+    const auto windows = session.visible_windows();
+    const std::wstring text_after = Session::text_of(control);
+    const bool ok = handled && session.running() && windows.size() == 1 &&
+                    windows.front() == session.window() && text_after == text_before;
+    report.check(ok, name, [&] {
+        return L"running " + std::to_wstring(session.running()) + L", visible windows " +
+               std::to_wstring(windows.size()) + L", focus on " + describe_focus(session) +
+               L", text " + quoted(text_before) + L" -> " + quoted(text_after);
+    });
+}
+
+void check_keys(Report& report, const Options& options) {
+    auto session = start(report, options, "keys");
+    if (!session) return;
+    // Each step starts from a focus it sets itself; none needs the one before
+    // to have passed, but all need the program still running.
+    const auto alive = [&] {
+        return report.check(session->running() && IsWindow(session->window()),
+                            "keys: window still open", L"it has closed");
+    };
+    check_tab_cycle(report, *session, false);
+    check_tab_cycle(report, *session, true);
+    for (const auto& c : skip_cases)
+        if (alive()) check_skip(report, *session, c);
+    for (ControlId id : {ControlId::path_box, ControlId::line_count_box, ControlId::browse_button})
+        if (alive()) check_enter(report, *session, id);
+}
+
+// ---------------------------------------------------------------------------
+// Closing: every way ends the process with exit code 0. One program start per case.
+
+enum class CloseBy { escape, close_box, alt_f4 };
+
+struct CloseCase {
+    const char* name;
+    CloseBy by;
+    ControlId focus;
+};
+
+const CloseCase close_cases[] = {
+    {"Esc in 1002", CloseBy::escape, ControlId::path_box},
+    {"Esc on 1003", CloseBy::escape, ControlId::browse_button},
+    {"Esc in 1005", CloseBy::escape, ControlId::line_count_box},
+    {"Esc on 1007", CloseBy::escape, ControlId::split_button1},
+    {"Esc on 1008", CloseBy::escape, ControlId::split_button2},
+    {"close box", CloseBy::close_box, ControlId::path_box},
+    {"Alt+F4", CloseBy::alt_f4, ControlId::line_count_box},
+};
+
+void check_close(Report& report, const Options& options, const CloseCase& c) {
+    const std::string name = std::string("close by ") + c.name;
+    auto session = start(report, options, name);
+    if (!session) return;
+    if (!report.check(session->set_focus(session->control(id_of(c.focus))),
+                      name + ": focus on " + id_name(c.focus),
+                      [&] { return describe_focus(*session); }))
+        return;
+    bool sent = false;
+    switch (c.by) {
+    case CloseBy::escape:
+        sent = session->press({VK_ESCAPE});
+        break;
+    case CloseBy::close_box:
+        sent = PostMessageW(session->window(), WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;
+        break;
+    case CloseBy::alt_f4:
+        sent = session->press({VK_MENU, VK_F4});
+        break;
+    }
+    if (!report.check(sent, name + ": input sent", L"not sent")) return;
+    const std::optional<DWORD> code = session->wait_exit(exit_timeout_ms);
+    report.check(code == DWORD{0}, name + ": process ends with exit code 0",
+                 code ? L"exit code " + std::to_wstring(code.value_or(0))
+                      : L"still running after " + std::to_wstring(exit_timeout_ms) + L" ms");
+}
+
+constexpr std::string_view usage = "usage: e2e_driver PROGRAM [--shot RECT_FILE DONE_FILE]";
+
+std::optional<Options> parse_options() {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv) return std::nullopt;
+    const std::vector<std::wstring> args(argv + 1, argv + argc);
+    LocalFree(argv);
+    if (args.size() == 1) return Options{args[0], {}, {}};
+    if (args.size() == 4 && args[1] == L"--shot") return Options{args[0], args[2], args[3]};
+    return std::nullopt;
+}
+
+}  // namespace
+}  // namespace cjb::e2e
+
+int main() {
+    using namespace cjb::e2e;
+    const auto options = parse_options();
+    if (!options) {
+        say(usage);
+        return 2;
+    }
+    Report report;
+    check_window(report, *options);
+    check_keys(report, *options);
+    for (const auto& c : close_cases) check_close(report, *options, c);
+    say(report.failures() == 0 ? "all checks passed"
+                               : std::to_string(report.failures()) + " checks failed");
+    return report.failures() == 0 ? 0 : 1;
+}

@@ -1,0 +1,31 @@
+// What the driver shares with its font probe: a hook library that the driver
+// loads into the program's GUI thread to ask a control for its font there.
+// Under wine, WM_GETFONT sent from another process never reaches the window.
+//
+// The driver posts font_probe_message to a control (wParam: a serial number,
+// lParam: the driver's process id); the hook answers in the driver's file
+// mapping and turns the message into WM_NULL before the program sees it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace cjb::e2e {
+
+inline constexpr wchar_t font_probe_message[] = L"cjb-e2e-font-probe";
+inline constexpr char font_probe_hook_name[] = "font_probe_hook";
+inline constexpr wchar_t font_probe_library[] = L"e2e_font_probe.dll";
+
+struct FontAnswer {
+    LONG serial;    // written last: the rest answers the request with this serial
+    LONG has_font;  // WM_GETFONT gave a font
+    LONG is_stock;  // that font is the stock DEFAULT_GUI_FONT handle
+    LOGFONTW font;  // GetObject of that font
+};
+
+inline std::wstring font_probe_mapping(DWORD driver_pid) {
+    return L"Local\\cjb-e2e-font-probe-" + std::to_wstring(driver_pid);
+}
+
+}  // namespace cjb::e2e

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Runs the end-to-end driver against the program under wine in one locale, and
+# saves a screenshot of the main window while the driver holds it open.
+#
+#   run-e2e.sh zh|en DRIVER_EXE PROGRAM_EXE OUTPUT_DIR
+#
+# Writes OUTPUT_DIR/main-window-<locale>.png. Prints the driver's PASS and FAIL
+# lines and one for the screenshot; exits with the driver's status, or 1 when
+# only the screenshot failed.
+#
+# Display: the caller's DISPLAY if it answers, else a virtual display started
+# here. Wine: the locale's prefix as scripts/wine-env.sh makes it (under
+# CJB_WINE_DIR when that is exported). A prefix that the caller has already
+# selected (exported WINEPREFIX) is left running; whatever this script
+# starts, it stops.
+set -uo pipefail
+
+if [ $# -ne 4 ]; then
+  echo "usage: $0 zh|en DRIVER_EXE PROGRAM_EXE OUTPUT_DIR" >&2
+  exit 2
+fi
+locale=$1
+case "$locale" in
+  zh | en) ;;
+  *) echo "unknown locale $locale" >&2; exit 2 ;;
+esac
+driver=$(realpath "$2") || exit 2
+program=$(realpath "$3") || exit 2
+mkdir -p "$4" || exit 2
+shot="$(realpath "$4")/main-window-$locale.png"
+
+. "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../../scripts/wine-env.sh"
+
+caller_prefix=$(realpath -m "${WINEPREFIX:-/nonexistent}")
+work=$(mktemp -d)
+trap 'cjb_stop_wine; rm -rf "$work"' EXIT
+
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+  cjb_start_xvfb || exit 1
+fi
+
+# The set-up's output goes to a file: the wine server it may start must not
+# hold the caller's output open.
+if ! cjb_use_prefix "$locale" >"$work/setup.log" 2>&1 </dev/null; then
+  cat "$work/setup.log" >&2
+  exit 1
+fi
+[ "$(realpath -m "$WINEPREFIX")" = "$caller_prefix" ] && CJB_PREFIXES=()
+
+mapfile -t win_paths < <(cjb_wine winepath -w "$program" "$work/rect" "$work/done" 2>/dev/null </dev/null)
+if [ ${#win_paths[@]} -ne 3 ]; then
+  echo "winepath failed" >&2
+  exit 1
+fi
+
+# Captures the screen rectangle (WxH+X+Y) until two captures in a row are the
+# same, so the window has finished painting, and saves the last as PNG. Fails
+# on a capture of fewer than three colours (nothing drawn).
+take_screenshot() {
+  local geometry=$1 png=$2 previous="$work/previous.rgb" current="$work/current.rgb" i
+  import -window root -crop "$geometry" +repage -depth 8 "rgb:$previous" || return 1
+  for i in $(seq 1 100); do
+    import -window root -crop "$geometry" +repage -depth 8 "rgb:$current" || return 1
+    if cmp -s "$previous" "$current"; then
+      convert -size "${geometry%%+*}" -depth 8 "rgb:$current" -strip "png:$png" || return 1
+      [ "$(identify -format %k "$png")" -gt 2 ]
+      return
+    fi
+    mv "$current" "$previous"
+  done
+  return 1
+}
+
+rm -f "$shot"
+cjb_wine "$driver" "${win_paths[0]}" --shot "${win_paths[1]}" "${win_paths[2]}" </dev/null &
+driver_pid=$!
+
+# The driver writes the window's rectangle once it has checked the layout, and
+# waits for the done file; it ends on its own if the window never appears.
+deadline=$((SECONDS + 120))
+while [ ! -s "$work/rect" ] && kill -0 "$driver_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+  sleep 0.05
+done
+shot_ok=0
+if [ -s "$work/rect" ] && take_screenshot "$(head -n 1 "$work/rect")" "$shot"; then
+  shot_ok=1
+fi
+touch "$work/done"
+wait "$driver_pid"
+status=$?
+
+if [ $shot_ok -eq 1 ]; then
+  echo "PASS screenshot $shot"
+else
+  echo "FAIL screenshot $shot: not taken"
+fi
+[ $status -ne 0 ] && exit $status
+[ $shot_ok -eq 1 ] || exit 1
+exit 0

@@ -1,0 +1,274 @@
+#include "tests/e2e/session.hpp"
+
+#include <atomic>
+#include <utility>
+
+namespace cjb::e2e {
+
+namespace {
+
+constexpr DWORD window_timeout_ms = 15000;
+constexpr DWORD reply_timeout_ms = 5000;
+constexpr DWORD focus_timeout_ms = 3000;
+
+INPUT key_event(WORD vk, DWORD flags) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = flags;
+    return in;
+}
+
+struct WindowSearch {
+    DWORD pid;
+    const std::wstring* caption;  // null: any visible window of the process
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK collect_window(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != search->pid || !IsWindowVisible(hwnd)) return TRUE;
+    if (search->caption) {
+        wchar_t buf[256] = {};
+        GetWindowTextW(hwnd, buf, 256);
+        if (*search->caption != buf) return TRUE;
+    }
+    search->found.push_back(hwnd);
+    return TRUE;
+}
+
+std::vector<HWND> top_level_windows(DWORD pid, const std::wstring* caption) {
+    WindowSearch search{pid, caption, {}};
+    EnumWindows(collect_window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+// The font probe hooked into the program's GUI thread, and the file mapping
+// in which it answers.
+class FontProbe {
+public:
+    static std::unique_ptr<FontProbe> install(DWORD thread, std::wstring& error);
+    FontProbe(const FontProbe&) = delete;
+    FontProbe& operator=(const FontProbe&) = delete;
+    ~FontProbe();
+    std::optional<FontAnswer> ask(HWND control, std::wstring& error);
+
+private:
+    FontProbe() = default;
+
+    HMODULE library_ = nullptr;
+    HHOOK hook_ = nullptr;
+    Handle mapping_;
+    FontAnswer* answer_ = nullptr;
+    UINT message_ = 0;
+    LONG serial_ = 0;
+};
+
+std::unique_ptr<FontProbe> FontProbe::install(DWORD thread, std::wstring& error) {
+    std::unique_ptr<FontProbe> probe(new FontProbe);
+    wchar_t path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring library(path, n);
+    library.erase(library.find_last_of(L"\\/") + 1);
+    library += font_probe_library;
+    probe->library_ = LoadLibraryW(library.c_str());
+    if (!probe->library_) {
+        error = L"cannot load " + library;
+        return nullptr;
+    }
+    // Through void*: FARPROC and HOOKPROC are different function types.
+    const auto hook_proc = reinterpret_cast<HOOKPROC>(
+        reinterpret_cast<void*>(GetProcAddress(probe->library_, font_probe_hook_name)));
+    probe->mapping_ = Handle(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                sizeof(FontAnswer),
+                                                font_probe_mapping(GetCurrentProcessId()).c_str()));
+    if (probe->mapping_.get())
+        probe->answer_ = static_cast<FontAnswer*>(
+            MapViewOfFile(probe->mapping_.get(), FILE_MAP_ALL_ACCESS, 0, 0, sizeof(FontAnswer)));
+    if (hook_proc && probe->answer_)
+        probe->hook_ = SetWindowsHookExW(WH_GETMESSAGE, hook_proc, probe->library_, thread);
+    if (!probe->hook_) {
+        error = L"cannot hook the font probe into the program (error " +
+                std::to_wstring(GetLastError()) + L")";
+        return nullptr;
+    }
+    probe->message_ = RegisterWindowMessageW(font_probe_message);
+    return probe;
+}
+
+FontProbe::~FontProbe() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    if (answer_) UnmapViewOfFile(answer_);
+    if (library_) FreeLibrary(library_);
+}
+
+std::optional<FontAnswer> FontProbe::ask(HWND control, std::wstring& error) {
+    const LONG serial = ++serial_;
+    if (!PostMessageW(control, message_, static_cast<WPARAM>(serial), GetCurrentProcessId())) {
+        error = L"cannot post to the control";
+        return std::nullopt;
+    }
+    std::atomic_ref<LONG> answered(answer_->serial);
+    if (!wait_until([&] { return answered.load() == serial; }, reply_timeout_ms)) {
+        error = L"the font probe did not answer";
+        return std::nullopt;
+    }
+    return *answer_;
+}
+
+bool wait_until(const std::function<bool()>& cond, DWORD timeout_ms) {
+    const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+    for (;;) {
+        if (cond()) return true;
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(5);
+    }
+}
+
+Handle& Handle::operator=(Handle&& other) noexcept {
+    if (this != &other) {
+        if (h_) CloseHandle(h_);
+        h_ = std::exchange(other.h_, nullptr);
+    }
+    return *this;
+}
+
+Handle::~Handle() {
+    if (h_) CloseHandle(h_);
+}
+
+std::optional<Session> Session::start(const std::wstring& program, const std::wstring& caption,
+                                      std::wstring& error) {
+    std::wstring command_line = L"\"" + program + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &si, &pi)) {
+        error = L"cannot start " + program + L" (error " + std::to_wstring(GetLastError()) + L")";
+        return std::nullopt;
+    }
+    CloseHandle(pi.hThread);
+    Session session(Handle(pi.hProcess), pi.dwProcessId);
+
+    std::vector<HWND> found;
+    const bool appeared = wait_until(
+        [&] {
+            found = top_level_windows(session.pid_, &caption);
+            return !found.empty() || !session.running();
+        },
+        window_timeout_ms);
+    if (!session.running()) {
+        DWORD code = 0;
+        GetExitCodeProcess(session.process_.get(), &code);
+        error = L"the program ended with exit code " + std::to_wstring(code) +
+                L" before its window appeared";
+        return std::nullopt;
+    }
+    if (!appeared) {
+        error = L"no visible window with the caption appeared within " +
+                std::to_wstring(window_timeout_ms) + L" ms";
+        return std::nullopt;
+    }
+    if (found.size() != 1) {
+        error = std::to_wstring(found.size()) + L" windows with the caption appeared";
+        return std::nullopt;
+    }
+    session.window_ = found.front();
+    session.thread_ = GetWindowThreadProcessId(session.window_, nullptr);
+    // Once the window answers, its thread has finished creating it and is in
+    // its message loop.
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(session.window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, reply_timeout_ms,
+                             &ignored)) {
+        error = L"the window does not answer messages";
+        return std::nullopt;
+    }
+    return session;
+}
+
+Session::Session(Handle process, DWORD pid) : process_(std::move(process)), pid_(pid) {}
+
+Session::Session(Session&&) noexcept = default;
+
+Session::~Session() {
+    font_probe_.reset();
+    if (!process_.get() || !running()) return;
+    TerminateProcess(process_.get(), 1);
+    WaitForSingleObject(process_.get(), reply_timeout_ms);
+}
+
+bool Session::running() const {
+    return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
+}
+
+std::optional<DWORD> Session::wait_exit(DWORD timeout_ms) {
+    if (WaitForSingleObject(process_.get(), timeout_ms) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.get(), &code);
+    return code;
+}
+
+HWND Session::focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(thread_, &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+bool Session::bring_to_front() {
+    if (GetForegroundWindow() == window_) return true;
+    SetForegroundWindow(window_);
+    return wait_until([&] { return GetForegroundWindow() == window_; }, focus_timeout_ms);
+}
+
+bool Session::set_focus(HWND control) {
+    if (!bring_to_front()) return false;
+    // SetFocus only works on windows of threads that share our input state.
+    const DWORD self = GetCurrentThreadId();
+    if (!AttachThreadInput(self, thread_, TRUE)) return false;
+    SetFocus(control);
+    AttachThreadInput(self, thread_, FALSE);
+    return wait_until([&] { return focus() == control; }, focus_timeout_ms);
+}
+
+bool Session::press(const std::vector<WORD>& keys) {
+    if (!bring_to_front()) return false;
+    std::vector<INPUT> events;
+    for (WORD vk : keys) events.push_back(key_event(vk, 0));
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        events.push_back(key_event(*it, KEYEVENTF_KEYUP));
+    const UINT sent = SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
+    return sent == events.size();
+}
+
+std::wstring Session::text_of(HWND hwnd) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, reply_timeout_ms,
+                             &length))
+        return {};
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_ABORTIFHUNG, reply_timeout_ms, &copied))
+        return {};
+    text.resize(copied);
+    return text;
+}
+
+std::vector<HWND> Session::visible_windows() const {
+    return top_level_windows(pid_, nullptr);
+}
+
+std::optional<FontAnswer> Session::font_of(HWND control, std::wstring& error) {
+    if (!font_probe_) font_probe_ = FontProbe::install(thread_, error);
+    if (!font_probe_) return std::nullopt;
+    return font_probe_->ask(control, error);
+}
+
+}  // namespace cjb::e2e
