@@ -1,4 +1,5 @@
-// Where the program's GBK byte strings meet the platform's UTF-16 strings.
+// Where the program's GBK byte strings meet the platform's strings: UTF-16
+// on Windows, UTF-8 on a Linux terminal.
 #pragma once
 
 #include <optional>
@@ -12,5 +13,8 @@ std::wstring widen(std::string_view gbk);
 
 // UTF-16 to GBK bytes; nullopt when a character has no GBK form.
 std::optional<std::string> narrow(std::wstring_view wide);
+
+// GBK bytes to UTF-8, for a terminal; bytes that are not GBK become U+FFFD.
+std::string gbk_to_utf8(std::string_view gbk);
 
 }  // namespace cjb

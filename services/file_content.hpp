@@ -1,0 +1,34 @@
+// A whole file held in one block of memory, for the whole-file split.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "services/files.hpp"
+
+namespace cjb {
+
+class FileContent {
+public:
+    std::string_view text() const { return {data_.get(), size_}; }
+
+private:
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char[], Free> data_;
+    std::size_t size_ = 0;
+
+    friend std::optional<FileContent> read_file_content(std::string_view path, FileError& error);
+};
+
+// Reads the whole file at `path`, every byte of it, opened for reading only
+// while other programs may go on reading and writing it (a live log is read
+// as far as it was written when it was measured). The block is asked for
+// without the fatal failure of exhausted memory: a file that does not fit is
+// an error like a failed read. Nullopt with `error` set on failure.
+std::optional<FileContent> read_file_content(std::string_view path, FileError& error);
+
+}  // namespace cjb

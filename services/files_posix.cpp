@@ -1,0 +1,262 @@
+// The platform under the numbered-files service, on Linux and other POSIX
+// systems.
+//
+// POSIX has no sharing modes, so this process keeps its own: every open handle
+// records its access and what it lets others do, by device and inode, and an
+// open that conflicts with one in place fails with EBUSY. The rules hold among
+// the opens of this process only.
+//
+// A file with no write permission bit counts as read-only for every user, the
+// superuser included, as the read-only attribute does on Windows.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "services/file_handle.hpp"
+#include "services/text.hpp"
+
+namespace cjb::detail {
+namespace {
+
+// One open's claim on a file, linked into the process's list while it lasts.
+struct ShareClaim {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool read = false;
+    bool write = false;
+    bool share_read = false;
+    bool share_write = false;
+    ShareClaim* previous = nullptr;
+    ShareClaim* next = nullptr;
+};
+
+std::mutex g_claims_mutex;
+ShareClaim* g_claims = nullptr;  // under g_claims_mutex
+
+bool conflicts(const ShareClaim& held, const ShareClaim& wanted) {
+    return (wanted.read && !held.share_read) || (wanted.write && !held.share_write) ||
+           (held.read && !wanted.share_read) || (held.write && !wanted.share_write);
+}
+
+bool conflicts_with_any(const ShareClaim& wanted) {
+    for (const ShareClaim* c = g_claims; c; c = c->next) {
+        if (c->device == wanted.device && c->inode == wanted.inode && conflicts(*c, wanted))
+            return true;
+    }
+    return false;
+}
+
+void link(ShareClaim& claim) {
+    claim.next = g_claims;
+    if (g_claims) g_claims->previous = &claim;
+    g_claims = &claim;
+}
+
+void unlink(ShareClaim& claim) {
+    if (claim.previous) claim.previous->next = claim.next;
+    else g_claims = claim.next;
+    if (claim.next) claim.next->previous = claim.previous;
+    claim.previous = claim.next = nullptr;
+}
+
+// A * or ? pattern against one folder entry, character by character: ?
+// stands for one character (one or two bytes), * for any run of them. Names
+// compare byte for byte, as the file system does.
+bool matches(std::string_view pattern, std::string_view name) {
+    auto step = [](std::string_view s, std::size_t i) {
+        return i + (starts_two_byte_character(s, i) ? 2 : 1);
+    };
+    std::size_t p = 0, n = 0;
+    std::size_t star = std::string_view::npos, star_name = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = ++p;
+            star_name = n;
+        } else if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            n = step(name, n);
+        } else if (p < pattern.size() && pattern[p] == name[n]) {
+            ++p;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            p = star;
+            n = star_name = step(name, star_name);
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size() && n == name.size();
+}
+
+}  // namespace
+
+struct FileHandle::Impl {
+    int fd = -1;
+    ShareClaim claim;
+    bool claimed = false;
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() {
+        if (fd < 0) return;
+        SystemErrorCode ignored = 0;
+        release(ignored);
+    }
+
+    // Gives up the claim and the descriptor; false when close fails.
+    bool release(SystemErrorCode& error) {
+        {
+            std::lock_guard lock(g_claims_mutex);
+            if (claimed) unlink(claim);
+            claimed = false;
+        }
+        // Linux releases the descriptor even when close reports a failure:
+        // never close it twice.
+        const int result = ::close(fd);
+        fd = -1;
+        if (result == 0) return true;
+        error = errno;
+        return false;
+    }
+};
+
+FileHandle::FileHandle(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+FileHandle::~FileHandle() = default;
+
+std::unique_ptr<FileHandle> FileHandle::open(std::string_view path, const OpenRequest& request,
+                                             SystemErrorCode& error) {
+    // Everything that allocates comes before the lock.
+    auto impl = std::make_unique<Impl>();
+    const std::string name(path);
+    ShareClaim& claim = impl->claim;
+    claim.read = request.read;
+    claim.write = request.write;
+    claim.share_read = request.share_read;
+    claim.share_write = request.share_write;
+
+    int flags = request.read && request.write ? O_RDWR : request.write ? O_WRONLY : O_RDONLY;
+    // Non-blocking only while opening, so that a FIFO cannot hang the open.
+    flags |= O_NONBLOCK;
+
+    std::lock_guard lock(g_claims_mutex);
+    // Created files need no read-only test, existing ones do: open without
+    // O_CREAT first, and create only a missing file.
+    bool created = false;
+    int fd = ::open(name.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && request.disposition != Disposition::open_existing) {
+        fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) fd = ::open(name.c_str(), flags);  // created meanwhile
+    }
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    auto refuse = [&](int code) {
+        ::close(fd);
+        error = code;
+        return nullptr;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(errno);
+    if (S_ISDIR(st.st_mode)) return refuse(EISDIR);
+    if (request.write && !created && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return refuse(EACCES);
+    claim.device = st.st_dev;
+    claim.inode = st.st_ino;
+    if (conflicts_with_any(claim)) return refuse(EBUSY);
+    // Emptied only now, so that a refused open leaves the file as it was.
+    if (request.disposition == Disposition::create_always && !created && st.st_size != 0 &&
+        ::ftruncate(fd, 0) != 0)
+        return refuse(errno);
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return refuse(errno);
+
+    link(claim);
+    impl->claimed = true;
+    impl->fd = fd;
+    return std::unique_ptr<FileHandle>(new FileHandle(std::move(impl)));
+}
+
+std::int64_t FileHandle::read_at(std::int64_t offset, char* out, std::size_t size,
+                                 SystemErrorCode& error) {
+    for (;;) {
+        const ssize_t n = ::pread(impl_->fd, out, size, static_cast<off_t>(offset));
+        if (n >= 0) return n;
+        if (errno == EINTR) continue;
+        error = errno;
+        return -1;
+    }
+}
+
+bool FileHandle::write_at(std::int64_t offset, const char* data, std::size_t size,
+                          SystemErrorCode& error) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(impl_->fd, data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += n;
+        offset += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::int64_t FileHandle::length(SystemErrorCode& error) {
+    struct stat st {};
+    if (::fstat(impl_->fd, &st) == 0) return st.st_size;
+    error = errno;
+    return -1;
+}
+
+FileIdentity FileHandle::identity() const {
+    return {static_cast<std::uint64_t>(impl_->claim.device),
+            static_cast<std::uint64_t>(impl_->claim.inode)};
+}
+
+bool FileHandle::close(SystemErrorCode& error) {
+    if (impl_->fd < 0) return true;
+    return impl_->release(error);
+}
+
+bool path_exists(std::string_view pattern) {
+    const std::string path(pattern);
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.find_first_of("*?") == std::string::npos) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0;
+    }
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (matches(name, entry->d_name)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+std::string system_reason(SystemErrorCode code) {
+    char buffer[256];
+    // The GNU strerror_r: returns the message, which may or may not be in `buffer`.
+    return ::strerror_r(static_cast<int>(code), buffer, sizeof buffer);
+}
+
+SystemErrorCode too_many_open_files() { return EMFILE; }
+
+}  // namespace cjb::detail

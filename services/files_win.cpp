@@ -1,0 +1,149 @@
+// The platform under the numbered-files service, on Windows: the file API
+// with its own sharing rules, which hold between processes too. Paths are
+// converted from code page 936 to UTF-16 for the W functions.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "services/codepage.hpp"
+#include "services/file_handle.hpp"
+
+namespace cjb::detail {
+namespace {
+
+// ReadFile and WriteFile take 32-bit counts: larger requests go in pieces.
+constexpr std::size_t max_transfer = std::size_t{1} << 30;
+
+OVERLAPPED at_offset(std::int64_t offset) {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+    where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    return where;
+}
+
+}  // namespace
+
+struct FileHandle::Impl {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    FileIdentity identity;
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+};
+
+FileHandle::FileHandle(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+FileHandle::~FileHandle() = default;
+
+std::unique_ptr<FileHandle> FileHandle::open(std::string_view path, const OpenRequest& request,
+                                             SystemErrorCode& error) {
+    auto impl = std::make_unique<Impl>();
+    const DWORD access = (request.read ? GENERIC_READ : 0) | (request.write ? GENERIC_WRITE : 0);
+    const DWORD share =
+        (request.share_read ? FILE_SHARE_READ : 0) | (request.share_write ? FILE_SHARE_WRITE : 0);
+    DWORD disposition = OPEN_EXISTING;
+    if (request.disposition == Disposition::create_always) disposition = CREATE_ALWAYS;
+    if (request.disposition == Disposition::open_always) disposition = OPEN_ALWAYS;
+    // Child processes may inherit the handle.
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+
+    const std::wstring wide = widen(path);
+    impl->handle = CreateFileW(wide.c_str(), access, share, &inheritable, disposition,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (impl->handle == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(impl->handle, &info)) {
+        impl->identity.volume = info.dwVolumeSerialNumber;
+        impl->identity.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    } else {
+        // A device without a file index: it stands for itself alone.
+        impl->identity.volume = ~std::uint64_t{0};
+        impl->identity.index = reinterpret_cast<std::uintptr_t>(impl->handle);
+    }
+    return std::unique_ptr<FileHandle>(new FileHandle(std::move(impl)));
+}
+
+std::int64_t FileHandle::read_at(std::int64_t offset, char* out, std::size_t size,
+                                 SystemErrorCode& error) {
+    OVERLAPPED where = at_offset(offset);
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min(size, max_transfer));
+    if (ReadFile(impl_->handle, out, want, &got, &where)) return got;
+    const DWORD code = GetLastError();
+    // A read at an offset past the end reports the end as an error.
+    if (code == ERROR_HANDLE_EOF) return 0;
+    error = code;
+    return -1;
+}
+
+bool FileHandle::write_at(std::int64_t offset, const char* data, std::size_t size,
+                          SystemErrorCode& error) {
+    while (size > 0) {
+        OVERLAPPED where = at_offset(offset);
+        const DWORD want = static_cast<DWORD>(std::min(size, max_transfer));
+        DWORD put = 0;
+        if (!WriteFile(impl_->handle, data, want, &put, &where)) {
+            error = GetLastError();
+            return false;
+        }
+        if (put == 0) {
+            error = ERROR_DISK_FULL;
+            return false;
+        }
+        data += put;
+        offset += put;
+        size -= put;
+    }
+    return true;
+}
+
+std::int64_t FileHandle::length(SystemErrorCode& error) {
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(impl_->handle, &size)) return size.QuadPart;
+    error = GetLastError();
+    return -1;
+}
+
+FileIdentity FileHandle::identity() const { return impl_->identity; }
+
+bool FileHandle::close(SystemErrorCode& error) {
+    if (impl_->handle == INVALID_HANDLE_VALUE) return true;
+    const BOOL closed = CloseHandle(impl_->handle);
+    impl_->handle = INVALID_HANDLE_VALUE;
+    if (closed) return true;
+    error = GetLastError();
+    return false;
+}
+
+bool path_exists(std::string_view pattern) {
+    const std::wstring wide = widen(pattern);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(wide.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
+std::string system_reason(SystemErrorCode code) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide(text ? text : L"", n);
+    if (text) LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' '))
+        wide.pop_back();
+    if (auto gbk = narrow(wide); gbk && !gbk->empty()) return *gbk;
+    return "error " + std::to_string(code);
+}
+
+SystemErrorCode too_many_open_files() { return ERROR_TOO_MANY_OPEN_FILES; }
+
+}  // namespace cjb::detail

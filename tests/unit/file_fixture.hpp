@@ -1,0 +1,148 @@
+// What the file-service tests share: a temporary folder per test, removed
+// afterwards, whose files the tests write and read back by the standard
+// library's own means; a scope that owns every file a test opens; and a
+// guard that sets the service's block size for one test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "services/files.hpp"
+#include "services/files_testing.hpp"
+
+namespace cjb::testing {
+
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
+// Bytes shown with the unprintable ones as <XX>, for failure messages.
+inline std::string printable(std::string_view s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "<%02X>", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        static std::atomic<unsigned> counter{0};
+        const std::string name = "cjb-files-" + std::to_string(std::random_device{}()) + "-" +
+                                 std::to_string(counter++);
+        root_ = std::filesystem::temp_directory_path() / name;
+        std::filesystem::create_directories(root_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        // Read-only files made by a test must not keep the folder alive.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_, ignored))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(root_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // The folder's own path, as the service takes it.
+    std::string path() const { return root_.string(); }
+
+    // The path of `name` inside the folder, as the service takes it. `name`
+    // is ASCII unless the caller converts it for the platform.
+    std::string path(std::string_view name) const { return path() + kSeparator + std::string(name); }
+
+    std::filesystem::path fs(std::string_view name) const { return root_ / std::string(name); }
+
+    void write(std::string_view name, std::string_view bytes) const {
+        std::ofstream out(fs(name), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::string read(std::string_view name) const {
+        std::ifstream in(fs(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    bool exists(std::string_view name) const { return std::filesystem::exists(fs(name)); }
+
+    void make_read_only(std::string_view name) const {
+        std::filesystem::permissions(fs(name),
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    }
+
+    // Whether a read-only file here refuses to be emptied. Natively the
+    // service enforces it for every user; under wine run by the superuser the
+    // system itself lets it through, unlike Windows.
+    bool read_only_is_enforced() const {
+#ifdef _WIN32
+        write("probe.txt", "x");
+        make_read_only("probe.txt");
+        const bool refused = !std::ofstream(fs("probe.txt"), std::ios::binary | std::ios::trunc);
+        std::filesystem::permissions(fs("probe.txt"), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        std::filesystem::remove(fs("probe.txt"));
+        return refused;
+#else
+        return true;
+#endif
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+// Files opened from now on get blocks of `bytes`; the old size comes back at
+// the end of the scope.
+class BlockSize {
+public:
+    explicit BlockSize(std::size_t bytes) : previous_(set_file_block_size(bytes)) {}
+    ~BlockSize() { set_file_block_size(previous_); }
+    BlockSize(const BlockSize&) = delete;
+    BlockSize& operator=(const BlockSize&) = delete;
+
+private:
+    std::size_t previous_;
+};
+
+// A temporary folder and the test's own files, closed before the folder goes.
+class FileTest : public ::testing::Test {
+protected:
+    FileNumber open(std::string_view name, AccessMode access = AccessMode::read_write,
+                    SharingMode sharing = SharingMode::read_write) {
+        return files_.open_file(folder_.path(name), access, sharing);
+    }
+
+    // Every line up to the end, read the way the streaming split reads.
+    static std::vector<std::string> read_all_lines(FileNumber number) {
+        std::vector<std::string> lines;
+        while (!is_at_end(number)) lines.push_back(read_line(number));
+        return lines;
+    }
+
+    TempFolder folder_;
+    FileScope files_;
+};
+
+}  // namespace cjb::testing
