@@ -7,7 +7,9 @@
 #include <string>
 
 #include "services/fatal.hpp"
+#include "services/files.hpp"
 #include "shell/file_chooser.hpp"
+#include "shell/split_buttons.hpp"
 
 namespace cjb::shell {
 namespace {
@@ -26,11 +28,13 @@ struct ProgramState {
 ProgramState g_program;
 
 // The end-of-program clean-up, on the main thread, once: the window and its
-// icons, the hidden owner window, then OLE.
+// icons, the hidden owner window, every file still open (what is buffered is
+// written out), then OLE. Split jobs still running are not waited for.
 void clean_up() {
     if (g_program.cleaned_up.exchange(true)) return;
     g_program.main_window.reset();
     if (HWND owner = g_program.hidden_owner.exchange(nullptr)) DestroyWindow(owner);
+    close_all_files();
     if (g_program.ole_ready) OleUninitialize();
 }
 
@@ -107,6 +111,7 @@ int run_program(HINSTANCE instance) {
     if (g_program.main_window) {
         MainWindow& window = *g_program.main_window;
         window.set_click_handler(ControlId::browse_button, [&window] { on_browse(window); });
+        wire_split_buttons(window);
         window.show();
         run_message_loop(window);
     }

@@ -11,6 +11,8 @@ namespace {
 constexpr wchar_t kMainClass[] = L"CjbMainWindow";
 // Property work that must run on the window's own thread.
 constexpr UINT kRequestMessage = WM_APP + 1;
+// A failure box to show; lParam owns the text (a std::string).
+constexpr UINT kFailureBoxMessage = WM_APP + 2;
 
 std::mutex g_registry_mutex;
 MainWindow* g_registered = nullptr;
@@ -165,6 +167,9 @@ LRESULT MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case kRequestMessage:
             on_request(*reinterpret_cast<Request*>(lparam));
             return 0;
+        case kFailureBoxMessage:
+            on_failure_box(std::unique_ptr<std::string>(reinterpret_cast<std::string*>(lparam)));
+            return 0;
         case WM_NCDESTROY: {
             HWND window = window_;
             on_destroy();
@@ -291,6 +296,18 @@ void MainWindow::move_focus(bool backward) {
         if (description_of(id).kind == ControlKind::edit_box) SendMessageW(target, EM_SETSEL, 0, -1);
         return;
     }
+}
+
+void MainWindow::post_failure_box(std::string text) {
+    auto owned = std::make_unique<std::string>(std::move(text));
+    if (!alive_) return;
+    if (PostMessageW(handle_value_, kFailureBoxMessage, 0, reinterpret_cast<LPARAM>(owned.get()))) {
+        owned.release();  // the window's thread owns it now
+    }
+}
+
+void MainWindow::on_failure_box(std::unique_ptr<std::string> text) {
+    MessageBoxW(window_, widen(*text).c_str(), widen(main_caption).c_str(), MB_ICONHAND | MB_OK);
 }
 
 bool MainWindow::send_request(Request& request) {

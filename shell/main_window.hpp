@@ -55,6 +55,11 @@ public:
     // What a click on a button does; a button without a handler does nothing.
     void set_click_handler(ControlId id, std::function<void()> handler);
 
+    // Shows `text` in a box owned by the window, titled with its caption, with
+    // the stop icon and OK, from the window's own thread; returns at once.
+    // Nothing is shown once the window is gone.
+    void post_failure_box(std::string text);
+
     // Key handling before a key message is dispatched: Esc closes the window,
     // Tab and Shift+Tab move the focus. Returns true when it took the message.
     bool pre_translate(const MSG& message);
@@ -90,6 +95,7 @@ private:
     void on_activate(bool active);
     void on_destroy();
     void on_request(Request& request);
+    void on_failure_box(std::unique_ptr<std::string> text);
     bool send_request(Request& request);
     void move_focus(bool backward);
 

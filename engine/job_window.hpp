@@ -1,0 +1,36 @@
+// What a split job needs of the window, and nothing more: the two boxes, its
+// own button, and a way to tell the user that it failed. The shell
+// implements it with the real window; tests and the headless driver fake it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cjb {
+
+struct JobFailure;
+
+enum class SplitMethod {
+    whole_file,  // method one: read the whole file, cut it at CR LF
+    streaming,   // method two: read it line by line (LF or CR LF)
+};
+
+class JobWindow {
+public:
+    virtual ~JobWindow() = default;
+
+    // A fresh copy of the path box's text at the moment of the call.
+    virtual std::string read_path() = 0;
+
+    // A fresh copy of the line-count box's text.
+    virtual std::string read_line_count() = 0;
+
+    // Greys the method's button, or makes it usable again.
+    virtual void set_button_enabled(SplitMethod method, bool enabled) = 0;
+
+    // Tells the user why a job stopped: a message box owned by the main
+    // window. Called once per job at most, after its button is enabled again.
+    virtual void report_failure(const JobFailure& failure) = 0;
+};
+
+}  // namespace cjb

@@ -1,0 +1,73 @@
+// The part writer: names, creates and fills the part files of one job.
+//
+// Every part file holds `lines per part` lines, the first one too; the last
+// takes the remainder. Part 1 is created empty at the start, whether or not a
+// line ever reaches it, and no empty part follows the last line: the next part
+// is made only when a line needs it. Each part file is emptied before it is
+// written (an existing file of that name is overwritten), and one that cannot
+// be emptied is not written into.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/files.hpp"
+
+namespace cjb {
+
+// Why a job stopped, for the user: a heading ("无法写入文件："), the path as
+// the program holds it, and the system's reason. A refusal has a heading only.
+struct JobFailure {
+    std::string heading;
+    std::string path;
+    std::string reason;
+
+    // The heading and the path, then the reason on a line of its own.
+    std::string message() const;
+};
+
+JobFailure read_failure(std::string_view path, const std::optional<FileError>& error);
+JobFailure write_failure(std::string_view path, const std::optional<FileError>& error);
+
+class PartWriter {
+public:
+    // `base` is the base name ("D:\data\big—"); the files are opened in `files`.
+    PartWriter(FileScope& files, std::string base, std::int64_t lines_per_part);
+    ~PartWriter();
+
+    PartWriter(const PartWriter&) = delete;
+    PartWriter& operator=(const PartWriter&) = delete;
+
+    // Creates part file 1 empty and opens it. False on failure (see failure()).
+    bool begin();
+
+    // Writes one line, followed by CR LF, moving on to the next part file
+    // first when the current one is full. False on failure.
+    bool place_line(std::string_view line);
+
+    // Closes the current part. False when its last bytes could not be written.
+    bool end();
+
+    // Why a step failed: the part file that could not be written, and the
+    // system's reason.
+    const std::optional<JobFailure>& failure() const { return failure_; }
+
+    std::int32_t part_number() const { return part_number_; }
+
+private:
+    bool open_part();
+    bool fail(std::string_view path, const std::optional<FileError>& error);
+
+    FileScope& files_;
+    std::string base_;
+    std::int64_t lines_per_part_;
+    std::int64_t line_counter_ = 0;
+    std::int32_t part_number_ = 0;
+    FileNumber current_ = 0;
+    std::string current_path_;
+    std::optional<JobFailure> failure_;
+};
+
+}  // namespace cjb

@@ -1,0 +1,95 @@
+// Split jobs: one run of a split method, on a worker thread of its own.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/job_window.hpp"
+#include "engine/part_writer.hpp"
+#include "services/files.hpp"
+
+namespace cjb {
+
+enum class JobOutcome {
+    done,     // every line is in the part files
+    refused,  // nothing was created: a bad line count, or the parts are being written
+    failed,   // stopped at a read or write failure; the parts written so far stay
+};
+
+struct JobResult {
+    JobOutcome outcome = JobOutcome::done;
+    JobFailure failure;  // why, unless done
+
+    static JobResult refused(std::string heading) { return {JobOutcome::refused, {std::move(heading), {}, {}}}; }
+    static JobResult failed(JobFailure failure) { return {JobOutcome::failed, std::move(failure)}; }
+};
+
+// The click handler of a split button, on the main thread: when the path box
+// names something, greys the method's button at once and starts the job on a
+// worker thread that nothing waits for. Otherwise nothing happens.
+void start_split_job(std::shared_ptr<JobWindow> window, SplitMethod method);
+
+// One whole job on the calling thread: greys the button, splits, closes the
+// job's own files, makes the button usable again and reports a failure.
+JobResult run_split_job(JobWindow& window, SplitMethod method);
+
+// The two methods, as run_split_job calls them: every file they open is in
+// `files`.
+JobResult streaming_split(JobWindow& window, FileScope& files);
+JobResult whole_file_split(JobWindow& window, FileScope& files);
+
+// Shared by the methods: the line count, or the refusal.
+std::optional<JobResult> refuse_line_count(JobWindow& window, std::int64_t& lines_per_part);
+
+// Shared by the methods once the input is open: the base name from two fresh
+// reads of the path box, claimed for this job, and the part writer run over
+// the lines that `next_line` hands out until it returns false. `next_line`
+// may report a read failure by setting `failure`.
+template <typename NextLine>
+JobResult write_parts(JobWindow& window, FileScope& files, std::int64_t lines_per_part,
+                      NextLine&& next_line);
+
+// The base name of the parts, claimed for this job while it runs: a second
+// job whose parts would be the same files is refused.
+class BaseNameClaim {
+public:
+    static std::unique_ptr<BaseNameClaim> claim(std::string base);
+    ~BaseNameClaim();
+    BaseNameClaim(const BaseNameClaim&) = delete;
+    BaseNameClaim& operator=(const BaseNameClaim&) = delete;
+    const std::string& base() const { return base_; }
+
+private:
+    explicit BaseNameClaim(std::string base) : base_(std::move(base)) {}
+    std::string base_;
+};
+
+inline constexpr const char* kPartsBusy = "该文件正在分隔中，请等待当前任务完成。";
+
+}  // namespace cjb
+
+#include "engine/part_names.hpp"
+
+namespace cjb {
+
+template <typename NextLine>
+JobResult write_parts(JobWindow& window, FileScope& files, std::int64_t lines_per_part,
+                      NextLine&& next_line) {
+    const std::string first = window.read_path();
+    const std::unique_ptr<BaseNameClaim> claim =
+        BaseNameClaim::claim(base_name(first, window.read_path()));
+    if (!claim) return JobResult::refused(kPartsBusy);
+
+    PartWriter writer(files, claim->base(), lines_per_part);
+    if (!writer.begin()) return JobResult::failed(*writer.failure());
+    std::optional<JobFailure> read_failure;
+    for (std::string_view line; next_line(line, read_failure);) {
+        if (!writer.place_line(line)) return JobResult::failed(*writer.failure());
+    }
+    if (read_failure) return JobResult::failed(std::move(*read_failure));
+    if (!writer.end()) return JobResult::failed(*writer.failure());
+    return {};
+}
+
+}  // namespace cjb
