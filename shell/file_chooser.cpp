@@ -62,7 +62,12 @@ bool show_dialog(MainWindow& window) {
     HWND main = window.handle();
     const bool disabled_here = IsWindowEnabled(main) && !EnableWindow(main, FALSE);
     const BOOL chosen = type == 0 ? GetOpenFileNameW(&record) : GetSaveFileNameW(&record);
-    if (disabled_here) EnableWindow(main, TRUE);
+    if (disabled_here) {
+        EnableWindow(main, TRUE);
+        // The dialog went while its owner was still disabled, so the system
+        // may have activated another program's window: take it back.
+        SetActiveWindow(main);
+    }
     if (focus && IsWindow(focus)) SetFocus(focus);
     if (!chosen) return false;
 
