@@ -1,13 +1,15 @@
-// End-to-end checks of the main window, run from a second Windows program:
-// it starts the real program, finds its window, reads the window and its
-// controls as another process sees them, and drives it with real key presses.
+// End-to-end checks of the main window and its file chooser, run from a
+// second Windows program: it starts the real program, finds its window, reads
+// the window and its controls as another process sees them, and drives it
+// with real key presses and mouse clicks.
 //
-//   e2e_driver PROGRAM [--shot RECT_FILE DONE_FILE]
+//   e2e_driver PROGRAM [--shot FOLDER]
 //
 // Prints one PASS or FAIL line per check and exits with 0 only if every check
-// passed. With --shot, once the window's layout has been checked, it writes
-// the window's screen rectangle to RECT_FILE as WxH+X+Y and keeps the window
-// open until DONE_FILE exists, so that a script can take a screenshot.
+// passed. With --shot it holds the screen still for two screenshots, one
+// after the other: "main-window" once the window's layout has been checked,
+// and "chooser" while the file-open dialog is open over the window (see
+// hold_for_screenshot in checks.hpp).
 
 #include <windows.h>
 // after windows.h, which it needs
@@ -19,10 +21,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "shell/controls.hpp"
+#include "tests/e2e/checks.hpp"
+#include "tests/e2e/chooser.hpp"
 #include "tests/e2e/session.hpp"
 
 namespace cjb::e2e {
@@ -31,94 +34,12 @@ namespace {
 using shell::ControlId;
 
 constexpr DWORD exit_timeout_ms = 5000;
-constexpr DWORD state_timeout_ms = 3000;
-constexpr DWORD screenshot_timeout_ms = 60000;
-
-std::string utf8(std::wstring_view wide) {
-    if (wide.empty()) return {};
-    const int size = static_cast<int>(wide.size());
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-// The narrow literals of the program are GBK bytes.
-std::wstring from_gbk(std::string_view gbk) {
-    const int size = static_cast<int>(gbk.size());
-    const int n = MultiByteToWideChar(936, 0, gbk.data(), size, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(936, 0, gbk.data(), size, out.data(), n);
-    return out;
-}
-
-std::wstring quoted(std::wstring_view text) { return L"\"" + std::wstring(text) + L"\""; }
 
 std::wstring hex(DWORD value) {
     wchar_t buf[16];
     wsprintfW(buf, L"0x%08X", value);
     return buf;
 }
-
-std::wstring rect_text(const RECT& r) {
-    return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L" " +
-           std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top);
-}
-
-// Writes UTF-8 to standard output whatever the console's code page is.
-void say(std::string_view line) {
-    DWORD written = 0;
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    WriteFile(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    WriteFile(out, "\n", 1, &written, nullptr);
-}
-
-class Report {
-public:
-    // Prints the check's line; the detail says what was seen instead when it
-    // failed. A detail that the check itself changes (the focus after a key
-    // press) must be a function: arguments have no order of evaluation.
-    // Returns ok.
-    template <typename Detail>
-    bool check(bool ok, std::string_view name, const Detail& detail) {
-        if constexpr (std::is_invocable_v<Detail>)
-            return record(ok, name, ok ? std::wstring() : std::wstring(detail()));
-        else
-            return record(ok, name, detail);
-    }
-    int failures() const { return failures_; }
-
-private:
-    bool record(bool ok, std::string_view name, std::wstring_view detail) {
-        std::string line = ok ? "PASS " : "FAIL ";
-        line += name;
-        if (!ok && !detail.empty()) line += ": " + utf8(detail);
-        say(line);
-        if (!ok) ++failures_;
-        return ok;
-    }
-
-    int failures_ = 0;
-};
-
-struct Options {
-    std::wstring program;
-    std::wstring rect_file;  // empty: no screenshot
-    std::wstring done_file;
-};
-
-std::wstring main_caption() { return from_gbk(shell::main_caption); }
-
-std::optional<Session> start(Report& report, const Options& options, std::string_view name) {
-    std::wstring error;
-    auto session = Session::start(options.program, main_caption(), error);
-    report.check(session.has_value(), std::string(name) + ": window appears", error);
-    return session;
-}
-
-int id_of(ControlId id) { return static_cast<int>(id); }
-
-std::string id_name(ControlId id) { return std::to_string(id_of(id)); }
 
 // ---------------------------------------------------------------------------
 // The window and its controls as created.
@@ -148,12 +69,6 @@ const ExpectedControl expected_controls[] = {
     {ControlId::split_button2, Kind::button, box(368, 40, 96, 56), L"分隔(方法二)"},
     {ControlId::common_dialog, Kind::holder, {}, nullptr},
 };
-
-std::wstring class_of(HWND hwnd) {
-    wchar_t buf[256] = {};
-    GetClassNameW(hwnd, buf, 256);
-    return buf;
-}
 
 bool same_text_nocase(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
@@ -311,38 +226,6 @@ void check_no_other_children(Report& report, HWND window) {
     report.check(extra.empty(), "window has no other children", L"also:" + extra);
 }
 
-// Writes the window's screen rectangle and keeps the window open until the
-// screenshot has been taken.
-void hold_for_screenshot(Report& report, const Session& session, const Options& options) {
-    RECT r{};
-    GetWindowRect(session.window(), &r);
-    RedrawWindow(session.window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    const std::string geometry = std::to_string(r.right - r.left) + "x" +
-                                 std::to_string(r.bottom - r.top) + "+" + std::to_string(r.left) +
-                                 "+" + std::to_string(r.top) + "\n";
-    // Written whole under another name, then renamed: the script never reads half a line.
-    const std::wstring partial = options.rect_file + L".part";
-    const HANDLE f = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    const bool wrote = f != INVALID_HANDLE_VALUE &&
-                       WriteFile(f, geometry.data(), static_cast<DWORD>(geometry.size()), &written,
-                                 nullptr) &&
-                       written == geometry.size();
-    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
-    if (!report.check(wrote && MoveFileExW(partial.c_str(), options.rect_file.c_str(),
-                                           MOVEFILE_REPLACE_EXISTING),
-                      "screenshot: window rectangle written", options.rect_file))
-        return;
-    report.check(wait_until(
-                     [&] {
-                         return GetFileAttributesW(options.done_file.c_str()) !=
-                                INVALID_FILE_ATTRIBUTES;
-                     },
-                     screenshot_timeout_ms),
-                 "screenshot taken", L"no " + options.done_file + L" within the time-out");
-}
-
 void check_minimise(Report& report, const Session& session) {
     const HWND window = session.window();
     RECT before{};
@@ -367,7 +250,10 @@ void check_window(Report& report, const Options& options) {
     check_frame(report, *session);
     for (const auto& c : expected_controls) check_control(report, *session, c);
     check_no_other_children(report, session->window());
-    if (!options.rect_file.empty()) hold_for_screenshot(report, *session, options);
+    RECT outer{};
+    GetWindowRect(session->window(), &outer);
+    RedrawWindow(session->window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    hold_for_screenshot(report, options, "main-window", outer);
     check_minimise(report, *session);
 }
 
@@ -558,7 +444,7 @@ void check_close(Report& report, const Options& options, const CloseCase& c) {
                       : L"still running after " + std::to_wstring(exit_timeout_ms) + L" ms");
 }
 
-constexpr std::string_view usage = "usage: e2e_driver PROGRAM [--shot RECT_FILE DONE_FILE]";
+constexpr std::string_view usage = "usage: e2e_driver PROGRAM [--shot FOLDER]";
 
 std::optional<Options> parse_options() {
     int argc = 0;
@@ -566,8 +452,8 @@ std::optional<Options> parse_options() {
     if (!argv) return std::nullopt;
     const std::vector<std::wstring> args(argv + 1, argv + argc);
     LocalFree(argv);
-    if (args.size() == 1) return Options{args[0], {}, {}};
-    if (args.size() == 4 && args[1] == L"--shot") return Options{args[0], args[2], args[3]};
+    if (args.size() == 1) return Options{args[0], {}};
+    if (args.size() == 3 && args[1] == L"--shot") return Options{args[0], args[2]};
     return std::nullopt;
 }
 
@@ -584,6 +470,7 @@ int main() {
     Report report;
     check_window(report, *options);
     check_keys(report, *options);
+    check_chooser(report, *options);
     for (const auto& c : close_cases) check_close(report, *options, c);
     say(report.failures() == 0 ? "all checks passed"
                                : std::to_string(report.failures()) + " checks failed");

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs the end-to-end driver against the program under wine in one locale, and
-# saves a screenshot of the main window while the driver holds it open.
+# saves the screenshots that the driver holds the screen still for: the main
+# window, then the file-open dialog over it.
 #
 #   run-e2e.sh zh|en DRIVER_EXE PROGRAM_EXE OUTPUT_DIR
 #
-# Writes OUTPUT_DIR/main-window-<locale>.png. Prints the driver's PASS and FAIL
-# lines and one for the screenshot; exits with the driver's status, or 1 when
-# only the screenshot failed.
+# Writes OUTPUT_DIR/main-window-<locale>.png and OUTPUT_DIR/chooser-<locale>.png.
+# Prints the driver's PASS and FAIL lines and one for each screenshot; exits
+# with the driver's status, or 1 when only a screenshot failed.
 #
 # Display: the caller's DISPLAY if it answers, else a virtual display started
 # here. Wine: the locale's prefix as scripts/wine-env.sh makes it (under
@@ -27,7 +28,8 @@ esac
 driver=$(realpath "$2") || exit 2
 program=$(realpath "$3") || exit 2
 mkdir -p "$4" || exit 2
-shot="$(realpath "$4")/main-window-$locale.png"
+out=$(realpath "$4")
+shots=(main-window chooser)  # in the order the driver holds them
 
 . "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../../scripts/wine-env.sh"
 
@@ -47,8 +49,8 @@ if ! cjb_use_prefix "$locale" >"$work/setup.log" 2>&1 </dev/null; then
 fi
 [ "$(realpath -m "$WINEPREFIX")" = "$caller_prefix" ] && CJB_PREFIXES=()
 
-mapfile -t win_paths < <(cjb_wine winepath -w "$program" "$work/rect" "$work/done" 2>/dev/null </dev/null)
-if [ ${#win_paths[@]} -ne 3 ]; then
+mapfile -t win_paths < <(cjb_wine winepath -w "$program" "$work" 2>/dev/null </dev/null)
+if [ ${#win_paths[@]} -ne 2 ]; then
   echo "winepath failed" >&2
   exit 1
 fi
@@ -71,29 +73,33 @@ take_screenshot() {
   return 1
 }
 
-rm -f "$shot"
-cjb_wine "$driver" "${win_paths[0]}" --shot "${win_paths[1]}" "${win_paths[2]}" </dev/null &
+for name in "${shots[@]}"; do rm -f "$out/$name-$locale.png"; done
+cjb_wine "$driver" "${win_paths[0]}" --shot "${win_paths[1]}" </dev/null &
 driver_pid=$!
 
-# The driver writes the window's rectangle once it has checked the layout, and
-# waits for the done file; it ends on its own if the window never appears.
-deadline=$((SECONDS + 120))
-while [ ! -s "$work/rect" ] && kill -0 "$driver_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
-  sleep 0.05
+# For each screenshot the driver writes NAME.rect with the rectangle to take
+# and waits for NAME.done; it ends on its own if its windows never appear.
+# Their lines are printed once the driver has ended, not among its own.
+failed_shots=0
+shot_lines=()
+for name in "${shots[@]}"; do
+  png="$out/$name-$locale.png"
+  deadline=$((SECONDS + 120))
+  while [ ! -s "$work/$name.rect" ] && kill -0 "$driver_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+    sleep 0.05
+  done
+  if [ -s "$work/$name.rect" ] && take_screenshot "$(head -n 1 "$work/$name.rect")" "$png"; then
+    shot_lines+=("PASS screenshot $png")
+  else
+    shot_lines+=("FAIL screenshot $png: not taken")
+    failed_shots=$((failed_shots + 1))
+  fi
+  touch "$work/$name.done"
 done
-shot_ok=0
-if [ -s "$work/rect" ] && take_screenshot "$(head -n 1 "$work/rect")" "$shot"; then
-  shot_ok=1
-fi
-touch "$work/done"
 wait "$driver_pid"
 status=$?
+printf '%s\n' "${shot_lines[@]}"
 
-if [ $shot_ok -eq 1 ]; then
-  echo "PASS screenshot $shot"
-else
-  echo "FAIL screenshot $shot: not taken"
-fi
 [ $status -ne 0 ] && exit $status
-[ $shot_ok -eq 1 ] || exit 1
+[ $failed_shots -eq 0 ] || exit 1
 exit 0

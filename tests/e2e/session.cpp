@@ -1,5 +1,6 @@
 #include "tests/e2e/session.hpp"
 
+#include <array>
 #include <atomic>
 #include <utility>
 
@@ -221,10 +222,11 @@ HWND Session::focus() const {
     return info.hwndFocus;
 }
 
-bool Session::bring_to_front() {
-    if (GetForegroundWindow() == window_) return true;
-    SetForegroundWindow(window_);
-    return wait_until([&] { return GetForegroundWindow() == window_; }, focus_timeout_ms);
+bool Session::bring_to_front(HWND top_level) {
+    const HWND front = top_level ? top_level : window_;
+    if (GetForegroundWindow() == front) return true;
+    SetForegroundWindow(front);
+    return wait_until([&] { return GetForegroundWindow() == front; }, focus_timeout_ms);
 }
 
 bool Session::set_focus(HWND control) {
@@ -237,14 +239,32 @@ bool Session::set_focus(HWND control) {
     return wait_until([&] { return focus() == control; }, focus_timeout_ms);
 }
 
-bool Session::press(const std::vector<WORD>& keys) {
-    if (!bring_to_front()) return false;
+bool Session::press(const std::vector<WORD>& keys, HWND top_level) {
+    if (!bring_to_front(top_level)) return false;
     std::vector<INPUT> events;
     for (WORD vk : keys) events.push_back(key_event(vk, 0));
     for (auto it = keys.rbegin(); it != keys.rend(); ++it)
         events.push_back(key_event(*it, KEYEVENTF_KEYUP));
     const UINT sent = SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
     return sent == events.size();
+}
+
+bool Session::click(POINT screen) {
+    // Absolute positions run from 0 to 65535 across the primary screen.
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    if (width <= 0 || height <= 0) return false;
+    // A move to the point, then the button down and up there.
+    std::array<INPUT, 3> events{};
+    const DWORD buttons[] = {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        events[i].type = INPUT_MOUSE;
+        events[i].mi.dx = (screen.x * 65536 + width / 2) / width;
+        events[i].mi.dy = (screen.y * 65536 + height / 2) / height;
+        events[i].mi.dwFlags = buttons[i] | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    }
+    return SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) ==
+           events.size();
 }
 
 std::wstring Session::text_of(HWND hwnd) {

@@ -1,5 +1,6 @@
 // One run of the program under test: started by the driver, found by its
-// main window, driven with real key presses, and never left running.
+// main window, driven with real key presses and mouse clicks, and never left
+// running.
 #pragma once
 
 #include <windows.h>
@@ -56,17 +57,25 @@ public:
     // The exit code once the process has ended, or nullopt after timeout_ms.
     std::optional<DWORD> wait_exit(DWORD timeout_ms);
 
+    // The process, for reading and writing its memory.
+    HANDLE process() const { return process_.get(); }
+
     // The window that has the keyboard focus in the program's GUI thread.
     HWND focus() const;
-    // Makes the main window the foreground window, so that input reaches it.
-    bool bring_to_front();
+    // Makes the top-level window (by default the main window) the foreground
+    // window, so that key presses reach it.
+    bool bring_to_front(HWND top_level = nullptr);
     // Gives the focus to one of the program's controls, as a click would,
     // without a click (a click on a button would press it).
     bool set_focus(HWND control);
     // Presses the keys together through the system's input queue, the way a
-    // keyboard does: down in the order given, up in reverse. The main window
-    // is made the foreground window first.
-    bool press(const std::vector<WORD>& keys);
+    // keyboard does: down in the order given, up in reverse. The top-level
+    // window (by default the main window) is made the foreground window first.
+    bool press(const std::vector<WORD>& keys, HWND top_level = nullptr);
+    // Clicks the left mouse button at a point of the screen through the
+    // system's input queue, the way a mouse does: whatever window is there
+    // gets the click, or refuses it.
+    static bool click(POINT screen);
 
     // A window's text, asked of the window itself (works across processes,
     // edit boxes included). Empty on time-out.

@@ -1,0 +1,98 @@
+#include "tests/e2e/checks.hpp"
+
+namespace cjb::e2e {
+namespace {
+
+constexpr DWORD screenshot_timeout_ms = 60000;
+
+// Writes the text whole under another name, then renames it: a reader never
+// sees half of it.
+bool write_whole(const std::wstring& path, std::string_view text) {
+    const std::wstring partial = path + L".part";
+    const HANDLE f = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool wrote =
+        WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+        written == text.size();
+    CloseHandle(f);
+    return wrote && MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+}  // namespace
+
+std::string utf8(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring from_gbk(std::string_view gbk) {
+    const int size = static_cast<int>(gbk.size());
+    const int n = MultiByteToWideChar(936, 0, gbk.data(), size, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(936, 0, gbk.data(), size, out.data(), n);
+    return out;
+}
+
+std::wstring quoted(std::wstring_view text) {
+    return L"\"" + std::wstring(text) + L"\"";
+}
+
+std::wstring rect_text(const RECT& r) {
+    return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L" " +
+           std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top);
+}
+
+std::wstring class_of(HWND hwnd) {
+    wchar_t buf[256] = {};
+    GetClassNameW(hwnd, buf, 256);
+    return buf;
+}
+
+void say(std::string_view line) {
+    DWORD written = 0;
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    WriteFile(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    WriteFile(out, "\n", 1, &written, nullptr);
+}
+
+bool Report::record(bool ok, std::string_view name, std::wstring_view detail) {
+    std::string line = ok ? "PASS " : "FAIL ";
+    line += name;
+    if (!ok && !detail.empty()) line += ": " + utf8(detail);
+    say(line);
+    if (!ok) ++failures_;
+    return ok;
+}
+
+std::optional<Session> start(Report& report, const Options& options, std::string_view name) {
+    std::wstring error;
+    auto session = Session::start(options.program, from_gbk(shell::main_caption), error);
+    report.check(session.has_value(), std::string(name) + ": window appears", error);
+    return session;
+}
+
+void hold_for_screenshot(Report& report, const Options& options, std::string_view shot,
+                         const RECT& r) {
+    if (options.shot_folder.empty()) return;
+    const std::string name = "screenshot " + std::string(shot);
+    const std::wstring base = options.shot_folder + L"\\" + std::wstring(shot.begin(), shot.end());
+    const std::string geometry = std::to_string(r.right - r.left) + "x" +
+                                 std::to_string(r.bottom - r.top) + "+" + std::to_string(r.left) +
+                                 "+" + std::to_string(r.top) + "\n";
+    if (!report.check(write_whole(base + L".rect", geometry), name + ": rectangle written",
+                      base + L".rect"))
+        return;
+    const std::wstring done = base + L".done";
+    report.check(
+        wait_until([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                   screenshot_timeout_ms),
+        name + ": taken", L"no " + done + L" within the time-out");
+}
+
+}  // namespace cjb::e2e

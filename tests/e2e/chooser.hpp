@@ -1,0 +1,17 @@
+// End-to-end checks of the file chooser: the browse button, the system's
+// file-open dialog that it opens, and what the path box holds afterwards.
+#pragma once
+
+#include "tests/e2e/checks.hpp"
+
+namespace cjb::e2e {
+
+// One program start. First the dialog as the user first meets it: its
+// filter, the files it lists, the main window refusing clicks while it is
+// open (with a shot folder, the screenshot "chooser" is taken then). Then a
+// table of openings, each ending in a choice, a refusal or a cancel. The
+// files are made for the run, in a folder with a Chinese name, and removed
+// afterwards.
+void check_chooser(Report& report, const Options& options);
+
+}  // namespace cjb::e2e
