@@ -48,17 +48,23 @@ bool PartWriter::open_part() {
     return true;
 }
 
-bool PartWriter::place_line(std::string_view line) {
+bool PartWriter::next_part() {
     if (failure_) return false;
-    if (line_counter_ >= lines_per_part_) {
-        // Rollover: the current part is full and this line starts the next.
-        const FileNumber full = std::exchange(current_, 0);
-        if (std::optional<FileError> error = close_file(full)) return fail(current_path_, error);
-        line_counter_ = 0;
-        ++part_number_;
-        if (!open_part()) return false;
-    }
-    ++line_counter_;
+    const FileNumber full = std::exchange(current_, 0);
+    if (std::optional<FileError> error = close_file(full)) return fail(current_path_, error);
+    line_counter_ = 0;
+    ++part_number_;
+    return open_part();
+}
+
+bool PartWriter::write(std::string_view bytes) {
+    if (failure_) return false;
+    if (!write_bytes(current_, bytes)) return fail(current_path_, file_error(current_));
+    return true;
+}
+
+bool PartWriter::place_line(std::string_view line) {
+    if (failure_ || !start_line()) return false;
     if (!write_line(current_, line)) return fail(current_path_, file_error(current_));
     return true;
 }

@@ -33,7 +33,7 @@ JobFailure write_failure(std::string_view path, const std::optional<FileError>& 
 
 class PartWriter {
 public:
-    // `base` is the base name ("D:\data\big—"); the files are opened in `files`.
+    // `base` is the base name (D:\data\big—); the files are opened in `files`.
     PartWriter(FileScope& files, std::string base, std::int64_t lines_per_part);
     ~PartWriter();
 
@@ -46,6 +46,23 @@ public:
     // Writes one line, followed by CR LF, moving on to the next part file
     // first when the current one is full. False on failure.
     bool place_line(std::string_view line);
+
+    // The same in steps, for callers that write many lines at once: a line
+    // starts with start_line(), which moves on to the next part when the
+    // current one is full; its bytes and its CR LF go through write().
+    bool start_line() {
+        if (line_counter_ >= lines_per_part_ && !next_part()) return false;
+        ++line_counter_;
+        return true;
+    }
+    // Lines the current part still takes; 0 when the next line needs a new part.
+    std::int64_t room() const { return lines_per_part_ - line_counter_; }
+    // Counts `n` lines into the current part, at most room() of them.
+    void count_lines(std::int64_t n) { line_counter_ += n; }
+    // Closes the full current part and creates and opens the next one.
+    bool next_part();
+    // Appends bytes to the current part.
+    bool write(std::string_view bytes);
 
     // Closes the current part. False when its last bytes could not be written.
     bool end();

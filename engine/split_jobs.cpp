@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/line_count.hpp"
+#include "engine/part_names.hpp"
 
 namespace cjb {
 namespace {
@@ -34,6 +35,16 @@ std::optional<JobResult> refuse_line_count(JobWindow& window, std::int64_t& line
     const std::optional<std::int32_t> count = parse_line_count(window.read_line_count());
     if (!count) return JobResult::refused(kLineCountRefused);
     lines_per_part = *count;
+    return std::nullopt;
+}
+
+std::optional<JobResult> begin_parts(JobWindow& window, FileScope& files,
+                                     std::int64_t lines_per_part, Parts& parts) {
+    const std::string first = window.read_path();
+    parts.claim = BaseNameClaim::claim(base_name(first, window.read_path()));
+    if (!parts.claim) return JobResult::refused(kPartsBusy);
+    parts.writer = std::make_unique<PartWriter>(files, parts.claim->base(), lines_per_part);
+    if (!parts.writer->begin()) return JobResult::failed(*parts.writer->failure());
     return std::nullopt;
 }
 

@@ -42,13 +42,17 @@ JobResult whole_file_split(JobWindow& window, FileScope& files);
 // Shared by the methods: the line count, or the refusal.
 std::optional<JobResult> refuse_line_count(JobWindow& window, std::int64_t& lines_per_part);
 
-// Shared by the methods once the input is open: the base name from two fresh
-// reads of the path box, claimed for this job, and the part writer run over
-// the lines that `next_line` hands out until it returns false. `next_line`
-// may report a read failure by setting `failure`.
-template <typename NextLine>
-JobResult write_parts(JobWindow& window, FileScope& files, std::int64_t lines_per_part,
-                      NextLine&& next_line);
+// Shared by the methods once the input is open: the part files of the job.
+// The base name comes from two fresh reads of the path box and is claimed
+// for this job; part file 1 is created. Returns the refusal or the failure,
+// or nullopt with `writer` ready.
+class BaseNameClaim;
+struct Parts {
+    std::unique_ptr<BaseNameClaim> claim;
+    std::unique_ptr<PartWriter> writer;
+};
+std::optional<JobResult> begin_parts(JobWindow& window, FileScope& files,
+                                     std::int64_t lines_per_part, Parts& parts);
 
 // The base name of the parts, claimed for this job while it runs: a second
 // job whose parts would be the same files is refused.
@@ -66,30 +70,5 @@ private:
 };
 
 inline constexpr const char* kPartsBusy = "该文件正在分隔中，请等待当前任务完成。";
-
-}  // namespace cjb
-
-#include "engine/part_names.hpp"
-
-namespace cjb {
-
-template <typename NextLine>
-JobResult write_parts(JobWindow& window, FileScope& files, std::int64_t lines_per_part,
-                      NextLine&& next_line) {
-    const std::string first = window.read_path();
-    const std::unique_ptr<BaseNameClaim> claim =
-        BaseNameClaim::claim(base_name(first, window.read_path()));
-    if (!claim) return JobResult::refused(kPartsBusy);
-
-    PartWriter writer(files, claim->base(), lines_per_part);
-    if (!writer.begin()) return JobResult::failed(*writer.failure());
-    std::optional<JobFailure> read_failure;
-    for (std::string_view line; next_line(line, read_failure);) {
-        if (!writer.place_line(line)) return JobResult::failed(*writer.failure());
-    }
-    if (read_failure) return JobResult::failed(std::move(*read_failure));
-    if (!writer.end()) return JobResult::failed(*writer.failure());
-    return {};
-}
 
 }  // namespace cjb

@@ -1,9 +1,101 @@
-// Method two: the input read line by line (LF or CR LF ends a line), each line
-// handed to the part writer as it comes, so memory stays flat whatever the
-// input's size.
+// Method two: the input read block by block and cut at every LF, so memory
+// stays flat whatever the size of the input or of its lines. A line ends at
+// LF; one CR right before the LF, or before the end of the input, belongs to
+// the line end. Every line is written with CR LF after it, so LF input comes
+// out with CR LF; a line already ending in CR LF is copied as it is.
+#include <cstring>
+#include <memory>
+
 #include "engine/split_jobs.hpp"
 
 namespace cjb {
+namespace {
+
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+// Turns blocks of input into lines in the part files. Output is gathered in
+// a block of its own and handed to the part writer in large pieces; a piece
+// of a line longer than that block goes straight through.
+class LineCopier {
+public:
+    explicit LineCopier(PartWriter& writer) : writer_(writer), out_(new char[kBlockSize]) {}
+
+    // Takes the next block of input. False when writing failed.
+    bool take(const char* p, std::size_t size) {
+        const char* end = p + size;
+        if (pending_cr_ && p < end) {
+            // A CR ended the last block: it ends the line if an LF follows.
+            pending_cr_ = false;
+            if (*p == '\n') {
+                if (!emit("\r\n", 2)) return false;
+                in_line_ = false;
+                ++p;
+            } else if (!emit("\r", 1)) {
+                return false;
+            }
+        }
+        while (p < end) {
+            if (!in_line_) {
+                if (writer_.room() == 0 && !(flush() && writer_.next_part())) return false;
+                writer_.count_lines(1);
+                in_line_ = true;
+            }
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (!lf) {
+                // The line goes on in the next block; a CR at the end waits
+                // for the byte after it.
+                const char* stop = end;
+                if (end[-1] == '\r') {
+                    pending_cr_ = true;
+                    --stop;
+                }
+                return emit(p, static_cast<std::size_t>(stop - p));
+            }
+            const bool crlf = (lf > p && lf[-1] == '\r');
+            const bool ok = crlf ? emit(p, static_cast<std::size_t>(lf + 1 - p))
+                                 : emit(p, static_cast<std::size_t>(lf - p)) && emit("\r\n", 2);
+            if (!ok) return false;
+            in_line_ = false;
+            p = lf + 1;
+        }
+        return true;
+    }
+
+    // At the end of the input: a CR at its very end belongs to the line end,
+    // and a last line without a line end still gets one.
+    bool finish() {
+        pending_cr_ = false;
+        if (in_line_ && !emit("\r\n", 2)) return false;
+        in_line_ = false;
+        return flush();
+    }
+
+private:
+    bool emit(const char* bytes, std::size_t size) {
+        if (used_ + size > kBlockSize) {
+            if (!flush()) return false;
+            if (size > kBlockSize) return writer_.write(std::string_view(bytes, size));
+        }
+        std::memcpy(out_.get() + used_, bytes, size);
+        used_ += size;
+        return true;
+    }
+
+    bool flush() {
+        if (used_ == 0) return true;
+        const std::size_t n = used_;
+        used_ = 0;
+        return writer_.write(std::string_view(out_.get(), n));
+    }
+
+    PartWriter& writer_;
+    std::unique_ptr<char[]> out_;
+    std::size_t used_ = 0;
+    bool in_line_ = false;
+    bool pending_cr_ = false;
+};
+
+}  // namespace
 
 JobResult streaming_split(JobWindow& window, FileScope& files) {
     std::int64_t lines_per_part = 0;
@@ -15,18 +107,21 @@ JobResult streaming_split(JobWindow& window, FileScope& files) {
     const FileNumber input = files.open_file(path, AccessMode::read, SharingMode::read_write);
     if (!input) return JobResult::failed(read_failure(path, last_file_error()));
 
-    std::string line;
-    return write_parts(window, files, lines_per_part,
-                       [&](std::string_view& out, std::optional<JobFailure>& failure) {
-                           if (is_at_end(input)) return false;
-                           line = read_line(input);
-                           if (std::optional<FileError> error = file_error(input)) {
-                               failure = read_failure(path, error);
-                               return false;
-                           }
-                           out = line;
-                           return true;
-                       });
+    Parts parts;
+    if (auto stopped = begin_parts(window, files, lines_per_part, parts)) return *stopped;
+    PartWriter& writer = *parts.writer;
+    LineCopier copier(writer);
+    const std::unique_ptr<char[]> block(new char[kBlockSize]);
+    for (;;) {
+        const std::int64_t n = read_bytes(input, block.get(), kBlockSize);
+        if (n < 0) return JobResult::failed(read_failure(path, file_error(input)));
+        if (n == 0) break;
+        if (!copier.take(block.get(), static_cast<std::size_t>(n))) {
+            return JobResult::failed(*writer.failure());
+        }
+    }
+    if (!copier.finish() || !writer.end()) return JobResult::failed(*writer.failure());
+    return {};
 }
 
 }  // namespace cjb

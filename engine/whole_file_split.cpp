@@ -1,6 +1,7 @@
 // Method one: the whole input read into one block of memory and cut at every
-// CR LF in place; the lines go to the part writer as views into the block,
-// so the input is held once and never copied as a whole.
+// CR LF in place. Lines that end in CR LF are their own output, so each part
+// file is written straight from the block, in one piece, and the input is
+// held once, never copied as a whole.
 #include "engine/split_jobs.hpp"
 #include "services/file_content.hpp"
 #include "services/text.hpp"
@@ -16,9 +17,36 @@ JobResult whole_file_split(JobWindow& window, FileScope& files) {
     const std::optional<FileContent> content = read_file_content(path, error);
     if (!content) return JobResult::failed(read_failure(path, error));
 
-    TextSplitter lines(content->text(), "\r\n");
-    return write_parts(window, files, lines_per_part,
-                       [&](std::string_view& out, std::optional<JobFailure>&) { return lines.next(out); });
+    Parts parts;
+    if (auto stopped = begin_parts(window, files, lines_per_part, parts)) return *stopped;
+    PartWriter& writer = *parts.writer;
+
+    // The lines not yet written start at `run`; consecutive lines are joined
+    // by exactly one CR LF in the block, so a run of them is one write.
+    const std::string_view text = content->text();
+    const char* run = text.data();
+    const char* last_end = nullptr;
+    TextSplitter lines(text, "\r\n");
+    for (std::string_view line; lines.next(line);) {
+        if (writer.room() == 0) {
+            if (!writer.write(std::string_view(run, static_cast<std::size_t>(line.data() - run))) ||
+                !writer.next_part()) {
+                return JobResult::failed(*writer.failure());
+            }
+            run = line.data();
+        }
+        writer.count_lines(1);
+        last_end = line.data() + line.size();
+    }
+    if (last_end) {
+        // The last line gets its CR LF whether or not the input had one.
+        if (!writer.write(std::string_view(run, static_cast<std::size_t>(last_end - run))) ||
+            !writer.write("\r\n")) {
+            return JobResult::failed(*writer.failure());
+        }
+    }
+    if (!writer.end()) return JobResult::failed(*writer.failure());
+    return {};
 }
 
 }  // namespace cjb

@@ -733,6 +733,51 @@ bool write_line(FileNumber number, std::initializer_list<std::string_view> texts
 
 bool write_line(FileNumber number, std::string_view text) { return write_line(number, {text}); }
 
+std::int64_t read_bytes(FileNumber number, char* out, std::size_t size) {
+    LockedFile f(number);
+    if (!f || size == 0) return 0;
+    f->check_read_ahead();
+    f->flush();  // read as written so far
+    SystemErrorCode code = 0;
+    if (!f->has_read_ahead()) {
+        if (size >= f->capacity) {
+            // Large reads bypass the block.
+            const std::int64_t n = f->handle->read_at(f->position, out, size, code);
+            if (n < 0) {
+                f->note(FileOperation::read, code);
+                return -1;
+            }
+            f->position += n;
+            return n;
+        }
+        const std::int64_t n = f->fill(code);
+        if (n < 0) {
+            f->note(FileOperation::read, code);
+            return -1;
+        }
+        if (n == 0) return 0;
+    }
+    const std::size_t n = std::min(size, f->ahead_end - f->ahead_begin);
+    std::memcpy(out, f->block.get() + f->ahead_begin, n);
+    f->ahead_begin += n;
+    f->position += static_cast<std::int64_t>(n);
+    return static_cast<std::int64_t>(n);
+}
+
+bool write_bytes(FileNumber number, std::string_view bytes) {
+    LockedFile f(number);
+    if (!f) return false;
+    f->drop_read_ahead();
+    const std::int64_t start = f->position;
+    bool ok = f->put(bytes.data(), bytes.size());
+    if (ok && (f->shared() || !f->writable)) ok = f->flush();
+    if (!ok) {
+        f->behind = 0;
+        f->position = start;
+    }
+    return ok;
+}
+
 bool is_at_end(FileNumber number, bool text_end_check) {
     LockedFile f(number);
     if (!f) return true;

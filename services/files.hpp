@@ -146,6 +146,16 @@ void read_line(FileNumber number, std::string& line);
 bool write_line(FileNumber number, std::initializer_list<std::string_view> texts);
 bool write_line(FileNumber number, std::string_view text);
 
+// Reads up to `size` bytes at the position into `out` and moves the position
+// past them, for callers that find the line ends themselves. The count; 0 at
+// the end of the file and for a number that is not open; -1 when the read
+// fails (file_error then tells why).
+std::int64_t read_bytes(FileNumber number, char* out, std::size_t size);
+
+// Writes all of `bytes` at the position, as write_line does, with no line end
+// added. A piece as large as the block or larger goes to the file directly.
+bool write_bytes(FileNumber number, std::string_view bytes);
+
 // True when the position is at or past the file's end, when the number is not
 // open, or when the file cannot be measured. With the text-end check, also
 // true when the byte at the position is NUL or Ctrl-Z (0x1A), or cannot be
