@@ -1,0 +1,176 @@
+// Split jobs that do not finish: a line count that is refused, an input that
+// cannot be read, part files that cannot be created, emptied or written. The
+// folder that cannot be written into is not among them: the tests may run as
+// the superuser, who writes anywhere; a part name taken by a folder, a
+// read-only part and a file size limit fail for every user.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/split_jobs.hpp"
+#include "services/files.hpp"
+#include "unit/fake_job_window.hpp"
+#include "unit/split_fixture.hpp"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+namespace cjb::testing {
+namespace {
+
+const std::string kSevenLines = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n";
+
+TEST_F(SplitJobTest, RefusedLineCountCreatesNothing) {
+    const std::string texts[] = {
+        "0", "-1", "-0", "", "   ", "+", "abc", "1.5", "3,000", "3 000", "1e3", "0x10",
+        "2147483648", "4294967297", "1\xCD\xF2" /* 1万 */, "\xA3\xAD\xA3\xB1" /* full-width -1 */,
+    };
+    for (const std::string& text : texts) {
+        for (SplitMethod method : kMethods) {
+            SCOPED_TRACE(::testing::Message() << '"' << printable(text) << "\", " << method_name(method));
+            const std::string input = input_file("in.txt", kSevenLines);
+            FakeJobWindow window(input, text);
+            const JobResult result = run_job(window, method);
+            EXPECT_EQ(result.outcome, JobOutcome::refused);
+            EXPECT_EQ(result.failure.heading, "每个文件的行数必须是正整数。");
+            EXPECT_EQ(result.failure.path, "");
+            EXPECT_EQ(result.failure.reason, "");
+            EXPECT_EQ(entry_count(folder_of(input)), 1u);
+        }
+    }
+}
+
+TEST_F(SplitJobTest, InputThatCannotBeOpenedCreatesNoPart) {
+    enum class Input { folder, missing, held };
+    const struct {
+        const char* name;
+        Input input;
+    } cases[] = {
+        {"a folder", Input::folder},
+        {"a missing file", Input::missing},
+        {"a file held open with no sharing", Input::held},
+    };
+    for (const auto& c : cases) {
+        for (SplitMethod method : kMethods) {
+            SCOPED_TRACE(std::string(c.name) + ", " + method_name(method));
+            const std::string folder = fresh_folder();
+            const std::string input = folder + kSeparator + "in.txt";
+            FileScope held;
+            if (c.input == Input::folder) std::filesystem::create_directory(on_disk(input));
+            if (c.input == Input::held) {
+                write_bytes(input, kSevenLines);
+                ASSERT_NE(held.open_file(input, AccessMode::read_write, SharingMode::none), 0);
+            }
+            FakeJobWindow window(input, "2");
+            const JobResult result = run_job(window, method);
+            EXPECT_EQ(result.outcome, JobOutcome::failed);
+            EXPECT_EQ(result.failure.heading, "无法读取文件：");
+            EXPECT_EQ(result.failure.path, input);
+            EXPECT_NE(result.failure.reason, "");
+            EXPECT_EQ(entry_count(folder), c.input == Input::missing ? 0u : 1u);
+        }
+    }
+}
+
+// Part `blocked` cannot be made: the parts before it hold their lines, it
+// stays as it was, nothing comes after it, and its name is free again for
+// the next job.
+TEST_F(SplitJobTest, PartThatCannotBeWrittenStopsTheJobThere) {
+    const struct {
+        const char* name;
+        int blocked;
+        bool folder;  // a folder of the part's name, or else a read-only file
+    } cases[] = {
+        {"part 1 is a folder", 1, true},
+        {"part 2 is a folder", 2, true},
+        {"part 1 is read-only", 1, false},
+        {"part 3 is read-only", 3, false},
+    };
+    const std::vector<std::string> full = {"1\r\n2\r\n", "3\r\n4\r\n", "5\r\n6\r\n", "7\r\n"};
+    const bool read_only_enforced = folder_.read_only_is_enforced();
+    for (const auto& c : cases) {
+        if (!c.folder && !read_only_enforced) continue;
+        for (SplitMethod method : kMethods) {
+            SCOPED_TRACE(std::string(c.name) + ", " + method_name(method));
+            const std::string input = input_file("in.txt", kSevenLines);
+            const std::string blocked = part_path(input, c.blocked);
+            if (c.folder) {
+                std::filesystem::create_directory(on_disk(blocked));
+            } else {
+                write_bytes(blocked, "kept");
+                std::filesystem::permissions(on_disk(blocked), std::filesystem::perms::all,
+                                             std::filesystem::perm_options::remove);
+                std::filesystem::permissions(on_disk(blocked), std::filesystem::perms::owner_read,
+                                             std::filesystem::perm_options::add);
+            }
+            FakeJobWindow window(input, "2");
+            const JobResult result = run_job(window, method);
+            EXPECT_EQ(result.outcome, JobOutcome::failed);
+            EXPECT_EQ(result.failure.heading, "无法写入文件：");
+            EXPECT_EQ(result.failure.path, blocked);
+            EXPECT_NE(result.failure.reason, "");
+
+            for (int k = 1; k < c.blocked; ++k)
+                EXPECT_EQ(read_bytes(part_path(input, k)), full[k - 1]) << "part " << k;
+            if (c.folder) {
+                EXPECT_TRUE(std::filesystem::is_directory(on_disk(blocked)));
+            } else {
+                EXPECT_EQ(read_bytes(blocked), "kept");
+            }
+            EXPECT_FALSE(exists(part_path(input, c.blocked + 1)));
+            const std::string base = folder_of(input) + kSeparator + "in\xA1\xAA";
+            EXPECT_NE(BaseNameClaim::claim(base), nullptr) << "the parts' name is still claimed";
+        }
+    }
+}
+
+#ifndef _WIN32
+using SplitJobDeathTest = SplitJobTest;
+
+// A full disk, played by a limit on the size of every file the process
+// writes: the job runs in a child process under the limit of `limit` bytes,
+// checks what it told its window there, and ends with 0 when all was right.
+[[noreturn]] void split_under_file_size_limit(const std::string& input, SplitMethod method,
+                                              rlim_t limit) {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    rlimit size{};
+    getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = limit;
+    if (setrlimit(RLIMIT_FSIZE, &size) != 0) std::_Exit(2);
+    FakeJobWindow window(input, "1");
+    const JobResult result = run_job(window, method);
+    EXPECT_EQ(result.outcome, JobOutcome::failed);
+    EXPECT_EQ(result.failure.heading, "无法写入文件：");
+    EXPECT_EQ(result.failure.path, part_path(input, 2));
+    EXPECT_NE(result.failure.reason, "");
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST_F(SplitJobDeathTest, FullDiskStopsAtThePartThatDoesNotFit) {
+    constexpr rlim_t kLimit = 64;
+    // The second line goes through the part's block, or straight to the
+    // file when it is longer than the block.
+    for (std::size_t second : {std::size_t{100}, std::size_t{300} * 1024}) {
+        for (SplitMethod method : kMethods) {
+            SCOPED_TRACE(std::to_string(second) + "-byte second line, " + method_name(method));
+            const std::string second_line(second, 'x');
+            const std::string input =
+                input_file("in.txt", "first\r\n" + second_line + "\r\nthird\r\n");
+            EXPECT_EXIT(split_under_file_size_limit(input, method, kLimit),
+                        ::testing::ExitedWithCode(0), "");
+            EXPECT_EQ(read_bytes(part_path(input, 1)), "first\r\n");
+            const std::string part2 = read_bytes(part_path(input, 2));
+            EXPECT_LE(part2.size(), kLimit);
+            EXPECT_EQ(part2, second_line.substr(0, part2.size()));
+            EXPECT_FALSE(exists(part_path(input, 3)));
+        }
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace cjb::testing

@@ -1,0 +1,144 @@
+// Split jobs on threads: the click handler that starts one, two jobs at
+// once, and the refusal of a job whose parts another job is writing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "engine/split_jobs.hpp"
+#include "unit/fake_job_window.hpp"
+#include "unit/split_fixture.hpp"
+
+namespace cjb::testing {
+namespace {
+
+using Call = FakeJobWindow::Call;
+
+// True once the job's thread has let go of its window; false when it did not
+// in time.
+bool wait_until_only_owner(const std::shared_ptr<FakeJobWindow>& window) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (window.use_count() > 1) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST_F(SplitJobTest, StartSplitJobDoesNothingWhenThePathNamesNothing) {
+    const std::string folder = fresh_folder();
+    for (const std::string& path : {std::string(), folder + kSeparator + "missing.txt",
+                                    folder + kSeparator + "missing" + kSeparator + "in.txt"}) {
+        for (SplitMethod method : kMethods) {
+            SCOPED_TRACE("\"" + path + "\", " + method_name(method));
+            auto window = std::make_shared<FakeJobWindow>(path, "1");
+            start_split_job(window, method);
+            // A job started anyway would have greyed the button or read the
+            // line count by now.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const auto calls = window->calls();
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].call, Call::read_path);
+            EXPECT_EQ(window.use_count(), 1);
+            EXPECT_EQ(entry_count(folder), 0u);
+        }
+    }
+}
+
+TEST_F(SplitJobTest, StartSplitJobGreysTheButtonAndSplitsOnAnotherThread) {
+    for (SplitMethod method : kMethods) {
+        SCOPED_TRACE(method_name(method));
+        const std::string input = input_file("in.txt", "1\r\n2\r\n3\r\n");
+        auto window = std::make_shared<FakeJobWindow>(input, "2");
+        // The job waits at its first look at the line count until the test
+        // has seen the button greyed.
+        window->hold(Call::read_line_count);
+        start_split_job(window, method);
+        const auto at_return = window->calls();
+        EXPECT_TRUE(at_return.size() >= 2 && at_return[1].call == Call::disable &&
+                    at_return[1].thread == std::this_thread::get_id())
+            << "the button was not greyed on the clicking thread before start_split_job returned";
+
+        EXPECT_TRUE(window->wait_until_held());
+        window->release();
+        ASSERT_TRUE(window->wait_for(Call::enable));
+        ASSERT_TRUE(wait_until_only_owner(window));
+        expect_window_protocol(*window, method, JobResult{}, /*started_by_click=*/true);
+        const auto calls = window->calls();
+        for (std::size_t i = 2; i < calls.size(); ++i)
+            EXPECT_NE(calls[i].thread, std::this_thread::get_id()) << "call " << i;
+        EXPECT_TRUE(parts_are(input, {"1\r\n2\r\n", "3\r\n"}));
+    }
+}
+
+TEST_F(SplitJobTest, JobsOnDifferentFilesRunAtOnce) {
+    const std::pair<SplitMethod, SplitMethod> pairs[] = {
+        {SplitMethod::streaming, SplitMethod::streaming},
+        {SplitMethod::whole_file, SplitMethod::whole_file},
+        {SplitMethod::streaming, SplitMethod::whole_file},
+    };
+    for (const auto& [method_a, method_b] : pairs) {
+        SCOPED_TRACE(std::string(method_name(method_a)) + " and " + method_name(method_b));
+        const std::string folder = fresh_folder();
+        const std::string a = folder + kSeparator + "a.txt", b = folder + kSeparator + "b.txt";
+        write_bytes(a, "a1\r\na2\r\na3\r\n");
+        write_bytes(b, "b1\r\nb2\r\nb3\r\nb4\r\nb5\r\n");
+        FakeJobWindow window_a(a, "2"), window_b(b, "2");
+        // Each job waits, its input read or open, until both have got there.
+        window_a.hold(Call::read_path, 2);
+        window_b.hold(Call::read_path, 2);
+        JobResult result_a, result_b;
+        std::thread job_a([&] { result_a = run_split_job(window_a, method_a); });
+        std::thread job_b([&] { result_b = run_split_job(window_b, method_b); });
+        EXPECT_TRUE(window_a.wait_until_held());
+        EXPECT_TRUE(window_b.wait_until_held());
+        window_a.release();
+        window_b.release();
+        job_a.join();
+        job_b.join();
+
+        EXPECT_TRUE(is_done(result_a));
+        EXPECT_TRUE(is_done(result_b));
+        expect_window_protocol(window_a, method_a, result_a);
+        expect_window_protocol(window_b, method_b, result_b);
+        EXPECT_TRUE(parts_are(a, {"a1\r\na2\r\n", "a3\r\n"}));
+        EXPECT_TRUE(parts_are(b, {"b1\r\nb2\r\n", "b3\r\nb4\r\n", "b5\r\n"}));
+    }
+}
+
+// The test holds the claim on the parts' name as a running job would: a job
+// that would write the same parts, from the same input or another one of the
+// same name less its last four bytes, is refused and touches nothing; once
+// the claim is let go, it runs.
+TEST_F(SplitJobTest, JobIsRefusedWhileItsPartsAreBeingWritten) {
+    for (const char* name : {"x.txt", "x.csv"}) {
+        for (SplitMethod method : kMethods) {
+            SCOPED_TRACE(std::string(name) + ", " + method_name(method));
+            const std::string folder = fresh_folder();
+            const std::string input = folder + kSeparator + name;
+            const std::string part1 = folder + kSeparator + "x\xA1\xAA" "1.txt";
+            write_bytes(folder + kSeparator + "x.txt", "1\r\n2\r\n");
+            write_bytes(input, "1\r\n2\r\n");
+            write_bytes(part1, "the running job's part");
+            {
+                const auto running = BaseNameClaim::claim(folder + kSeparator + "x\xA1\xAA");
+                ASSERT_NE(running, nullptr);
+                FakeJobWindow window(input, "1");
+                const JobResult result = run_job(window, method);
+                EXPECT_EQ(result.outcome, JobOutcome::refused);
+                EXPECT_EQ(result.failure.heading, "该文件正在分隔中，请等待当前任务完成。");
+                EXPECT_EQ(read_bytes(part1), "the running job's part");
+                EXPECT_FALSE(exists(part_path(input, 2)));
+            }
+            FakeJobWindow window(input, "1");
+            EXPECT_TRUE(is_done(run_job(window, method)));
+            EXPECT_TRUE(parts_are(input, {"1\r\n", "2\r\n"}));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cjb::testing

@@ -1,0 +1,135 @@
+// A JobWindow for the engine's tests. The path box and the line-count box
+// hold the texts it was made with; every call is logged in order, with the
+// thread that made it; and one chosen call can be held inside the window
+// until the test lets it go, so that a test can see two jobs at once or a
+// job that has started but not finished.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/job_window.hpp"
+#include "engine/part_writer.hpp"
+
+namespace cjb::testing {
+
+// How long a test waits for a job before it gives up on it.
+inline constexpr std::chrono::seconds kPatience{30};
+
+class FakeJobWindow final : public JobWindow {
+public:
+    enum class Call { read_path, read_line_count, disable, enable, report_failure };
+
+    struct Entry {
+        Call call;
+        std::thread::id thread;
+        SplitMethod method;  // the button's method, for disable and enable
+    };
+
+    FakeJobWindow(std::string path, std::string line_count)
+        : path_(std::move(path)), line_count_(std::move(line_count)) {}
+
+    std::string read_path() override {
+        enter(Call::read_path);
+        return path_;
+    }
+
+    std::string read_line_count() override {
+        enter(Call::read_line_count);
+        return line_count_;
+    }
+
+    void set_button_enabled(SplitMethod method, bool enabled) override {
+        enter(enabled ? Call::enable : Call::disable, method);
+    }
+
+    void report_failure(const JobFailure& failure) override {
+        {
+            std::lock_guard lock(mutex_);
+            failures_.push_back(failure);
+        }
+        enter(Call::report_failure);
+    }
+
+    // The `nth` call of `call` from now on (counted from 1) is logged, then
+    // waits inside the window until release().
+    void hold(Call call, int nth = 1) {
+        std::lock_guard lock(mutex_);
+        hold_ = call;
+        hold_after_ = count_locked(call) + nth;
+        holding_ = true;
+        held_ = false;
+    }
+
+    // True once the held call is waiting; false when it did not come in time.
+    bool wait_until_held() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [this] { return held_; });
+    }
+
+    // Lets the held call, and every later one, go on.
+    void release() {
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+        changed_.notify_all();
+    }
+
+    // True once `count` calls of `call` are logged; false when they did not
+    // come in time.
+    bool wait_for(Call call, int count = 1) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [&] { return count_locked(call) >= count; });
+    }
+
+    std::vector<Entry> calls() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+    std::vector<JobFailure> failures() const {
+        std::lock_guard lock(mutex_);
+        return failures_;
+    }
+
+    int count(Call call) const {
+        std::lock_guard lock(mutex_);
+        return count_locked(call);
+    }
+
+private:
+    void enter(Call call, SplitMethod method = SplitMethod::streaming) {
+        std::unique_lock lock(mutex_);
+        calls_.push_back({call, std::this_thread::get_id(), method});
+        if (holding_ && call == hold_ && count_locked(call) == hold_after_) {
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return !holding_; });
+        }
+        changed_.notify_all();
+    }
+
+    int count_locked(Call call) const {
+        return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
+                                              [&](const Entry& e) { return e.call == call; }));
+    }
+
+    const std::string path_;
+    const std::string line_count_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Entry> calls_;
+    std::vector<JobFailure> failures_;
+    Call hold_ = Call::read_path;
+    int hold_after_ = 0;
+    bool holding_ = false;
+    bool held_ = false;
+};
+
+}  // namespace cjb::testing

@@ -1,0 +1,222 @@
+// What the split-job tests share: files named in GBK bytes, written and read
+// back by the standard library; the lines and parts a split must give,
+// worked out here the plain way, apart from the engine; and a run of one job
+// through a FakeJobWindow, checked against what every job owes its window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "engine/split_jobs.hpp"
+#include "unit/fake_job_window.hpp"
+#include "unit/file_fixture.hpp"
+
+#include "services/codepage.hpp"
+
+namespace cjb::testing {
+
+inline constexpr SplitMethod kMethods[] = {SplitMethod::streaming, SplitMethod::whole_file};
+
+inline const char* method_name(SplitMethod method) {
+    return method == SplitMethod::streaming ? "streaming" : "whole_file";
+}
+
+// A path in GBK bytes, as the program holds it, for the standard library.
+inline std::filesystem::path on_disk(std::string_view gbk) {
+#ifdef _WIN32
+    return std::filesystem::path(widen(gbk));
+#else
+    return std::filesystem::path(std::string(gbk));
+#endif
+}
+
+inline void write_bytes(std::string_view path, std::string_view bytes) {
+    std::ofstream out(on_disk(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << "cannot write " << printable(path);
+}
+
+inline std::string read_bytes(std::string_view path) {
+    std::ifstream in(on_disk(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline bool exists(std::string_view path) {
+    std::error_code ignored;
+    return std::filesystem::exists(on_disk(path), ignored);
+}
+
+inline std::size_t entry_count(std::string_view folder) {
+    const std::filesystem::directory_iterator entries(on_disk(folder));
+    return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+}
+
+// The folder that holds `path`.
+inline std::string folder_of(std::string_view path) {
+    return std::string(path.substr(0, path.rfind(kSeparator)));
+}
+
+// Part `number` of `input`: the path less its last four bytes, "—" in GBK,
+// the number, ".txt".
+inline std::string part_path(std::string_view input, int number) {
+    const std::size_t kept = input.size() > 4 ? input.size() - 4 : 0;
+    return std::string(input.substr(0, kept)) + "\xA1\xAA" + std::to_string(number) + ".txt";
+}
+
+// The lines of `input`: the streaming method ends a line at LF and drops one
+// CR before it, or before the end of the input; the whole-file method ends a
+// line only at CR LF. Either way the end of the input ends the last line,
+// and nothing after a final line end is a line.
+inline std::vector<std::string> expected_lines(std::string_view input, SplitMethod method) {
+    const std::string_view end = method == SplitMethod::streaming ? "\n" : "\r\n";
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < input.size();) {
+        const std::size_t at = input.find(end, start);
+        const std::size_t stop = at == std::string_view::npos ? input.size() : at;
+        std::string line(input.substr(start, stop - start));
+        if (method == SplitMethod::streaming && line.ends_with('\r')) line.pop_back();
+        lines.push_back(std::move(line));
+        if (at == std::string_view::npos) break;
+        start = at + end.size();
+    }
+    return lines;
+}
+
+// The contents of the parts: `per_part` lines each, CR LF after every line;
+// part 1 exists even when there is no line.
+inline std::vector<std::string> expected_parts(const std::vector<std::string>& lines,
+                                               std::int64_t per_part) {
+    std::vector<std::string> parts(1);
+    std::int64_t in_part = 0;
+    for (const std::string& line : lines) {
+        if (in_part == per_part) {
+            parts.emplace_back();
+            in_part = 0;
+        }
+        parts.back() += line + "\r\n";
+        ++in_part;
+    }
+    return parts;
+}
+
+// The parts of `input` on disk, from part 1 up to the first one missing.
+inline std::vector<std::string> read_parts(std::string_view input) {
+    std::vector<std::string> parts;
+    for (int k = 1; exists(part_path(input, k)); ++k)
+        parts.push_back(read_bytes(part_path(input, k)));
+    return parts;
+}
+
+// Succeeds when the parts of `input` on disk are exactly `expected`, no more;
+// otherwise says where the first difference is, without printing megabytes.
+inline ::testing::AssertionResult parts_are(std::string_view input,
+                                            const std::vector<std::string>& expected) {
+    const std::vector<std::string> got = read_parts(input);
+    if (got.size() != expected.size())
+        return ::testing::AssertionFailure()
+               << got.size() << " parts, expected " << expected.size();
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        const std::string& part = got[k];
+        const std::string& wanted = expected[k];
+        if (part == wanted) continue;
+        const auto diff = std::mismatch(part.begin(), part.end(), wanted.begin(), wanted.end());
+        const auto at = static_cast<std::size_t>(diff.first - part.begin());
+        const std::size_t from = at < 16 ? 0 : at - 16;
+        return ::testing::AssertionFailure()
+               << "part " << k + 1 << " (" << part.size() << " bytes, expected " << wanted.size()
+               << ") differs at byte " << at << ": \"" << printable(part.substr(from, 40))
+               << "\" instead of \"" << printable(wanted.substr(from, 40)) << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Succeeds for a job that did its whole work; otherwise says why it did not.
+inline ::testing::AssertionResult is_done(const JobResult& result) {
+    if (result.outcome == JobOutcome::done) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << (result.outcome == JobOutcome::refused ? "refused: " : "failed: ")
+           << gbk_to_utf8(result.failure.message());
+}
+
+// What every job owes its window, whatever its outcome: its button greyed
+// before the job reads the boxes (the line-count box at least), made usable
+// again once, after the last read, and then, unless the job was done,
+// report_failure once with the failure. A job started by a click reads the
+// path box on the clicking thread first.
+inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod method,
+                                   const JobResult& result, bool started_by_click = false) {
+    using Call = FakeJobWindow::Call;
+    const std::vector<FakeJobWindow::Entry> calls = window.calls();
+    std::size_t i = 0;
+    auto next_is = [&](Call call) { return i < calls.size() && calls[i].call == call; };
+    if (started_by_click) {
+        ASSERT_TRUE(next_is(Call::read_path));
+        ++i;
+    }
+    ASSERT_TRUE(next_is(Call::disable)) << "the button was not greyed first";
+    while (next_is(Call::disable)) ++i;
+    int count_reads = 0;
+    for (; next_is(Call::read_path) || next_is(Call::read_line_count); ++i)
+        count_reads += calls[i].call == Call::read_line_count;
+    EXPECT_GE(count_reads, 1) << "the line count was never read";
+    ASSERT_TRUE(next_is(Call::enable)) << "the button was not made usable after the last read";
+    ++i;
+    const bool reports = result.outcome != JobOutcome::done;
+    if (reports) {
+        ASSERT_TRUE(next_is(Call::report_failure)) << "no report after the button was made usable";
+        ++i;
+    }
+    EXPECT_EQ(i, calls.size()) << "calls after the job ended";
+    for (const auto& e : calls) {
+        if (e.call == Call::disable || e.call == Call::enable) {
+            EXPECT_EQ(e.method, method);
+        }
+    }
+    const std::vector<JobFailure> failures = window.failures();
+    ASSERT_EQ(failures.size(), reports ? 1u : 0u);
+    if (!reports) return;
+    EXPECT_EQ(failures[0].heading, result.failure.heading);
+    EXPECT_EQ(failures[0].path, result.failure.path);
+    EXPECT_EQ(failures[0].reason, result.failure.reason);
+}
+
+// One job on the calling thread, checked against the window protocol.
+inline JobResult run_job(FakeJobWindow& window, SplitMethod method) {
+    const JobResult result = run_split_job(window, method);
+    expect_window_protocol(window, method, result);
+    return result;
+}
+
+class SplitJobTest : public ::testing::Test {
+protected:
+    // A new, empty folder inside the test's folder: one per run, so that no
+    // run sees the parts of another.
+    std::string fresh_folder() {
+        const std::string path = folder_.path("run" + std::to_string(++runs_));
+        std::filesystem::create_directories(on_disk(path));
+        return path;
+    }
+
+    // Writes `bytes` into `name` (GBK bytes) in a fresh folder; its path.
+    std::string input_file(std::string_view name, std::string_view bytes) {
+        const std::string path = fresh_folder() + kSeparator + std::string(name);
+        write_bytes(path, bytes);
+        return path;
+    }
+
+    TempFolder folder_;
+
+private:
+    int runs_ = 0;
+};
+
+}  // namespace cjb::testing
