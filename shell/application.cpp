@@ -27,12 +27,14 @@ struct ProgramState {
 
 ProgramState g_program;
 
-// The end-of-program clean-up, on the main thread, once: the window and its
-// icons, the hidden owner window, every file still open (what is buffered is
-// written out), then OLE. Split jobs still running are not waited for.
+// The end-of-program clean-up, on the main thread, once: the window's icons,
+// the hidden owner window (which takes the main window with it), every file
+// still open (what is buffered is written out), then OLE. Split jobs still
+// running are not waited for; the main window's object is kept for them until
+// the process ends, since they may still be using it.
 void clean_up() {
     if (g_program.cleaned_up.exchange(true)) return;
-    g_program.main_window.reset();
+    if (g_program.main_window) g_program.main_window->release_icons();
     if (HWND owner = g_program.hidden_owner.exchange(nullptr)) DestroyWindow(owner);
     close_all_files();
     if (g_program.ole_ready) OleUninitialize();

@@ -218,6 +218,11 @@ void MainWindow::show() {
     SetFocus(control(kTabOrder.front()));
 }
 
+void MainWindow::release_icons() {
+    large_icon_.reset();
+    small_icon_.reset();
+}
+
 void MainWindow::on_command(int id, int code) {
     if (code != BN_CLICKED) return;
     for (std::size_t i = 0; i < kControls.size(); ++i) {

@@ -48,6 +48,10 @@ public:
     // and puts the focus in the first box.
     void show();
 
+    // Destroys the window's icons: the end-of-program clean-up. The object
+    // itself stays, so that split jobs still running at the end find it.
+    void release_icons();
+
     HWND handle() const { return handle_value_; }
     HWND control(ControlId id) const;
     bool alive() const { return alive_.load(); }
