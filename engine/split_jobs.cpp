@@ -1,5 +1,7 @@
 #include "engine/split_jobs.hpp"
 
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -17,7 +19,36 @@ std::set<std::string>& claims() {
     return running;
 }
 
+// The jobs running now, for the end of the program.
+std::mutex g_jobs_mutex;
+std::condition_variable g_jobs_done;
+int g_running_jobs = 0;
+std::atomic<bool> g_stop{false};
+
+class RunningJob {
+public:
+    RunningJob() {
+        std::lock_guard lock(g_jobs_mutex);
+        ++g_running_jobs;
+    }
+    ~RunningJob() {
+        std::lock_guard lock(g_jobs_mutex);
+        --g_running_jobs;
+        g_jobs_done.notify_all();
+    }
+    RunningJob(const RunningJob&) = delete;
+    RunningJob& operator=(const RunningJob&) = delete;
+};
+
 }  // namespace
+
+bool stop_requested() { return g_stop.load(std::memory_order_relaxed); }
+
+void stop_running_jobs(std::chrono::milliseconds timeout) {
+    g_stop = true;
+    std::unique_lock lock(g_jobs_mutex);
+    g_jobs_done.wait_for(lock, timeout, [] { return g_running_jobs == 0; });
+}
 
 std::unique_ptr<BaseNameClaim> BaseNameClaim::claim(std::string base) {
     std::unique_ptr<BaseNameClaim> held(new BaseNameClaim(base));
@@ -49,6 +80,8 @@ std::optional<JobResult> begin_parts(JobWindow& window, FileScope& files,
 }
 
 JobResult run_split_job(JobWindow& window, SplitMethod method) {
+    const RunningJob running;
+    if (stop_requested()) return JobResult::stopped();
     window.set_button_enabled(method, false);
     JobResult result;
     {
@@ -57,6 +90,7 @@ JobResult run_split_job(JobWindow& window, SplitMethod method) {
                                                   : whole_file_split(window, files);
         files.close_all();
     }
+    if (result.outcome == JobOutcome::stopped) return result;  // the window is going
     window.set_button_enabled(method, true);
     if (result.outcome != JobOutcome::done) window.report_failure(result.failure);
     return result;

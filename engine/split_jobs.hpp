@@ -1,6 +1,7 @@
 // Split jobs: one run of a split method, on a worker thread of its own.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ enum class JobOutcome {
     done,     // every line is in the part files
     refused,  // nothing was created: a bad line count, or the parts are being written
     failed,   // stopped at a read or write failure; the parts written so far stay
+    stopped,  // the program is ending; the parts written so far stay
 };
 
 struct JobResult {
@@ -23,12 +25,24 @@ struct JobResult {
 
     static JobResult refused(std::string heading) { return {JobOutcome::refused, {std::move(heading), {}, {}}}; }
     static JobResult failed(JobFailure failure) { return {JobOutcome::failed, std::move(failure)}; }
+    static JobResult stopped() { return {JobOutcome::stopped, {}}; }
 };
 
 // The click handler of a split button, on the main thread: when the path box
 // names something, greys the method's button at once and starts the job on a
 // worker thread that nothing waits for. Otherwise nothing happens.
 void start_split_job(std::shared_ptr<JobWindow> window, SplitMethod method);
+
+// For the end of the program: asks every running job to stop after the block
+// it is writing, and waits until they have closed their files, for `timeout`
+// at most. The parts then end on whole blocks rather than wherever a thread
+// was cut off, and no thread is ended in the middle of a system call. Jobs
+// started afterwards stop at once.
+void stop_running_jobs(std::chrono::milliseconds timeout);
+
+// True once stop_running_jobs was called: the methods check it between
+// blocks and between parts.
+bool stop_requested();
 
 // One whole job on the calling thread: greys the button, splits, closes the
 // job's own files, makes the button usable again and reports a failure.

@@ -113,6 +113,7 @@ JobResult streaming_split(JobWindow& window, FileScope& files) {
     LineCopier copier(writer);
     const std::unique_ptr<char[]> block(new char[kBlockSize]);
     for (;;) {
+        if (stop_requested()) return JobResult::stopped();
         const std::int64_t n = read_bytes(input, block.get(), kBlockSize);
         if (n < 0) return JobResult::failed(read_failure(path, file_error(input)));
         if (n == 0) break;

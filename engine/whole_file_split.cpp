@@ -16,6 +16,7 @@ JobResult whole_file_split(JobWindow& window, FileScope& files) {
     FileError error;
     const std::optional<FileContent> content = read_file_content(path, error);
     if (!content) return JobResult::failed(read_failure(path, error));
+    if (stop_requested()) return JobResult::stopped();
 
     Parts parts;
     if (auto stopped = begin_parts(window, files, lines_per_part, parts)) return *stopped;
@@ -29,6 +30,7 @@ JobResult whole_file_split(JobWindow& window, FileScope& files) {
     TextSplitter lines(text, "\r\n");
     for (std::string_view line; lines.next(line);) {
         if (writer.room() == 0) {
+            if (stop_requested()) return JobResult::stopped();
             if (!writer.write(std::string_view(run, static_cast<std::size_t>(line.data() - run))) ||
                 !writer.next_part()) {
                 return JobResult::failed(*writer.failure());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/split_jobs.hpp"
 #include "services/fatal.hpp"
 #include "services/files.hpp"
 #include "shell/file_chooser.hpp"
@@ -30,12 +31,14 @@ ProgramState g_program;
 // The end-of-program clean-up, on the main thread, once: the window's icons,
 // the hidden owner window (which takes the main window with it), every file
 // still open (what is buffered is written out), then OLE. Split jobs still
-// running are not waited for; the main window's object is kept for them until
-// the process ends, since they may still be using it.
+// running are asked to stop after the block they are writing and waited for
+// a few seconds at most; the main window's object is kept for them until the
+// process ends, since they may still be using it.
 void clean_up() {
     if (g_program.cleaned_up.exchange(true)) return;
     if (g_program.main_window) g_program.main_window->release_icons();
     if (HWND owner = g_program.hidden_owner.exchange(nullptr)) DestroyWindow(owner);
+    stop_running_jobs(std::chrono::seconds(3));
     close_all_files();
     if (g_program.ole_ready) OleUninitialize();
 }

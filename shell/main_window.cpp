@@ -264,7 +264,11 @@ void MainWindow::on_destroy() {
 }
 
 bool MainWindow::pre_translate(const MSG& message) {
-    if (message.message != WM_KEYDOWN || !window_) return false;
+    // With no control focused, keys arrive at the window as system keys; a
+    // system key without Alt held (bit 29 clear) is an ordinary key.
+    const bool plain_key = message.message == WM_KEYDOWN ||
+                           (message.message == WM_SYSKEYDOWN && !(message.lParam & (1 << 29)));
+    if (!plain_key || !window_) return false;
     if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
     if (message.wParam != VK_ESCAPE && message.wParam != VK_TAB) return false;
     // A control that asks for the key gets it.
@@ -361,7 +365,18 @@ void MainWindow::on_request(Request& request) {
                     }
                     break;
                 case 6:
+                    // A greyed control cannot keep the focus: the window
+                    // holds it meanwhile, so that Esc and Tab keep working,
+                    // and gives it back when the control is usable again.
+                    if (r.disabled && GetFocus() == target) {
+                        SetFocus(window_);
+                        focus_parked_from_ = target;
+                    }
                     EnableWindow(target, r.disabled ? FALSE : TRUE);
+                    if (!r.disabled && focus_parked_from_ == target) {
+                        if (GetFocus() == window_) SetFocus(target);
+                        focus_parked_from_ = nullptr;
+                    }
                     break;
                 default:
                     break;

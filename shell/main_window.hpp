@@ -109,6 +109,7 @@ private:
     std::array<HWND, kControls.size()> controls_{};
     std::array<std::function<void()>, kControls.size()> click_handlers_{};
     HWND focus_before_deactivation_ = nullptr;
+    HWND focus_parked_from_ = nullptr;  // a greyed control that had the focus
     UniqueIcon large_icon_;
     UniqueIcon small_icon_;
 

@@ -1,9 +1,12 @@
 #include "tests/e2e/checks.hpp"
 
+#include <algorithm>
+
 namespace cjb::e2e {
 namespace {
 
 constexpr DWORD screenshot_timeout_ms = 60000;
+constexpr DWORD reply_timeout_ms = 5000;
 
 // Writes the text whole under another name, then renames it: a reader never
 // sees half of it.
@@ -68,6 +71,35 @@ bool Report::record(bool ok, std::string_view name, std::wstring_view detail) {
     say(line);
     if (!ok) ++failures_;
     return ok;
+}
+
+std::optional<LRESULT> ask(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(hwnd, message, wparam, lparam, SMTO_ABORTIFHUNG, reply_timeout_ms,
+                             &result))
+        return std::nullopt;
+    return static_cast<LRESULT>(result);
+}
+
+std::vector<HWND> dialogs_owned_by(const Session& session, HWND owner) {
+    std::vector<HWND> found;
+    for (HWND w : session.visible_windows())
+        if (class_of(w) == L"#32770" && GetWindow(w, GW_OWNER) == owner) found.push_back(w);
+    return found;
+}
+
+bool back_to_main_window(Session& session) {
+    const HWND main = session.window();
+    for (;;) {
+        const auto windows = session.visible_windows();
+        if (windows.size() == 1 && windows.front() == main) return true;
+        const auto front = std::find_if(windows.begin(), windows.end(),
+                                        [&](HWND w) { return w != main && IsWindowEnabled(w); });
+        if (front == windows.end()) return false;
+        const HWND closing = *front;
+        PostMessageW(closing, WM_COMMAND, IDCANCEL, 0);
+        if (!wait_until([&] { return !IsWindowVisible(closing); }, dialog_timeout_ms)) return false;
+    }
 }
 
 std::optional<Session> start(Report& report, const Options& options, std::string_view name) {

@@ -1,6 +1,7 @@
 // What every table of end-to-end checks shares: the report of PASS and FAIL
 // lines, the driver's options, starting the program, texts for the report,
-// and holding the screen still for a screenshot.
+// asking the program's windows, and holding the screen still for a
+// screenshot.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "shell/controls.hpp"
 #include "tests/e2e/session.hpp"
@@ -16,6 +18,7 @@
 namespace cjb::e2e {
 
 inline constexpr DWORD state_timeout_ms = 3000;
+inline constexpr DWORD dialog_timeout_ms = 5000;
 
 std::string utf8(std::wstring_view wide);
 // The narrow literals of the program are GBK bytes.
@@ -59,6 +62,18 @@ inline int id_of(shell::ControlId id) {
 inline std::string id_name(shell::ControlId id) {
     return std::to_string(id_of(id));
 }
+
+// What a window of another process answers to a message; nullopt when it
+// does not answer in time.
+std::optional<LRESULT> ask(HWND hwnd, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
+
+// The program's visible dialogs (#32770) owned by this window.
+std::vector<HWND> dialogs_owned_by(const Session& session, HWND owner);
+
+// Closes whatever a failed step left open, front to back (a dialog with a
+// message box open is disabled, the message box is not), so that the next
+// step starts from the main window alone. False when something stays.
+bool back_to_main_window(Session& session);
 
 // Starts the program and checks that its main window appears.
 std::optional<Session> start(Report& report, const Options& options, std::string_view name);

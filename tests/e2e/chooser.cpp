@@ -22,20 +22,8 @@ using shell::ControlId;
 constexpr int file_name_field = 0x47C;  // a ComboBoxEx32 with an edit box inside
 constexpr int file_type_list = 0x470;   // a ComboBox of the filter's descriptions
 
-constexpr DWORD dialog_timeout_ms = 5000;
-constexpr DWORD reply_timeout_ms = 5000;
 
 constexpr std::wstring_view filter_description = L"文本文件（*.txt）";
-
-// What a window of another process answers to a message; nullopt when it
-// does not answer in time.
-std::optional<LRESULT> ask(HWND hwnd, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(hwnd, message, wparam, lparam, SMTO_ABORTIFHUNG, reply_timeout_ms,
-                             &result))
-        return std::nullopt;
-    return static_cast<LRESULT>(result);
-}
 
 std::wstring file_name_part(std::wstring_view path) {
     const std::size_t slash = path.find_last_of(L'\\');
@@ -162,14 +150,6 @@ std::wstring Fixture::expand(std::wstring_view text) const {
 
 // ---------------------------------------------------------------------------
 // The dialog as another process sees it.
-
-// The program's visible dialogs (#32770) owned by this window.
-std::vector<HWND> dialogs_owned_by(const Session& session, HWND owner) {
-    std::vector<HWND> found;
-    for (HWND w : session.visible_windows())
-        if (class_of(w) == L"#32770" && GetWindow(w, GW_OWNER) == owner) found.push_back(w);
-    return found;
-}
 
 // The text in the dialog's file-name field, read from the edit box inside it.
 std::wstring field_text(HWND dialog) {
@@ -327,23 +307,6 @@ bool type_path(Report& report, Session& session, const std::string& name, std::w
                        Session::text_of(path_box) == text;
     return report.check(typed, name + ": path box edited to " + utf8(quoted(text)),
                         [&] { return quoted(Session::text_of(path_box)); });
-}
-
-// Closes whatever a failed step left open, front to back (a dialog with a
-// message box open is disabled, the message box is not), so that the next
-// step starts from the main window alone. False when something stays.
-bool back_to_main_window(Session& session) {
-    const HWND main = session.window();
-    for (;;) {
-        const auto windows = session.visible_windows();
-        if (windows.size() == 1 && windows.front() == main) return true;
-        const auto front = std::find_if(windows.begin(), windows.end(),
-                                        [&](HWND w) { return w != main && IsWindowEnabled(w); });
-        if (front == windows.end()) return false;
-        const HWND closing = *front;
-        PostMessageW(closing, WM_COMMAND, IDCANCEL, 0);
-        if (!wait_until([&] { return !IsWindowVisible(closing); }, dialog_timeout_ms)) return false;
-    }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,8 @@
-// End-to-end checks of the main window and its file chooser, run from a
-// second Windows program: it starts the real program, finds its window, reads
-// the window and its controls as another process sees them, and drives it
-// with real key presses and mouse clicks.
+// End-to-end checks of the main window, its file chooser and splitting, run
+// from a second Windows program: it starts the real program, finds its
+// window, reads the window and its controls as another process sees them,
+// drives it with real key presses and mouse clicks, and reads the files that
+// it writes.
 //
 //   e2e_driver PROGRAM [--shot FOLDER]
 //
@@ -27,6 +28,7 @@
 #include "tests/e2e/checks.hpp"
 #include "tests/e2e/chooser.hpp"
 #include "tests/e2e/session.hpp"
+#include "tests/e2e/splitting.hpp"
 
 namespace cjb::e2e {
 namespace {
@@ -471,6 +473,7 @@ int main() {
     check_window(report, *options);
     check_keys(report, *options);
     check_chooser(report, *options);
+    check_splitting(report, *options);
     for (const auto& c : close_cases) check_close(report, *options, c);
     say(report.failures() == 0 ? "all checks passed"
                                : std::to_string(report.failures()) + " checks failed");

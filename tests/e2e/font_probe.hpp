@@ -1,6 +1,8 @@
 // What the driver shares with its font probe: a hook library that the driver
-// loads into the program's GUI thread to ask a control for its font there.
-// Under wine, WM_GETFONT sent from another process never reaches the window.
+// loads into the program's GUI thread to ask a control for its font there,
+// and a static control whether it shows the system's stop icon. Under wine,
+// WM_GETFONT sent from another process never reaches the window, and an icon
+// handle means nothing outside the process that loaded it.
 //
 // The driver posts font_probe_message to a control (wParam: a serial number,
 // lParam: the driver's process id); the hook answers in the driver's file
@@ -22,6 +24,7 @@ struct FontAnswer {
     LONG has_font;  // WM_GETFONT gave a font
     LONG is_stock;  // that font is the stock DEFAULT_GUI_FONT handle
     LOGFONTW font;  // GetObject of that font
+    LONG stop_icon;  // STM_GETICON gives the system's stop icon (IDI_HAND)
 };
 
 inline std::wstring font_probe_mapping(DWORD driver_pid) {

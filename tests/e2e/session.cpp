@@ -291,4 +291,10 @@ std::optional<FontAnswer> Session::font_of(HWND control, std::wstring& error) {
     return font_probe_->ask(control, error);
 }
 
+std::optional<bool> Session::shows_stop_icon(HWND control, std::wstring& error) {
+    const auto answer = font_of(control, error);
+    if (!answer) return std::nullopt;
+    return answer->stop_icon != 0;
+}
+
 }  // namespace cjb::e2e

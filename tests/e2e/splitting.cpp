@@ -1,0 +1,719 @@
+#include "tests/e2e/splitting.hpp"
+
+#include <windows.h>
+// after windows.h, which it needs
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cjb::e2e {
+namespace {
+
+using shell::ControlId;
+
+constexpr DWORD job_timeout_ms = 20000;
+constexpr DWORD exit_timeout_ms = 5000;
+
+// ---------------------------------------------------------------------------
+// The two methods, and what each makes of an input.
+
+enum class Method { whole_file, streaming };
+
+struct MethodButton {
+    Method method;
+    ControlId button;
+    const char* name;
+    const wchar_t* folder;  // its inputs' folder under the root: no job meets another's parts
+};
+
+const MethodButton methods[] = {
+    {Method::whole_file, ControlId::split_button1, "method one (1007)", L"方法一"},
+    {Method::streaming, ControlId::split_button2, "method two (1008)", L"方法二"},
+};
+
+// The lines of the input as the method reads them, without their line ends.
+// Method one ends a line at CR LF only; method two at LF, where one CR right
+// before the LF belongs to the line end. A last line without a line end
+// counts; nothing after the last line end is no line.
+std::vector<std::string_view> lines_of(std::string_view input, Method method) {
+    const std::string_view end = method == Method::whole_file ? "\r\n" : "\n";
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < input.size();) {
+        const std::size_t at = input.find(end, start);
+        if (at == std::string_view::npos) {
+            lines.push_back(input.substr(start));
+            break;
+        }
+        std::string_view line = input.substr(start, at - start);
+        if (method == Method::streaming && line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        start = at + end.size();
+    }
+    return lines;
+}
+
+// The contents of the part files: `per_part` lines in each, the last holding
+// the rest, every line followed by CR LF. Part 1 exists even without a line.
+std::vector<std::string> expected_parts(std::string_view input, Method method,
+                                        std::size_t per_part) {
+    std::vector<std::string> parts(1);
+    std::size_t in_part = 0;
+    for (std::string_view line : lines_of(input, method)) {
+        if (in_part == per_part) {
+            parts.emplace_back();
+            in_part = 0;
+        }
+        parts.back().append(line).append("\r\n");
+        ++in_part;
+    }
+    return parts;
+}
+
+// Part file `number` of an input named *.txt: the input's path less ".txt",
+// a dash (U+2014, GBK A1 AA), the number, ".txt".
+std::wstring part_path(std::wstring_view input, std::size_t number) {
+    return std::wstring(input.substr(0, input.size() - 4)) + L"—" + std::to_wstring(number) +
+           L".txt";
+}
+
+// ---------------------------------------------------------------------------
+// Files, as the driver makes and reads them.
+
+bool exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::wstring> names_in(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") names.emplace_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Removes a file, read-only or not, or a folder with everything in it.
+void remove_tree(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        for (const auto& name : names_in(path)) remove_tree(path + L"\\" + name);
+        RemoveDirectoryW(path.c_str());
+        return;
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path.c_str());
+}
+
+// Removes the part files of the input, from part 1 up to the first missing.
+void remove_parts(const std::wstring& input) {
+    for (std::size_t n = 1; exists(part_path(input, n)); ++n) remove_tree(part_path(input, n));
+}
+
+// Makes the folders above the path that do not exist yet.
+bool make_parents(const std::wstring& path) {
+    for (std::size_t slash = path.find(L'\\', 3); slash != std::wstring::npos;
+         slash = path.find(L'\\', slash + 1)) {
+        const std::wstring folder = path.substr(0, slash);
+        if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    return true;
+}
+
+// Writes `copies` copies of `block` into a new file, one write per copy, and
+// makes the folders above it. False when the file exists already.
+bool write_file(const std::wstring& path, std::string_view block, std::size_t copies = 1) {
+    if (!make_parents(path)) return false;
+    const HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    const Handle file(f);
+    for (std::size_t i = 0; i < copies; ++i) {
+        DWORD written = 0;
+        if (!WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) ||
+            written != block.size())
+            return false;
+    }
+    return true;
+}
+
+// The whole file, or nullopt when it cannot be opened or read.
+std::optional<std::string> read_file(const std::wstring& path) {
+    const HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
+    const Handle file(f);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(f, &size)) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1 << 24));
+        DWORD n = 0;
+        if (!ReadFile(f, bytes.data() + got, want, &n, nullptr) || n == 0) return std::nullopt;
+        got += n;
+    }
+    return bytes;
+}
+
+// Compares the part files of the input with the expected contents, byte for
+// byte, and checks that no part follows the last. Empty when all is as
+// expected, otherwise what differs first.
+std::wstring compare_parts(const std::wstring& input, const std::vector<std::string>& want) {
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const std::wstring number = std::to_wstring(i + 1);
+        const auto got = read_file(part_path(input, i + 1));
+        if (!got) return L"part " + number + L" missing";
+        if (*got == want[i]) continue;
+        const auto differ = std::mismatch(got->begin(), got->end(), want[i].begin(), want[i].end());
+        return L"part " + number + L" has " + std::to_wstring(got->size()) + L" bytes, want " +
+               std::to_wstring(want[i].size()) + L"; first difference at byte " +
+               std::to_wstring(differ.first - got->begin());
+    }
+    if (exists(part_path(input, want.size() + 1)))
+        return L"part " + std::to_wstring(want.size() + 1) + L" exists too";
+    return {};
+}
+
+// The run's own folder, C:\e2e-split-<pid>, removed with everything in it
+// when it goes: the part files that the program made too.
+class Scratch {
+public:
+    Scratch() : root_(L"C:\\e2e-split-" + std::to_wstring(GetCurrentProcessId())) {
+        made_ = CreateDirectoryW(root_.c_str(), nullptr) != FALSE;
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() {
+        if (made_) remove_tree(root_);
+    }
+    bool made() const { return made_; }
+    const std::wstring& root() const { return root_; }
+    // The path of a method's file: ROOT\<the method's folder>\<name>.
+    std::wstring path(const MethodButton& m, std::wstring_view name) const {
+        return root_ + L"\\" + m.folder + L"\\" + std::wstring(name);
+    }
+
+private:
+    std::wstring root_;
+    bool made_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Driving the window.
+
+// Puts the text into one of the main window's boxes, as typing it would.
+bool put_text(Session& session, ControlId box, std::wstring_view text) {
+    const HWND hwnd = session.control(id_of(box));
+    const std::wstring copy(text);
+    return ask(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str())) &&
+           Session::text_of(hwnd) == text;
+}
+
+// Returns once the program has handled every message posted to its window
+// before the call. It takes posted messages in order: a selection posted to
+// the line-count box shows there only once they are behind it. The
+// line-count box must not be empty.
+bool settle(Session& session) {
+    const HWND marker = session.control(id_of(ControlId::line_count_box));
+    const auto length = ask(marker, WM_GETTEXTLENGTH);
+    if (!length || *length == 0 || !ask(marker, EM_SETSEL, 0, 0)) return false;
+    const auto all = static_cast<LRESULT>(MAKELONG(0, *length));
+    return PostMessageW(marker, EM_SETSEL, 0, -1) &&
+           wait_until([&] { return ask(marker, EM_GETSEL) == all; }, state_timeout_ms);
+}
+
+// Clicks the button and returns once the program has handled the click.
+bool click_and_wait(Session& session, ControlId button) {
+    return PostMessageW(session.control(id_of(button)), BM_CLICK, 0, 0) && settle(session);
+}
+
+// Fills in the two boxes, clicks the method's button and waits until the
+// click has been handled and the button is usable again. The click greys the
+// button before it returns, so a job that it started has ended by then.
+bool run_job(Report& report, Session& session, const std::string& name, const MethodButton& m,
+             const std::wstring& path, std::wstring_view lines) {
+    const HWND button = session.control(id_of(m.button));
+    std::wstring failed;
+    if (!put_text(session, ControlId::path_box, path) ||
+        !put_text(session, ControlId::line_count_box, lines))
+        failed = L"the boxes cannot be filled in";
+    else if (!click_and_wait(session, m.button))
+        failed = L"the click is not handled";
+    else if (!wait_until([&] { return IsWindowEnabled(button) != FALSE; }, job_timeout_ms))
+        failed = L"the button is still greyed after " + std::to_wstring(job_timeout_ms) + L" ms";
+    return report.check(failed.empty(), name + ": clicked, the button enabled again", failed);
+}
+
+// After a job that worked: the parts are as expected and no box has come.
+void check_done(Report& report, const Session& session, const std::string& name,
+                const std::wstring& input, const std::vector<std::string>& want) {
+    std::wstring detail = compare_parts(input, want);
+    if (detail.empty() && !dialogs_owned_by(session, session.window()).empty())
+        detail = L"a box has come";
+    const std::string parts =
+        want.size() == 1 ? std::string("1 part") : std::to_string(want.size()) + " parts";
+    report.check(detail.empty(), name + ": " + parts + " as expected, no box", detail);
+}
+
+// The box that tells why a job stopped: a dialog of the program owned by the
+// main window, titled with its caption, with the stop icon and one button,
+// OK. Waits for it and checks it, then presses OK and waits until it has gone
+// and the main window is usable again. Returns the box's text, empty when
+// no box came.
+std::wstring take_failure_box(Report& report, Session& session, const std::string& name) {
+    const HWND main = session.window();
+    std::vector<HWND> boxes;
+    const bool came = wait_until(
+        [&] { return (boxes = dialogs_owned_by(session, main)).size() == 1; }, dialog_timeout_ms);
+    const HWND box = came ? boxes.front() : nullptr;
+    std::wstring title;
+    int buttons = 0;
+    bool stop_icon = false;
+    std::wstring probe_error;
+    if (came) {
+        title = Session::text_of(box);
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            const std::wstring cls = class_of(child);
+            if (cls == L"Button") ++buttons;
+            if (cls == L"Static" && session.shows_stop_icon(child, probe_error) == true)
+                stop_icon = true;
+        }
+    }
+    const bool ok = came && title == from_gbk(shell::main_caption) && stop_icon && buttons == 1 &&
+                    GetDlgItem(box, IDOK);
+    report.check(ok, name + ": a box over the main window, titled with the caption, stop icon, OK",
+                 [&] {
+                     if (!came)
+                         return std::to_wstring(boxes.size()) + L" boxes owned by the window";
+                     return L"title " + quoted(title) +
+                            (stop_icon ? L"" : L", no stop icon " + probe_error) + L", " +
+                            std::to_wstring(buttons) + L" buttons" +
+                            (GetDlgItem(box, IDOK) ? L"" : L", none of them OK");
+                 });
+    if (!came) return {};
+    const std::wstring text = Session::text_of(GetDlgItem(box, 0xFFFF));
+    report.check(
+        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0) &&
+            wait_until([&] { return !IsWindow(box) && IsWindowEnabled(main); }, dialog_timeout_ms),
+        name + ": OK closes the box", L"still open, or the main window still disabled");
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Jobs that work: a table of inputs, each split by both methods.
+
+struct ContentCase {
+    const char* name;
+    std::string input;  // bytes: narrow literals are GBK
+    std::size_t per_part;
+};
+
+// Line ends on 64 KiB boundaries, three kinds in turn: a CR LF cut in two, an
+// LF as the first byte after the boundary, a lone CR inside a line as the
+// last byte before it. A reader of any power-of-two block size from 64 KiB
+// to 2 MiB meets each kind on one of its block boundaries. A line of 1.5 MiB
+// follows.
+std::string boundary_input() {
+    constexpr std::size_t boundary = 64 * 1024;
+    constexpr std::size_t boundaries = 96;
+    std::string text;
+    std::size_t line = 0;
+    // Lines of 10 to 210 bytes, then one line of filler up to `stop`.
+    const auto fill_to = [&](std::size_t stop) {
+        while (text.size() + 220 < stop) {
+            char head[16];
+            std::snprintf(head, sizeof head, "%zu:", line++);
+            text += head;
+            text.append(8 + line * 37 % 190, static_cast<char>('a' + line % 26));
+            text += line % 5 == 0 ? "\n" : "\r\n";
+        }
+        text.append(stop - text.size(), 'z');
+    };
+    for (std::size_t k = 1; k <= boundaries; ++k) {
+        const std::size_t at = k * boundary;
+        switch (k % 3) {
+        case 0:  // CR the last byte before the boundary, LF the first after it
+            fill_to(at - 1);
+            text += "\r\n";
+            break;
+        case 1:  // LF the first byte after the boundary
+            fill_to(at);
+            text += "\n";
+            break;
+        case 2:  // a lone CR the last byte before it
+            fill_to(at - 1);
+            text += "\rcontinued\r\n";
+            break;
+        }
+    }
+    return text.append(3 * 512 * 1024, 'L').append("\r\nend\r\n");
+}
+
+std::vector<ContentCase> content_cases() {
+    return {
+        {"CR LF lines", "第一行\r\n第二行\r\nthird\r\n\r\nfifth\r\n", 2},
+        {"LF lines", "one\ntwo\nthree\n", 2},
+        {"mixed line ends", "a\r\nb\nc\rd\r\n\n末行\r\n", 2},
+        {"no line end after the last line", "a\r\nb\nc", 2},
+        {"empty input", "", 3},
+        {"exactly N lines", "1\r\n2\r\n3\r\n", 3},
+        {"N+1 lines", "1\r\n2\r\n3\r\n4\r\n", 3},
+        {"line ends on block boundaries", boundary_input(), 1000},
+    };
+}
+
+void check_contents(Report& report, Session& session, const Scratch& scratch, const MethodButton& m,
+                    const std::vector<ContentCase>& cases) {
+    const auto input = [&](std::size_t i) {
+        return scratch.path(m, L"case" + std::to_wstring(i + 1) + L".txt");
+    };
+    std::wstring failed;
+    for (std::size_t i = 0; i < cases.size() && failed.empty(); ++i)
+        if (!write_file(input(i), cases[i].input)) failed = input(i);
+    if (!report.check(failed.empty(), std::string("inputs for ") + m.name + " made", failed))
+        return;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const ContentCase& c = cases[i];
+        const std::string name = std::string("split ") + c.name + " by " + m.name;
+        if (run_job(report, session, name, m, input(i), std::to_wstring(c.per_part)))
+            check_done(report, session, name, input(i),
+                       expected_parts(c.input, m.method, c.per_part));
+    }
+}
+
+// A folder and a file named in Chinese: the parts come beside the input, named
+// with the dash, and nothing else comes.
+void check_chinese_names(Report& report, Session& session, const Scratch& scratch,
+                         const MethodButton& m) {
+    const std::string name = utf8(L"split 数据\\大文件.txt") + " by " + m.name;
+    const std::wstring folder = scratch.path(m, L"数据");
+    const std::wstring input = folder + L"\\大文件.txt";
+    const std::string text = "甲\r\n乙\r\n丙\r\n";
+    if (!report.check(write_file(input, text), name + ": input made", input)) return;
+    if (!run_job(report, session, name, m, input, L"2")) return;
+    const std::vector<std::wstring> want = {L"大文件.txt", L"大文件—1.txt", L"大文件—2.txt"};
+    const auto seen = names_in(folder);
+    std::wstring listed;
+    for (const auto& s : seen) listed += L" " + quoted(s);
+    report.check(seen == want, name + utf8(L": the folder holds 大文件—1.txt and 大文件—2.txt"),
+                 L"it holds" + listed);
+    check_done(report, session, name, input, expected_parts(text, m.method, 2));
+}
+
+void check_read_only(Report& report, Session& session, const Scratch& scratch,
+                     const MethodButton& m) {
+    const std::string name = std::string("split a read-only input by ") + m.name;
+    const std::wstring input = scratch.path(m, L"只读.txt");
+    const std::string text = "r1\r\nr2\r\nr3\r\n";
+    if (!report.check(
+            write_file(input, text) && SetFileAttributesW(input.c_str(), FILE_ATTRIBUTE_READONLY),
+            name + ": input made read-only", input))
+        return;
+    if (run_job(report, session, name, m, input, L"2"))
+        check_done(report, session, name, input, expected_parts(text, m.method, 2));
+}
+
+// A path box that names nothing: the click does nothing at all.
+void check_nothing_named(Report& report, Session& session, const Scratch& scratch,
+                         const MethodButton& m) {
+    const std::wstring missing = scratch.path(m, L"没有这个文件.txt");
+    for (const std::wstring& path : {std::wstring(), missing}) {
+        const std::string name =
+            std::string(m.name) + " with " +
+            (path.empty() ? std::string("an empty path box")
+                          : utf8(L"the path of no file ") + utf8(quoted(path)));
+        const HWND button = session.control(id_of(m.button));
+        const bool handled = put_text(session, ControlId::path_box, path) &&
+                             put_text(session, ControlId::line_count_box, L"2") &&
+                             click_and_wait(session, m.button);
+        if (!report.check(handled, name + ": click handled", L"not handled")) continue;
+        // A job would have greyed the button during the click. One that ended
+        // at once would have posted its box by now: the second settle lets
+        // the program take it.
+        const bool enabled = IsWindowEnabled(button) != FALSE;
+        settle(session);
+        const auto boxes = dialogs_owned_by(session, session.window());
+        const bool part = !path.empty() && exists(part_path(path, 1));
+        report.check(enabled && boxes.empty() && !part,
+                     name + ": nothing happens (button enabled, no box, no part)", [&] {
+                         return std::wstring(enabled ? L"" : L"button greyed; ") +
+                                std::to_wstring(boxes.size()) + L" boxes" +
+                                (part ? L"; part 1 made" : L"");
+                     });
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Failures: a box that says why, then a job that works.
+
+enum class Fault {
+    part_is_folder,  // a folder stands where part 1 goes
+    input_held,      // another program holds the input open, sharing nothing
+};
+
+struct FailureCase {
+    const char* name;
+    Fault fault;
+    const wchar_t* input;    // its name in the method's folder
+    const wchar_t* heading;  // the box's text starts with it, then the path
+};
+
+const FailureCase failure_cases[] = {
+    {"part 1 is a folder", Fault::part_is_folder, L"写不了.txt", L"无法写入文件："},
+    {"input held by another program", Fault::input_held, L"读不了.txt", L"无法读取文件："},
+};
+
+void check_failure(Report& report, Session& session, const Scratch& scratch, const MethodButton& m,
+                   const FailureCase& c) {
+    const std::string name = std::string(m.name) + " failure, " + c.name;
+    const std::wstring input = scratch.path(m, c.input);
+    const std::wstring part1 = part_path(input, 1);
+    const std::string text = "x1\r\nx2\r\nx3\r\n";
+    bool made = write_file(input, text);
+    Handle held;
+    if (made && c.fault == Fault::part_is_folder)
+        made = CreateDirectoryW(part1.c_str(), nullptr) != FALSE;
+    if (made && c.fault == Fault::input_held) {
+        const HANDLE f = CreateFileW(input.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        made = f != INVALID_HANDLE_VALUE;
+        if (made) held = Handle(f);
+    }
+    if (!report.check(made, name + ": input and fault made", input)) return;
+    if (!run_job(report, session, name, m, input, L"2")) return;
+
+    const std::wstring named = c.fault == Fault::part_is_folder ? part1 : input;
+    const std::wstring box_text = take_failure_box(report, session, name);
+    const std::wstring start = c.heading + named + L"\r\n";
+    report.check(box_text.starts_with(start) && box_text.size() > start.size(),
+                 name + ": the box says " + utf8(quoted(c.heading)) + ", the path and a reason",
+                 quoted(box_text));
+    const bool part_made = c.fault == Fault::input_held && exists(part1);
+    report.check(!part_made && IsWindowEnabled(session.control(id_of(m.button))),
+                 name + ": no part made, button enabled",
+                 [&] { return part_made ? std::wstring(L"part 1 made") : L"button greyed"; });
+
+    // With the fault gone, the same job works.
+    held = Handle();
+    if (c.fault == Fault::part_is_folder) RemoveDirectoryW(part1.c_str());
+    const std::string again = name + ", then fixed";
+    if (run_job(report, session, again, m, input, L"2"))
+        check_done(report, session, again, input, expected_parts(text, m.method, 2));
+}
+
+// Line counts that are not whole numbers from 1 up: refused in a box, and
+// no file made.
+constexpr const wchar_t* refused_counts[] = {L"3,000", L"0", L"abc", L"1万"};
+
+void check_refused_count(Report& report, Session& session, const Scratch& scratch,
+                         const MethodButton& m, std::wstring_view count) {
+    const std::string name =
+        std::string(m.name) + " line count " + utf8(quoted(count)) + " refused";
+    const std::wstring input = scratch.path(m, L"行数.txt");
+    if (!exists(input) &&
+        !report.check(write_file(input, "1\r\n2\r\n"), name + ": input made", input))
+        return;
+    if (!run_job(report, session, name, m, input, count)) return;
+    const std::wstring box_text = take_failure_box(report, session, name);
+    const std::wstring want = L"每个文件的行数必须是正整数。";
+    report.check(box_text == want, name + ": the box says " + utf8(quoted(want)), quoted(box_text));
+    report.check(!exists(part_path(input, 1)), name + ": no part made", L"part 1 made");
+}
+
+// ---------------------------------------------------------------------------
+// Closing while a job runs.
+
+// The large input: lines of 128 bytes with CR LF, numbered within a block of
+// 8 MiB, the block written 40 times (320 MiB). With 1000 lines a part, a job
+// makes 2622 parts, and takes long enough to be stopped half-way.
+constexpr std::size_t large_line_bytes = 128;
+constexpr std::size_t large_block_lines = 65536;
+constexpr std::size_t large_copies = 40;
+constexpr std::size_t large_per_part = 1000;
+constexpr std::size_t large_parts =
+    (large_block_lines * large_copies + large_per_part - 1) / large_per_part;
+
+std::string large_block() {
+    std::string block;
+    block.reserve(large_line_bytes * large_block_lines);
+    for (std::size_t i = 0; i < large_block_lines; ++i) {
+        char head[16];
+        const int n = std::snprintf(head, sizeof head, "%06zu ", i);
+        block.append(head, static_cast<std::size_t>(n));
+        block.append(large_line_bytes - 2 - static_cast<std::size_t>(n),
+                     static_cast<char>('a' + i % 26));
+        block += "\r\n";
+    }
+    return block;
+}
+
+enum class CloseBy {
+    escape_after_click,  // Esc with the focus where the click on the button left it
+    escape_in_path_box,  // Esc once the user has clicked into the path box
+    close_box,
+};
+
+struct CloseDuringJob {
+    const char* name;
+    CloseBy by;
+    std::size_t method;  // index into methods
+};
+
+const CloseDuringJob close_cases[] = {
+    {"Esc right after the click", CloseBy::escape_after_click, 0},
+    {"Esc in 1002", CloseBy::escape_in_path_box, 1},
+    {"close box", CloseBy::close_box, 0},
+};
+
+std::wstring describe_focus(const Session& session) {
+    const HWND focus = session.focus();
+    if (!focus) return L"no window has the focus";
+    if (focus == session.window()) return L"the focus is on the main window";
+    return L"the focus is on id " + std::to_wstring(GetDlgCtrlID(focus));
+}
+
+// How many threads the process has; for the report of a process that does not end.
+std::size_t thread_count(DWORD pid) {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    const Handle closing(snapshot);
+    std::size_t n = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        n += entry.th32OwnerProcessID == pid ? 1 : 0;
+    return n;
+}
+
+// Closes the window as the case says. False when the input cannot be sent.
+bool close_window(Session& session, CloseBy by) {
+    switch (by) {
+    case CloseBy::escape_after_click:
+        return session.press({VK_ESCAPE});
+    case CloseBy::escape_in_path_box:
+        return session.set_focus(session.control(id_of(ControlId::path_box))) &&
+               session.press({VK_ESCAPE});
+    case CloseBy::close_box:
+        return PostMessageW(session.window(), WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;
+    }
+    return false;
+}
+
+// One program start: a job on the large input, and the window closed once
+// part 1 is whole (part 2 has been begun). The program ends at once with exit
+// code 0, part 1 stays as written, and the last part never comes.
+void check_close_during_job(Report& report, const Options& options, const std::wstring& input,
+                            std::string_view block, const CloseDuringJob& c) {
+    const MethodButton& m = methods[c.method];
+    const std::string name = std::string(c.name) + " during a job of " + m.name;
+    remove_parts(input);
+    auto session = start(report, options, name);
+    if (!session) return;
+    const HWND button = session->control(id_of(m.button));
+    const std::wstring part2 = part_path(input, 2);
+    const bool running =
+        put_text(*session, ControlId::path_box, input) &&
+        put_text(*session, ControlId::line_count_box, std::to_wstring(large_per_part)) &&
+        click_and_wait(*session, m.button) &&
+        wait_until([&] { return exists(part2); }, job_timeout_ms) && !IsWindowEnabled(button);
+    if (!report.check(running, name + ": part 2 begun while the button is greyed", [&] {
+            return exists(part2) ? std::wstring(L"the job had ended") : L"no part 2";
+        }))
+        return;
+    if (!report.check(close_window(*session, c.by), name + ": input sent", L"not sent")) return;
+    const std::wstring focus = describe_focus(*session);
+    // Until the process has ended, no window of it but the main window shows.
+    std::wstring shown;
+    wait_until(
+        [&] {
+            for (HWND w : session->visible_windows())
+                if (w != session->window() && shown.empty())
+                    shown = class_of(w) + L" " + quoted(Session::text_of(w));
+            return !session->running();
+        },
+        exit_timeout_ms);
+    const std::optional<DWORD> code = session->wait_exit(0);
+    report.check(
+        code == DWORD{0} && shown.empty(),
+        name + ": process ends at once with exit code 0, showing nothing", [&] {
+            const std::wstring showed = shown.empty() ? L"" : L", showed " + shown;
+            if (code) return L"exit code " + std::to_wstring(*code) + showed;
+            const bool window = IsWindow(session->window()) != FALSE;
+            return L"still running after " + std::to_wstring(exit_timeout_ms) + L" ms (" +
+                   (window ? L"window open, " + focus
+                           : L"window gone, threads left: " +
+                                 std::to_wstring(thread_count(GetProcessId(session->process())))) +
+                   L")" + showed;
+        });
+    if (!code) return;  // the job goes on: what it leaves says nothing
+    const auto part1 = read_file(part_path(input, 1));
+    const std::string want = expected_parts(block, m.method, large_per_part).front();
+    report.check(part1 == want, name + ": part 1 stays whole", [&] {
+        return part1 ? std::to_wstring(part1->size()) + L" bytes, want " +
+                           std::to_wstring(want.size())
+                     : std::wstring(L"missing");
+    });
+    report.check(
+        !exists(part_path(input, large_parts)),
+        name + ": the job was cut short (part " + std::to_string(large_parts) + " never came)",
+        L"the job had ended before the window closed");
+}
+
+}  // namespace
+
+void check_splitting(Report& report, const Options& options) {
+    // Made before the program starts and removed after it has ended.
+    const Scratch scratch;
+    if (!report.check(scratch.made(), "splitting: folder made", scratch.root())) return;
+    {
+        auto session = start(report, options, "splitting");
+        if (!session) return;
+        // Each step needs the main window alone; a step that fails half-way
+        // may leave a box open. Reported only when that cannot be undone.
+        const auto alone = [&](const std::string& after) {
+            if (session->running() && back_to_main_window(*session)) return true;
+            return report.check(false, "splitting: main window alone after " + after,
+                                L"the program has ended, or a window of it stays open");
+        };
+        const auto cases = content_cases();
+        for (const auto& m : methods) {
+            check_contents(report, *session, scratch, m, cases);
+            if (!alone("the table of inputs")) return;
+            check_chinese_names(report, *session, scratch, m);
+            check_read_only(report, *session, scratch, m);
+            check_nothing_named(report, *session, scratch, m);
+            if (!alone("the first jobs")) return;
+            for (const auto& c : failure_cases) {
+                check_failure(report, *session, scratch, m, c);
+                if (!alone(c.name)) return;
+            }
+            for (const auto* count : refused_counts) {
+                check_refused_count(report, *session, scratch, m, count);
+                if (!alone("a refused line count")) return;
+            }
+        }
+    }
+
+    const std::wstring large = scratch.root() + L"\\大\\大文件.txt";
+    const std::string block = large_block();
+    if (!report.check(write_file(large, block, large_copies),
+                      "close during a job: large input made", large))
+        return;
+    for (const auto& c : close_cases) check_close_during_job(report, options, large, block, c);
+}
+
+}  // namespace cjb::e2e

@@ -1,0 +1,19 @@
+// End-to-end checks of splitting: the two split buttons in the real window,
+// the part files that their jobs leave beside the input, the boxes that tell
+// of a failure, and closing the window while a job runs.
+#pragma once
+
+#include "tests/e2e/checks.hpp"
+
+namespace cjb::e2e {
+
+// One program start for a table of jobs with each method: inputs of every
+// kind of line end compared byte for byte with the parts that a model of the
+// method expects, a Chinese folder and file name, a read-only input, a path
+// that names nothing, and failures (a part that cannot be written, an input
+// that cannot be read, line counts refused), each followed by a job that
+// works. Then one start per method for Esc during a long job. Every file is
+// made for the run under C:\e2e-split-<pid> and removed with it afterwards.
+void check_splitting(Report& report, const Options& options);
+
+}  // namespace cjb::e2e
