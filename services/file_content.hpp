@@ -12,14 +12,23 @@ namespace cjb {
 
 class FileContent {
 public:
-    std::string_view text() const { return {data_.get(), size_}; }
+    FileContent() = default;
+    ~FileContent();
+    FileContent(FileContent&& other) noexcept;
+    FileContent& operator=(FileContent&& other) noexcept;
+    FileContent(const FileContent&) = delete;
+    FileContent& operator=(const FileContent&) = delete;
+
+    std::string_view text() const { return {data_, size_}; }
 
 private:
-    struct Free {
-        void operator()(char* p) const { std::free(p); }
-    };
-    std::unique_ptr<char[], Free> data_;
+    // Room for `bytes` bytes, asked of the system directly; false when it
+    // cannot be had.
+    bool reserve(std::size_t bytes);
+
+    char* data_ = nullptr;
     std::size_t size_ = 0;
+    std::size_t reserved_ = 0;
 
     friend std::optional<FileContent> read_file_content(std::string_view path, FileError& error);
 };
