@@ -19,6 +19,7 @@
 
 #include "services/files.hpp"
 #include "services/files_testing.hpp"
+#include "unit/printable.hpp"
 
 namespace cjb::testing {
 
@@ -28,20 +29,6 @@ inline constexpr char kSeparator = '\\';
 inline constexpr char kSeparator = '/';
 #endif
 
-// Bytes shown with the unprintable ones as <XX>, for failure messages.
-inline std::string printable(std::string_view s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "<%02X>", c);
-            out += buf;
-        }
-    }
-    return out;
-}
 
 class TempFolder {
 public:

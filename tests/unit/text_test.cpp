@@ -10,6 +10,7 @@
 
 #include "services/fatal.hpp"
 #include "unit/exit_codes.hpp"
+#include "unit/printable.hpp"
 
 namespace cjb {
 namespace {
@@ -19,19 +20,7 @@ using ::testing::ExitedWithCode;
 using ::testing::HasSubstr;
 using namespace std::string_literals;
 
-std::string printable(std::string_view s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "<%02X>", c);
-            out += buf;
-        }
-    }
-    return out;
-}
+using testing::printable;
 
 TEST(TextLiterals, AreGbkBytes) {
     // The build converts every narrow literal to code page 936.
