@@ -63,12 +63,6 @@ bool PartWriter::write(std::string_view bytes) {
     return true;
 }
 
-bool PartWriter::place_line(std::string_view line) {
-    if (failure_ || !start_line()) return false;
-    if (!write_line(current_, line)) return fail(current_path_, file_error(current_));
-    return true;
-}
-
 bool PartWriter::end() {
     const FileNumber last = std::exchange(current_, 0);
     if (!last) return !failure_;

@@ -43,18 +43,10 @@ public:
     // Creates part file 1 empty and opens it. False on failure (see failure()).
     bool begin();
 
-    // Writes one line, followed by CR LF, moving on to the next part file
-    // first when the current one is full. False on failure.
-    bool place_line(std::string_view line);
+    // The callers write many lines at once: before placing lines they ask for
+    // room() and move on with next_part() when it is 0, count the lines, and
+    // hand over their bytes, each line followed by CR LF, through write().
 
-    // The same in steps, for callers that write many lines at once: a line
-    // starts with start_line(), which moves on to the next part when the
-    // current one is full; its bytes and its CR LF go through write().
-    bool start_line() {
-        if (line_counter_ >= lines_per_part_ && !next_part()) return false;
-        ++line_counter_;
-        return true;
-    }
     // Lines the current part still takes; 0 when the next line needs a new part.
     std::int64_t room() const { return lines_per_part_ - line_counter_; }
     // Counts `n` lines into the current part, at most room() of them.
@@ -70,8 +62,6 @@ public:
     // Why a step failed: the part file that could not be written, and the
     // system's reason.
     const std::optional<JobFailure>& failure() const { return failure_; }
-
-    std::int32_t part_number() const { return part_number_; }
 
 private:
     bool open_part();

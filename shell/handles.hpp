@@ -35,7 +35,6 @@ private:
 
 inline void destroy_window(HWND window) { ::DestroyWindow(window); }
 inline void destroy_icon(HICON icon) { ::DestroyIcon(icon); }
-inline void release_screen_dc(HDC dc) { ::ReleaseDC(nullptr, dc); }
 
 using UniqueWindow = UniqueHandle<HWND, destroy_window>;
 using UniqueIcon = UniqueHandle<HICON, destroy_icon>;
