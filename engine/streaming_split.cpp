@@ -15,10 +15,16 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
 // Turns blocks of input into lines in the part files. Output is gathered in
 // a block of its own and handed to the part writer in large pieces; a piece
-// of a line longer than that block goes straight through.
+// of a line longer than that block goes straight through. There are two
+// output blocks: the part writer's thread writes one while the other fills.
 class LineCopier {
 public:
-    explicit LineCopier(PartWriter& writer) : writer_(writer), out_(new char[kBlockSize]) {}
+    explicit LineCopier(PartWriter& writer)
+        : writer_(writer), blocks_{std::make_unique<char[]>(kBlockSize), std::make_unique<char[]>(kBlockSize)} {}
+    // A block handed over may still be being written.
+    ~LineCopier() { writer_.settle(); }
+    LineCopier(const LineCopier&) = delete;
+    LineCopier& operator=(const LineCopier&) = delete;
 
     // Takes the next block of input. False when writing failed.
     bool take(const char* p, std::size_t size) {
@@ -76,20 +82,26 @@ private:
             if (!flush()) return false;
             if (size > kBlockSize) return writer_.write(std::string_view(bytes, size));
         }
-        std::memcpy(out_.get() + used_, bytes, size);
+        std::memcpy(blocks_[filling_].get() + used_, bytes, size);
         used_ += size;
         return true;
     }
 
+    // Hands the filled block over and goes on in the other one, once the
+    // writer is done with it.
     bool flush() {
         if (used_ == 0) return true;
         const std::size_t n = used_;
         used_ = 0;
-        return writer_.write(std::string_view(out_.get(), n));
+        if (!writer_.settle() || !writer_.write_behind(std::string_view(blocks_[filling_].get(), n)))
+            return false;
+        filling_ ^= 1;
+        return true;
     }
 
     PartWriter& writer_;
-    std::unique_ptr<char[]> out_;
+    std::unique_ptr<char[]> blocks_[2];
+    int filling_ = 0;
     std::size_t used_ = 0;
     bool in_line_ = false;
     bool pending_cr_ = false;

@@ -64,6 +64,11 @@ public:
 
     FileIdentity identity() const;
 
+    // Maps the first `size` bytes of the file (size > 0) into memory for
+    // reading: null with the reason in `error` when the platform cannot. The
+    // view outlives the handle; unmap_view gives it back.
+    const char* map_for_reading(std::size_t size, SystemErrorCode& error);
+
     // Closes the file now; false when the platform reports a failure. The
     // handle is closed either way.
     bool close(SystemErrorCode& error);
@@ -74,6 +79,9 @@ private:
     explicit FileHandle(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+// Gives back a view from FileHandle::map_for_reading.
+void unmap_view(const char* data, std::size_t size);
 
 // True when `pattern` names an existing file or folder, or, with * or ? in its
 // last part, when any entry of that folder matches it.

@@ -10,6 +10,7 @@
 // superuser included, as the read-only attribute does on Windows.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,6 +218,22 @@ std::int64_t FileHandle::length(SystemErrorCode& error) {
     if (::fstat(impl_->fd, &st) == 0) return st.st_size;
     error = errno;
     return -1;
+}
+
+const char* FileHandle::map_for_reading(std::size_t size, SystemErrorCode& error) {
+    void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, impl_->fd, 0);
+    if (view == MAP_FAILED) {
+        error = errno;
+        return nullptr;
+    }
+    // Read once from front to back: ask for the pages ahead early.
+    ::madvise(view, size, MADV_SEQUENTIAL);
+    ::madvise(view, size, MADV_WILLNEED);
+    return static_cast<const char*>(view);
+}
+
+void unmap_view(const char* data, std::size_t size) {
+    ::munmap(const_cast<char*>(data), size);
 }
 
 FileIdentity FileHandle::identity() const {

@@ -113,6 +113,22 @@ std::int64_t FileHandle::length(SystemErrorCode& error) {
 
 FileIdentity FileHandle::identity() const { return impl_->identity; }
 
+// While the view lasts, no program can cut the file shorter than it
+// (SetEndOfFile fails), so every byte of it stays readable.
+const char* FileHandle::map_for_reading(std::size_t size, SystemErrorCode& error) {
+    const HANDLE mapping = CreateFileMappingW(impl_->handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (!mapping) {
+        error = GetLastError();
+        return nullptr;
+    }
+    const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, size);
+    if (!view) error = GetLastError();
+    CloseHandle(mapping);  // the view keeps the mapping alive
+    return static_cast<const char*>(view);
+}
+
+void unmap_view(const char* data, std::size_t /*size*/) { UnmapViewOfFile(data); }
+
 bool FileHandle::close(SystemErrorCode& error) {
     if (impl_->handle == INVALID_HANDLE_VALUE) return true;
     const BOOL closed = CloseHandle(impl_->handle);

@@ -192,6 +192,30 @@ TEST_F(SplitJobTest, RandomInputsComeBackWholeInFullParts) {
     }
 }
 
+// Megabytes of lines: many blocks and pieces pass through the part writer's
+// queue on their way to the files, with parts ending anywhere in them; all
+// come out in order.
+TEST_F(SplitJobTest, ManyBlocksOfLinesArriveInOrder) {
+    std::mt19937 random(7);
+    for (const char* end : {"\r\n", "\n"}) {
+        std::string bytes;
+        for (int line = 0; bytes.size() < std::size_t{5} << 20; ++line)
+            bytes += std::to_string(line) + std::string(random() % 90, 'a' + line % 26) + end;
+        const Lines lines = expected_lines(bytes, SplitMethod::streaming);
+        for (SplitMethod method : kMethods) {
+            for (std::int64_t per_part : {std::int64_t{7919}, std::int64_t{1} << 30}) {
+                SCOPED_TRACE(std::string(method_name(method)) + (end[0] == '\r' ? ", CR LF, " : ", LF, ") +
+                             std::to_string(per_part) + " lines per part");
+                const std::string input = input_file("many.txt", bytes);
+                FakeJobWindow window(input, std::to_string(per_part));
+                EXPECT_TRUE(is_done(run_job(window, method)));
+                EXPECT_TRUE(parts_are(input, expected_parts(expected_lines(bytes, method), per_part)));
+            }
+        }
+        EXPECT_GT(lines.size(), 100000u);
+    }
+}
+
 TEST_F(SplitJobTest, LineCountBoxIsReadAsANumber) {
     struct Case {
         std::string text;
