@@ -463,6 +463,7 @@ void check_nothing_named(Report& report, Session& session, const Scratch& scratc
 enum class Fault {
     part_is_folder,  // a folder stands where part 1 goes
     input_held,      // another program holds the input open, sharing nothing
+    part_held,       // another program holds part 2 open, sharing nothing
 };
 
 struct FailureCase {
@@ -470,11 +471,13 @@ struct FailureCase {
     Fault fault;
     const wchar_t* input;    // its name in the method's folder
     const wchar_t* heading;  // the box's text starts with it, then the path
+    int part = 1;            // the part file at fault
 };
 
 const FailureCase failure_cases[] = {
     {"part 1 is a folder", Fault::part_is_folder, L"写不了.txt", L"无法写入文件："},
     {"input held by another program", Fault::input_held, L"读不了.txt", L"无法读取文件："},
+    {"part 2 held by another program", Fault::part_held, L"占用.txt", L"无法写入文件：", 2},
 };
 
 void check_failure(Report& report, Session& session, const Scratch& scratch, const MethodButton& m,
@@ -482,13 +485,15 @@ void check_failure(Report& report, Session& session, const Scratch& scratch, con
     const std::string name = std::string(m.name) + " failure, " + c.name;
     const std::wstring input = scratch.path(m, c.input);
     const std::wstring part1 = part_path(input, 1);
+    const std::wstring faulty = part_path(input, c.part);
     const std::string text = "x1\r\nx2\r\nx3\r\n";
     bool made = write_file(input, text);
     Handle held;
     if (made && c.fault == Fault::part_is_folder)
         made = CreateDirectoryW(part1.c_str(), nullptr) != FALSE;
-    if (made && c.fault == Fault::input_held) {
-        const HANDLE f = CreateFileW(input.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    if (made && (c.fault == Fault::input_held || c.fault == Fault::part_held)) {
+        const std::wstring& path = c.fault == Fault::input_held ? input : faulty;
+        const HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         made = f != INVALID_HANDLE_VALUE;
         if (made) held = Handle(f);
@@ -496,16 +501,20 @@ void check_failure(Report& report, Session& session, const Scratch& scratch, con
     if (!report.check(made, name + ": input and fault made", input)) return;
     if (!run_job(report, session, name, m, input, L"2")) return;
 
-    const std::wstring named = c.fault == Fault::part_is_folder ? part1 : input;
+    const std::wstring named = c.fault == Fault::input_held ? input : faulty;
     const std::wstring box_text = take_failure_box(report, session, name);
     const std::wstring start = c.heading + named + L"\r\n";
     report.check(box_text.starts_with(start) && box_text.size() > start.size(),
                  name + ": the box says " + utf8(quoted(c.heading)) + ", the path and a reason",
                  quoted(box_text));
-    const bool part_made = c.fault == Fault::input_held && exists(part1);
-    report.check(!part_made && IsWindowEnabled(session.control(id_of(m.button))),
-                 name + ": no part made, button enabled",
-                 [&] { return part_made ? std::wstring(L"part 1 made") : L"button greyed"; });
+    // Parts before the one at fault hold their lines; none comes after it.
+    bool parts_right = true;
+    if (c.fault == Fault::input_held) parts_right = !exists(part1);
+    if (c.fault == Fault::part_held)
+        parts_right = read_file(part1) == "x1\r\nx2\r\n" && !exists(part_path(input, c.part + 1));
+    report.check(parts_right && IsWindowEnabled(session.control(id_of(m.button))),
+                 name + ": the parts before the fault only, button enabled",
+                 [&] { return parts_right ? std::wstring(L"button greyed") : L"parts wrong"; });
 
     // With the fault gone, the same job works.
     held = Handle();
