@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/split_jobs.hpp"
+#include "services/file_content.hpp"
 
 namespace cjb {
 namespace {
@@ -119,20 +120,29 @@ JobResult streaming_split(JobWindow& window, FileScope& files) {
     const FileNumber input = files.open_file(path, AccessMode::read, SharingMode::read_write);
     if (!input) return JobResult::failed(read_failure(path, last_file_error()));
 
+    // A live log may grow while it is read, and all of it is split; but a
+    // file cut shorter than it was at the start has lost lines the job was
+    // asked to split, and the line it was cut in would pass for whole.
+    const std::int64_t length = file_length(input);
+    if (length < 0) return JobResult::failed(read_failure(path, file_error(input)));
+
     Parts parts;
     if (auto stopped = begin_parts(window, files, lines_per_part, parts)) return *stopped;
     PartWriter& writer = *parts.writer;
     LineCopier copier(writer);
     const std::unique_ptr<char[]> block(new char[kBlockSize]);
+    std::int64_t bytes_read = 0;
     for (;;) {
         if (stop_requested()) return JobResult::stopped();
         const std::int64_t n = read_bytes(input, block.get(), kBlockSize);
         if (n < 0) return JobResult::failed(read_failure(path, file_error(input)));
         if (n == 0) break;
+        bytes_read += n;
         if (!copier.take(block.get(), static_cast<std::size_t>(n))) {
             return JobResult::failed(*writer.failure());
         }
     }
+    if (bytes_read < length) return JobResult::failed(read_failure(path, cut_short_error(path)));
     if (!copier.finish() || !writer.end()) return JobResult::failed(*writer.failure());
     return {};
 }

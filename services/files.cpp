@@ -33,6 +33,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "services/fatal.hpp"
 #include "services/file_handle.hpp"
@@ -509,6 +510,23 @@ bool read_line_locked(OpenFile& f, LineSink& line, std::size_t& wanted) {
 
 bool is_text_end(char byte) { return byte == '\0' || byte == '\x1A'; }
 
+// The tests' hook (files_testing.hpp). The flag keeps the calls free of the
+// mutex while no hook is set, which is always outside the tests.
+std::atomic<bool> g_hooked{false};
+std::mutex g_hook_mutex;
+std::shared_ptr<const testing::FileCallHook> g_hook;  // under g_hook_mutex
+
+// 0, or the error code the hook wants the call to fail with.
+SystemErrorCode run_hook(testing::HookedCall call, FileNumber number) {
+    if (!g_hooked.load(std::memory_order_acquire)) return 0;
+    std::shared_ptr<const testing::FileCallHook> hook;
+    {
+        std::lock_guard lock(g_hook_mutex);
+        hook = g_hook;
+    }
+    return hook ? (*hook)(call, number) : 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -734,8 +752,13 @@ bool write_line(FileNumber number, std::initializer_list<std::string_view> texts
 bool write_line(FileNumber number, std::string_view text) { return write_line(number, {text}); }
 
 std::int64_t read_bytes(FileNumber number, char* out, std::size_t size) {
+    const SystemErrorCode injected = run_hook(testing::HookedCall::read_bytes, number);
     LockedFile f(number);
     if (!f || size == 0) return 0;
+    if (injected) {
+        f->note(FileOperation::read, injected);
+        return -1;
+    }
     f->check_read_ahead();
     f->flush();  // read as written so far
     SystemErrorCode code = 0;
@@ -765,8 +788,13 @@ std::int64_t read_bytes(FileNumber number, char* out, std::size_t size) {
 }
 
 bool write_bytes(FileNumber number, std::string_view bytes) {
+    const SystemErrorCode injected = run_hook(testing::HookedCall::write_bytes, number);
     LockedFile f(number);
     if (!f) return false;
+    if (injected) {
+        f->note(FileOperation::write, injected);
+        return false;
+    }
     f->drop_read_ahead();
     const std::int64_t start = f->position;
     bool ok = f->put(bytes.data(), bytes.size());
@@ -776,6 +804,19 @@ bool write_bytes(FileNumber number, std::string_view bytes) {
         f->position = start;
     }
     return ok;
+}
+
+std::int64_t file_length(FileNumber number) {
+    LockedFile f(number);
+    if (!f) return -1;
+    SystemErrorCode code = 0;
+    const std::int64_t length = f->handle->length(code);
+    if (length < 0) {
+        f->note(FileOperation::measure, code);
+        return -1;
+    }
+    // Bytes held back for writing end at the position: they count.
+    return f->behind > 0 ? std::max(length, f->position) : length;
 }
 
 bool is_at_end(FileNumber number, bool text_end_check) {
@@ -844,6 +885,14 @@ bool set_file_position(FileNumber number, std::int64_t position) {
     f->drop_read_ahead();
     f->position = position;
     return true;
+}
+
+FileCallHook set_file_call_hook(FileCallHook hook) {
+    auto installed = hook ? std::make_shared<const FileCallHook>(std::move(hook)) : nullptr;
+    std::lock_guard lock(g_hook_mutex);
+    std::shared_ptr<const FileCallHook> previous = std::exchange(g_hook, std::move(installed));
+    g_hooked.store(g_hook != nullptr, std::memory_order_release);
+    return previous ? *previous : FileCallHook();
 }
 
 }  // namespace testing

@@ -156,6 +156,10 @@ std::int64_t read_bytes(FileNumber number, char* out, std::size_t size);
 // added. A piece as large as the block or larger goes to the file directly.
 bool write_bytes(FileNumber number, std::string_view bytes);
 
+// The length of the file open on `number`, in bytes: -1 when the number is
+// not open or the file cannot be measured (file_error then tells why).
+std::int64_t file_length(FileNumber number);
+
 // True when the position is at or past the file's end, when the number is not
 // open, or when the file cannot be measured. With the text-end check, also
 // true when the byte at the position is NUL or Ctrl-Z (0x1A), or cannot be

@@ -1,0 +1,190 @@
+// What a user may type into the two boxes beyond the plain cases: counts
+// written with full-width or UTF-8 characters, GBK characters whose second
+// byte looks like a digit, numbers that only look like counts; paths with
+// Chinese names, trailing spaces, wildcards, a folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/line_count.hpp"
+#include "engine/split_jobs.hpp"
+#include "unit/fake_job_window.hpp"
+#include "unit/split_fixture.hpp"
+
+namespace cjb::testing {
+namespace {
+
+using Call = FakeJobWindow::Call;
+
+// Each text through a whole job, by both methods: a count splits 25 lines
+// into parts of that many; a refusal creates nothing.
+TEST_F(SplitJobTest, LineCountTextsFromOtherCharacterSets) {
+    struct Case {
+        std::string text;
+        std::optional<std::int64_t> per_part;  // nullopt: refused
+    };
+    const Case cases[] = {
+        {"\xEF\xBC\x93", std::nullopt},                  // full-width 3 in UTF-8, not GBK
+        {"\xEF\xBC\x91\xEF\xBC\x92", std::nullopt},      // full-width 12 in UTF-8
+        {"1\xA3\xB2", 12},                               // 1 and a full-width 2
+        {" +12 ", 12},
+        {"\xA1\xA1+12\t", 12},                           // ideographic space, tab
+        {"000000000000000000007", 7},                    // long, but small
+        {"\xA3\xB2\xA3\xB1\xA3\xB4\xA3\xB7\xA3\xB4\xA3\xB8\xA3\xB3\xA3\xB6\xA3\xB4\xA3\xB7",
+         2147483647},                                    // full-width 2147483647
+        {"\xA3\xB2\xA3\xB1\xA3\xB4\xA3\xB7\xA3\xB4\xA3\xB8\xA3\xB3\xA3\xB6\xA3\xB4\xA3\xB8",
+         std::nullopt},                                  // full-width 2147483648
+        {"+0", std::nullopt},
+        {"\xA3\xAD\xA3\xB0", std::nullopt},              // full-width -0
+        {"3\xA3\xAC" "000", std::nullopt},               // 3，000
+        {"\xA3\xB1\xA3\xE5\xA3\xB6", std::nullopt},      // full-width 1e6
+        {"1\xA1\xA1" "2", std::nullopt},                 // an ideographic space inside
+        {"\xA1\xA1\xA1\xA1", std::nullopt},              // blanks only
+        {"\x81\x32", std::nullopt},                      // a GBK character whose second byte is '2'
+        {"2\x81\x35", std::nullopt},                     // 2 and one whose second byte is '5'
+    };
+    std::string bytes;
+    for (int k = 1; k <= 25; ++k) bytes += std::to_string(k) + "\r\n";
+    for (const Case& c : cases) {
+        for (SplitMethod method : kMethods) {
+            SCOPED_TRACE(::testing::Message() << '"' << printable(c.text) << "\", " << method_name(method));
+            const std::string input = input_file("in.txt", bytes);
+            FakeJobWindow window(input, c.text);
+            const JobResult result = run_job(window, method);
+            if (!c.per_part) {
+                EXPECT_EQ(result.outcome, JobOutcome::refused);
+                EXPECT_EQ(result.failure.heading, kLineCountRefused);
+                EXPECT_EQ(entry_count(folder_of(input)), 1u);
+                continue;
+            }
+            EXPECT_TRUE(is_done(result));
+            EXPECT_TRUE(parts_are(input, expected_parts(expected_lines(bytes, method), *c.per_part)));
+        }
+    }
+}
+
+TEST_F(SplitJobTest, PartsOfInputsWithChineseNamesAndTrailingSpaces) {
+    struct Case {
+        const char* name;
+        std::string folder;  // made inside the run's folder, when not empty
+        std::string input;   // the file's name as typed
+        std::string base;    // the parts' names, less the number and ".txt"
+    };
+    const Case cases[] = {
+        {"Chinese folder and file", "\xCA\xFD\xBE\xDD", "\xB4\xF3\xCE\xC4\xBC\xFE.txt",
+         "\xB4\xF3\xCE\xC4\xBC\xFE\xA1\xAA"},  // 数据 \ 大文件.txt
+        {"Chinese extension", "", "\xB1\xA8\xB1\xED.\xCA\xFD\xBE\xDD",
+         "\xB1\xA8\xB1\xED.\xA1\xAA"},  // 报表.数据: the cut takes 数据 whole
+        // Windows drops a trailing space from a name, so the file opened is
+        // in.txt there and "in.txt " here; the parts' names are cut from the
+        // text as typed either way.
+        {"trailing space", "", "in.txt ", "in.\xA1\xAA"},
+    };
+    const std::string bytes = "1\r\n2\r\n3\r\n";
+    for (const Case& c : cases) {
+        for (SplitMethod method : kMethods) {
+            SCOPED_TRACE(std::string(c.name) + ", " + method_name(method));
+            std::string folder = fresh_folder();
+            if (!c.folder.empty()) {
+                folder += kSeparator + c.folder;
+                std::filesystem::create_directory(on_disk(folder));
+            }
+            const std::string input = folder + kSeparator + c.input;
+            write_bytes(input, bytes);
+            FakeJobWindow window(input, "2");
+            EXPECT_TRUE(is_done(run_job(window, method)));
+            const std::string base = folder + kSeparator + c.base;
+            EXPECT_EQ(read_bytes(base + "1.txt"), "1\r\n2\r\n");
+            EXPECT_EQ(read_bytes(base + "2.txt"), "3\r\n");
+            EXPECT_EQ(entry_count(folder), 3u);
+        }
+    }
+}
+
+#ifdef _WIN32
+// A cut that leaves the lead byte of a character before the separator gives
+// bytes that are no GBK text: the name the system gets holds a character it
+// refuses, and the job says that part 1 cannot be written. (Natively, where
+// names are bytes, the parts are made under those bytes; the engine's tests
+// check that.)
+TEST_F(SplitJobTest, CutInsideACharacterIsANameTheSystemRefuses) {
+    const std::string bytes = "1\r\n2\r\n";
+    for (SplitMethod method : kMethods) {
+        SCOPED_TRACE(method_name(method));
+        const std::string input = input_file("x\xCE\xC4\xBC\xFE.tx", bytes);  // x文件.tx
+        FakeJobWindow window(input, "1");
+        const JobResult result = run_job(window, method);
+        EXPECT_EQ(result.outcome, JobOutcome::failed);
+        EXPECT_EQ(result.failure.heading, "无法写入文件：");
+        EXPECT_EQ(result.failure.path, part_path(input, 1));
+        EXPECT_NE(result.failure.reason, "");
+        EXPECT_EQ(entry_count(folder_of(input)), 1u);
+    }
+}
+#endif
+
+// True once the job's thread has let go of its window; false when it did not
+// in time.
+bool wait_until_only_owner(const std::shared_ptr<FakeJobWindow>& window) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (window.use_count() > 1) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A click on a path that names something that is no file to split: a
+// wildcard that matches a file, or a folder. The click starts a job, as for
+// any path that names something, and the job says it cannot read the path
+// as typed; it splits no file that the pattern matches. A wildcard that
+// matches nothing names nothing: the click does nothing.
+TEST_F(SplitJobTest, ClickOnAWildcardOrAFolder) {
+    const struct {
+        const char* name;
+        bool starts_a_job;
+    } cases[] = {
+        {"*.txt", true},
+        {"i?.txt", true},
+        {"*.md", false},
+        {"", true},  // the folder itself
+    };
+    for (const auto& c : cases) {
+        for (SplitMethod method : kMethods) {
+            SCOPED_TRACE(::testing::Message() << '"' << c.name << "\", " << method_name(method));
+            const std::string folder = fresh_folder();
+            write_bytes(folder + kSeparator + "in.txt", "1\r\n2\r\n");
+            const std::string path = *c.name ? folder + kSeparator + c.name : folder;
+            auto window = std::make_shared<FakeJobWindow>(path, "1");
+            start_split_job(window, method);
+            if (!c.starts_a_job) {
+                // A job would have greyed the button before the click returned.
+                EXPECT_EQ(window->calls().size(), 1u) << "more than the look at the path box";
+                EXPECT_EQ(window.use_count(), 1);
+                EXPECT_EQ(entry_count(folder), 1u);
+                continue;
+            }
+            ASSERT_GE(window->calls().size(), 2u) << "the click started no job";
+            ASSERT_TRUE(window->wait_for(Call::report_failure));
+            ASSERT_TRUE(wait_until_only_owner(window));
+            const std::vector<JobFailure> failures = window->failures();
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].heading, "无法读取文件：");
+            EXPECT_EQ(failures[0].path, path);
+            EXPECT_NE(failures[0].reason, "");
+            expect_window_protocol(*window, method, JobResult::failed(failures[0]),
+                                   /*started_by_click=*/true);
+            EXPECT_EQ(entry_count(folder), 1u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cjb::testing
