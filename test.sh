@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
 #   1. natively (Linux, g++): the unit tests of the portable code;
-#   2. the same under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the Windows build (mingw-w64), its unit and window tests under wine on
+#   2. the same under AddressSanitizer and UndefinedBehaviorSanitizer (all but
+#      the huge-file tests, which step 1 runs);
+#   3. the same under ThreadSanitizer (all but the huge-file and death tests);
+#   4. each fuzz target for a few seconds (scripts/fuzz.sh, clang's libFuzzer);
+#   5. the Windows build (mingw-w64), its unit and window tests under wine on
 #      a virtual display;
-#   4. end to end: the real program driven under wine, in a Chinese and an
+#   6. end to end: the real program driven under wine, in a Chinese and an
 #      English locale, with a screenshot of each under build/windows/screenshots/.
-# Installs what is missing from Debian's packages first.
+# Installs what is missing from Debian's packages first. The huge-file tests
+# need about 10 GiB free in the temporary folder (they skip, saying so, when
+# it is not there) and remove their files at the end.
 set -uo pipefail
 cd "$(dirname "$0")"
 export CJB_ROOT="$PWD"
@@ -52,6 +57,12 @@ if build native; then run_ctest --preset native; else status=1; failed=$((failed
 
 phase "Sanitizers: AddressSanitizer and UndefinedBehaviorSanitizer"
 if build asan; then run_ctest --preset asan; else status=1; failed=$((failed + 1)); fi
+
+phase "ThreadSanitizer"
+if build tsan; then run_ctest --preset tsan; else status=1; failed=$((failed + 1)); fi
+
+phase "Fuzzing (${CJB_FUZZ_SECONDS:=5} s a target)"
+if scripts/fuzz.sh "$CJB_FUZZ_SECONDS"; then passed=$((passed + 1)); else status=1; failed=$((failed + 1)); fi
 
 phase "Windows build (mingw-w64)"
 if build windows; then

@@ -1,0 +1,210 @@
+// The whole engine: one split job by each method on the input, through a
+// fake window, in a folder of its own, checked against the parts a plain
+// model of the lines gives. Few lines per part (1 to 8), so that parts roll
+// over often.
+//
+// The first byte of an input chooses the lines per part and how the count is
+// typed; the second the service's block size, whether the rest is taken as
+// it is or spelt in a small alphabet of the bytes that matter to line ends
+// (CR, LF, NUL, Ctrl-Z, lead bytes), and whether a long line before it puts
+// it across the boundary of the streaming method's reads.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/part_names.hpp"
+#include "engine/split_jobs.hpp"
+#include "fuzz/fuzz_support.hpp"
+#include "services/files_testing.hpp"
+#include "unit/fake_job_window.hpp"
+
+namespace cjb::fuzz {
+namespace {
+
+constexpr std::size_t kBlockSizes[] = {1, 3, 64, std::size_t{256} * 1024};
+
+// What the streaming method reads at once.
+constexpr std::size_t kStreamingRead = std::size_t{1} << 20;
+
+constexpr std::string_view kAlphabet = std::string_view("ab\r\n\0\x1A\xB0\xE4", 8);
+
+const char* method_name(SplitMethod method) {
+    return method == SplitMethod::streaming ? "streaming" : "whole-file";
+}
+
+// The lines of the input. Streaming: a line ends at LF, and one CR right
+// before the LF, or before the end of the input, goes with the line end.
+// Whole-file: a line ends only at CR LF. Either way the end of the input
+// ends the last line, and nothing after a final line end is a line.
+std::vector<std::string_view> model_lines(std::string_view bytes, SplitMethod method) {
+    const std::string_view line_end = method == SplitMethod::streaming ? "\n" : "\r\n";
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t at = bytes.find(line_end, start);
+        const std::size_t stop = at == std::string_view::npos ? bytes.size() : at;
+        std::string_view line = bytes.substr(start, stop - start);
+        if (method == SplitMethod::streaming && line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        start = at == std::string_view::npos ? bytes.size() : at + line_end.size();
+    }
+    return lines;
+}
+
+// `per_part` lines to a part, CR LF after each line; part 1 even with no line.
+std::vector<std::string> model_parts(const std::vector<std::string_view>& lines,
+                                     std::size_t per_part) {
+    std::vector<std::string> parts(1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0 && i % per_part == 0) parts.emplace_back();
+        if (parts.back().empty()) {  // sized first, so a long line is copied once
+            std::size_t size = 0;
+            for (std::size_t j = i; j < lines.size() && j < i + per_part; ++j) size += lines[j].size() + 2;
+            parts.back().reserve(size);
+        }
+        parts.back().append(lines[i]).append("\r\n");
+    }
+    return parts;
+}
+
+std::size_t count_line_ends(std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = part.find("\r\n", at)) != std::string_view::npos; at += 2) ++count;
+    return count;
+}
+
+RunFolder& folder() {
+    static RunFolder run;
+    return run;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
+
+std::size_t entry_count(const std::string& path) {
+    const std::filesystem::directory_iterator entries(path);
+    return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+}
+
+// The line count as a user might type it: plain, with blanks around, or in
+// full-width digits between ideographic spaces (GBK bytes spelt out).
+std::string typed_count(std::size_t per_part, unsigned form) {
+    const std::string digit = std::to_string(per_part);
+    switch (form % 3) {
+        case 0: return digit;
+        case 1: return " " + digit + "\t";
+        default: return "\xA1\xA1\xA3" + std::string(1, static_cast<char>(0xB0 + per_part)) + "\xA1\xA1";
+    }
+}
+
+void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per_part,
+                     const std::string& count_text) {
+    const std::string input = folder().path("in.txt");
+    {
+        std::ofstream out(input, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) fail("writing the input file", bytes, "a failed write", "the bytes written");
+    }
+    const std::string how = std::string(method_name(method)) + ", " + std::to_string(per_part) +
+                            " lines per part";
+
+    cjb::testing::FakeJobWindow window(input, count_text);
+    const JobResult result = run_split_job(window, method);
+    if (result.outcome != JobOutcome::done || !window.failures().empty()) {
+        fail("the job did not finish (" + how + ")", bytes,
+             result.failure.heading + " " + result.failure.path + ": " + result.failure.reason, "done");
+    }
+
+    // The parts are named the way the engine names them, so the names hold
+    // whatever bytes this build gives the separator.
+    const std::string base = base_name(input, input);
+    auto part_path = [&](std::size_t k) { return part_file_name(base, static_cast<std::int32_t>(k)); };
+    std::vector<std::string> parts;
+    for (std::size_t k = 1; exists(part_path(k)); ++k) parts.push_back(read_file(part_path(k)));
+    const std::size_t entries = entry_count(folder().path());
+    for (std::size_t k = 1; k <= parts.size(); ++k) std::filesystem::remove(part_path(k));
+
+    const std::vector<std::string_view> lines = model_lines(bytes, method);
+    const std::vector<std::string> wanted = model_parts(lines, per_part);
+    if (parts.empty()) fail("part 1 (" + how + ")", bytes, "missing", "present");
+    if (parts == wanted && entries == parts.size() + 1) return;
+
+    // Something differs: say first whether lines were lost or changed, then
+    // whether they were dealt out wrongly.
+    std::string joined, wanted_joined;
+    for (const std::string& part : parts) joined += part;
+    for (const std::string& part : wanted) wanted_joined += part;
+    if (const std::size_t at = first_difference(joined, wanted_joined); at != std::string::npos) {
+        fail("the parts put together (" + how + ")", bytes, excerpt(joined, at),
+             excerpt(wanted_joined, at));
+    }
+    for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
+        const std::size_t n = count_line_ends(parts[k]);
+        if (n != per_part) fail("lines in part " + std::to_string(k + 1) + " (" + how + ")", bytes,
+                                std::to_string(n), std::to_string(per_part));
+    }
+    if (parts.size() != wanted.size()) {
+        fail("number of parts (" + how + ")", bytes, std::to_string(parts.size()),
+             std::to_string(wanted.size()));
+    }
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (const std::size_t at = first_difference(parts[k], wanted[k]); at != std::string::npos) {
+            fail("part " + std::to_string(k + 1) + " (" + how + ")", bytes, excerpt(parts[k], at),
+                 excerpt(wanted[k], at));
+        }
+    }
+    if (entries != parts.size() + 1) {
+        fail("files beside the input (" + how + ")", bytes, std::to_string(entries - 1),
+             std::to_string(parts.size()) + " parts");
+    }
+}
+
+}  // namespace
+}  // namespace cjb::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace cjb::fuzz;
+    using cjb::SplitMethod;
+    if (size < 2) return 0;
+    const std::size_t per_part = 1 + data[0] % 8;
+    const std::string count_text = typed_count(per_part, data[0] / 8);
+    const std::uint8_t choice = data[1];
+    std::string bytes(as_text(data + 2, size - 2));
+    if (choice & 0x80) {
+        for (char& c : bytes) c = kAlphabet[static_cast<unsigned char>(c) % kAlphabet.size()];
+    }
+    const std::size_t previous =
+        cjb::testing::set_file_block_size(kBlockSizes[choice % std::size(kBlockSizes)]);
+    if ((choice & 0x70) == 0x70) {
+        // The streaming method reads its input 1 MiB at a time: one long line
+        // before the input puts the input's byte (choice >> 2 & 3) on the
+        // first byte of its second read. Slow, so for one input in eight, and
+        // only for that method: the other reads the whole input at once.
+        const std::size_t into = (choice >> 2) & 3;
+        bytes.insert(0, std::string(kStreamingRead - std::min(into, bytes.size()), 'a'));
+        split_and_check(bytes, SplitMethod::streaming, per_part, count_text);
+    } else {
+        for (SplitMethod method : {SplitMethod::streaming, SplitMethod::whole_file}) {
+            split_and_check(bytes, method, per_part, count_text);
+        }
+    }
+    cjb::testing::set_file_block_size(previous);
+    return 0;
+}
