@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -199,8 +200,12 @@ std::int64_t FileHandle::read_at(std::int64_t offset, char* out, std::size_t siz
 
 bool FileHandle::write_at(std::int64_t offset, const char* data, std::size_t size,
                           SystemErrorCode& error) {
+    // Large pieces go in calls of a megabyte: one call of a gigabyte takes
+    // the kernel far longer than a thousand of a megabyte each.
+    constexpr std::size_t kLargestCall = std::size_t{1} << 20;
     while (size > 0) {
-        const ssize_t n = ::pwrite(impl_->fd, data, size, static_cast<off_t>(offset));
+        const ssize_t n =
+            ::pwrite(impl_->fd, data, std::min(size, kLargestCall), static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error = n < 0 ? errno : ENOSPC;
@@ -221,7 +226,9 @@ std::int64_t FileHandle::length(SystemErrorCode& error) {
 }
 
 const char* FileHandle::map_for_reading(std::size_t size, SystemErrorCode& error) {
-    void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, impl_->fd, 0);
+    // Every page is wanted, from the first to the last: they are mapped in
+    // one go rather than one fault at a time.
+    void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, impl_->fd, 0);
     if (view == MAP_FAILED) {
         error = errno;
         return nullptr;
