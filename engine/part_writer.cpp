@@ -78,6 +78,7 @@ bool PartWriter::write_behind(std::string_view bytes) {
         return write_now(bytes);
     if (!thread_.joinable() && !no_thread_) {
         try {
+            quit_ = false;
             thread_ = std::thread([this] { write_steps(); });
         } catch (const std::system_error&) {
             no_thread_ = true;

@@ -52,6 +52,7 @@ JobResult whole_file_split(JobWindow& window, FileScope& files) {
             if (!queued(run, line.data()) || !writer.next_part()) return failure();
             run = line.data();
         } else if (line.data() - run >= kChunk) {
+            if (stop_requested()) return JobResult::stopped();
             if (!queued(run, line.data())) return failure();
             run = line.data();
         }

@@ -58,12 +58,16 @@ void on_bus_error(int signal, siginfo_t* info, void* context) {
         if (at < begin || at >= begin + size) continue;
         const auto page = reinterpret_cast<std::uintptr_t>(at) & ~(g_page_size - 1);
         char* from = reinterpret_cast<char*>(page);
-        ::mmap(from, static_cast<std::size_t>(begin + size - from), PROT_READ,
-               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        const int saved_errno = errno;
+        const void* zeros = ::mmap(from, static_cast<std::size_t>(begin + size - from), PROT_READ,
+                                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        errno = saved_errno;
+        if (zeros == MAP_FAILED) break;  // cannot stand in: the fault takes its course
         view.cut.store(true, std::memory_order_release);
         return;
     }
-    // Not a watched view: whatever was to happen before happens.
+    // Not a watched view, or no stand-in could be laid: whatever was to
+    // happen before happens.
     if ((g_earlier_handler.sa_flags & SA_SIGINFO) && g_earlier_handler.sa_sigaction) {
         g_earlier_handler.sa_sigaction(signal, info, context);
     } else if (g_earlier_handler.sa_handler != SIG_DFL && g_earlier_handler.sa_handler != SIG_IGN) {

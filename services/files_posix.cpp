@@ -226,16 +226,15 @@ std::int64_t FileHandle::length(SystemErrorCode& error) {
 }
 
 const char* FileHandle::map_for_reading(std::size_t size, SystemErrorCode& error) {
-    // Every page is wanted, from the first to the last: they are mapped in
-    // one go rather than one fault at a time.
-    void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, impl_->fd, 0);
+    // The pages come in as they are read, so that a job asked to stop is
+    // not held up reading the whole file first.
+    void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, impl_->fd, 0);
     if (view == MAP_FAILED) {
         error = errno;
         return nullptr;
     }
-    // Read once from front to back: ask for the pages ahead early.
+    // Read once from front to back: the pages ahead are read early.
     ::madvise(view, size, MADV_SEQUENTIAL);
-    ::madvise(view, size, MADV_WILLNEED);
     return static_cast<const char*>(view);
 }
 

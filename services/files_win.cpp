@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "services/codepage.hpp"
 #include "services/file_handle.hpp"
@@ -113,9 +114,33 @@ std::int64_t FileHandle::length(SystemErrorCode& error) {
 
 FileIdentity FileHandle::identity() const { return impl_->identity; }
 
+namespace {
+
+// A page of a view that cannot be read in (a network share gone, a
+// removable disk pulled out) raises an exception that would end the
+// program. Only files on fixed local disks are mapped; others are read into
+// memory, where such a loss is an ordinary read failure.
+bool on_fixed_local_disk(HANDLE file) {
+    std::wstring path(32768, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0 || n >= path.size()) return false;
+    std::wstring_view name(path.data(), n);
+    if (name.starts_with(L"\\\\?\\")) name.remove_prefix(4);
+    if (name.size() < 3 || name[1] != L':' || name[2] != L'\\') return false;  // a share, or unknown
+    const wchar_t root[] = {name[0], L':', L'\\', L'\0'};
+    return GetDriveTypeW(root) == DRIVE_FIXED;
+}
+
+}  // namespace
+
 // While the view lasts, no program can cut the file shorter than it
 // (SetEndOfFile fails), so every byte of it stays readable.
 const char* FileHandle::map_for_reading(std::size_t size, SystemErrorCode& error) {
+    if (!on_fixed_local_disk(impl_->handle)) {
+        error = ERROR_NOT_SUPPORTED;
+        return nullptr;
+    }
     const HANDLE mapping = CreateFileMappingW(impl_->handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (!mapping) {
         error = GetLastError();
