@@ -1,7 +1,8 @@
-// Method one: the whole input read into one block of memory and cut at every
-// CR LF in place. Lines that end in CR LF are their own output, so each part
-// file is written straight from the block, in one piece, and the input is
-// held once, never copied as a whole.
+// Method one: the whole input held in memory (a view of the file where it
+// can be mapped, else one block it is read into) and cut at every CR LF in
+// place. Lines that end in CR LF are their own output, so the part files are
+// written straight from the content, in large pieces, and the input is held
+// once, never copied as a whole.
 #include "engine/split_jobs.hpp"
 #include "services/file_content.hpp"
 #include "services/text.hpp"
