@@ -130,17 +130,6 @@ TEST_F(SplitJobTest, CutInsideACharacterIsANameTheSystemRefuses) {
 }
 #endif
 
-// True once the job's thread has let go of its window; false when it did not
-// in time.
-bool wait_until_only_owner(const std::shared_ptr<FakeJobWindow>& window) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (window.use_count() > 1) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // A click on a path that names something that is no file to split: a
 // wildcard that matches a file, or a folder. The click starts a job, as for
 // any path that names something, and the job says it cannot read the path

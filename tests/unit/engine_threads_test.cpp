@@ -17,17 +17,6 @@ namespace {
 
 using Call = FakeJobWindow::Call;
 
-// True once the job's thread has let go of its window; false when it did not
-// in time.
-bool wait_until_only_owner(const std::shared_ptr<FakeJobWindow>& window) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (window.use_count() > 1) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 TEST_F(SplitJobTest, StartSplitJobDoesNothingWhenThePathNamesNothing) {
     const std::string folder = fresh_folder();
     for (const std::string& path : {std::string(), folder + kSeparator + "missing.txt",

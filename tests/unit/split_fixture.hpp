@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/split_jobs.hpp"
@@ -145,6 +148,17 @@ inline ::testing::AssertionResult is_done(const JobResult& result) {
     return ::testing::AssertionFailure()
            << (result.outcome == JobOutcome::refused ? "refused: " : "failed: ")
            << gbk_to_utf8(result.failure.message());
+}
+
+// True once the job's thread has let go of its window; false when it did not
+// in time.
+inline bool wait_until_only_owner(const std::shared_ptr<FakeJobWindow>& window) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (window.use_count() > 1) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 // What every job owes its window, whatever its outcome: its button greyed
