@@ -1,7 +1,8 @@
 // What a user may type into the two boxes beyond the plain cases: counts
 // written with full-width or UTF-8 characters, GBK characters whose second
-// byte looks like a digit, numbers that only look like counts; paths with
-// Chinese names, trailing spaces, wildcards, a folder.
+// byte looks like a digit, numbers that only look like counts; paths cut
+// inside a character, wildcards, a folder. (Chinese names and trailing spaces
+// are among the naming cases of the engine's tests.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -66,44 +67,6 @@ TEST_F(SplitJobTest, LineCountTextsFromOtherCharacterSets) {
             }
             EXPECT_TRUE(is_done(result));
             EXPECT_TRUE(parts_are(input, expected_parts(expected_lines(bytes, method), *c.per_part)));
-        }
-    }
-}
-
-TEST_F(SplitJobTest, PartsOfInputsWithChineseNamesAndTrailingSpaces) {
-    struct Case {
-        const char* name;
-        std::string folder;  // made inside the run's folder, when not empty
-        std::string input;   // the file's name as typed
-        std::string base;    // the parts' names, less the number and ".txt"
-    };
-    const Case cases[] = {
-        {"Chinese folder and file", "\xCA\xFD\xBE\xDD", "\xB4\xF3\xCE\xC4\xBC\xFE.txt",
-         "\xB4\xF3\xCE\xC4\xBC\xFE\xA1\xAA"},  // 数据 \ 大文件.txt
-        {"Chinese extension", "", "\xB1\xA8\xB1\xED.\xCA\xFD\xBE\xDD",
-         "\xB1\xA8\xB1\xED.\xA1\xAA"},  // 报表.数据: the cut takes 数据 whole
-        // Windows drops a trailing space from a name, so the file opened is
-        // in.txt there and "in.txt " here; the parts' names are cut from the
-        // text as typed either way.
-        {"trailing space", "", "in.txt ", "in.\xA1\xAA"},
-    };
-    const std::string bytes = "1\r\n2\r\n3\r\n";
-    for (const Case& c : cases) {
-        for (SplitMethod method : kMethods) {
-            SCOPED_TRACE(std::string(c.name) + ", " + method_name(method));
-            std::string folder = fresh_folder();
-            if (!c.folder.empty()) {
-                folder += kSeparator + c.folder;
-                std::filesystem::create_directory(on_disk(folder));
-            }
-            const std::string input = folder + kSeparator + c.input;
-            write_bytes(input, bytes);
-            FakeJobWindow window(input, "2");
-            EXPECT_TRUE(is_done(run_job(window, method)));
-            const std::string base = folder + kSeparator + c.base;
-            EXPECT_EQ(read_bytes(base + "1.txt"), "1\r\n2\r\n");
-            EXPECT_EQ(read_bytes(base + "2.txt"), "3\r\n");
-            EXPECT_EQ(entry_count(folder), 3u);
         }
     }
 }

@@ -242,8 +242,9 @@ TEST_F(SplitJobTest, LineCountBoxIsReadAsANumber) {
 
 TEST_F(SplitJobTest, PartsAreNamedAfterTheInputPath) {
     struct Case {
-        std::string input;
-        std::string base;  // the parts' name less the number and ".txt"
+        std::string input;        // the file's name as typed
+        std::string base;         // the parts' name less the number and ".txt"
+        std::string folder = {};  // made inside the run's folder, when not empty
     };
     const Case cases[] = {
         {"big.txt", "big\xA1\xAA"},
@@ -251,6 +252,14 @@ TEST_F(SplitJobTest, PartsAreNamedAfterTheInputPath) {
         {"data.text", "data.\xA1\xAA"},
         {"README", "RE\xA1\xAA"},
         {"\xCA\xFD\xBE\xDD.txt", "\xCA\xFD\xBE\xDD\xA1\xAA"},  // 数据.txt
+        {"\xB4\xF3\xCE\xC4\xBC\xFE.txt", "\xB4\xF3\xCE\xC4\xBC\xFE\xA1\xAA",
+         "\xCA\xFD\xBE\xDD"},  // 数据 \ 大文件.txt
+        // 报表.数据: the cut takes the Chinese extension whole.
+        {"\xB1\xA8\xB1\xED.\xCA\xFD\xBE\xDD", "\xB1\xA8\xB1\xED.\xA1\xAA"},
+        // Windows drops a trailing space from a name, so the file opened is
+        // in.txt there and "in.txt " here; the parts' names are cut from the
+        // text as typed either way.
+        {"in.txt ", "in.\xA1\xAA"},
 #ifndef _WIN32
         // x文件.tx: the cut leaves the lead byte of 件 before the separator.
         // Only here, where names are bytes: on Windows the bytes after the cut
@@ -261,8 +270,12 @@ TEST_F(SplitJobTest, PartsAreNamedAfterTheInputPath) {
     };
     for (const Case& c : cases) {
         for (SplitMethod method : kMethods) {
-            SCOPED_TRACE(printable(c.input) + ", " + method_name(method));
-            const std::string folder = fresh_folder();
+            SCOPED_TRACE(printable(c.folder + kSeparator + c.input) + ", " + method_name(method));
+            std::string folder = fresh_folder();
+            if (!c.folder.empty()) {
+                folder += kSeparator + c.folder;
+                std::filesystem::create_directory(on_disk(folder));
+            }
             const std::string input = folder + kSeparator + c.input;
             write_bytes(input, "1\r\n2\r\n3\r\n");
             FakeJobWindow window(input, "2");
