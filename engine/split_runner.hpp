@@ -1,0 +1,42 @@
+// The runner of split jobs: the shell owns one, and each click on a split
+// button starts a job through it on a thread of the job's own.
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "engine/job_window.hpp"
+
+namespace cjb {
+
+class SplitJobRunner {
+public:
+    SplitJobRunner();
+    // Asks the jobs still running to stop and waits a short while for them
+    // (see stop_all); a job blocked inside the system beyond that is left to
+    // end with the process.
+    ~SplitJobRunner();
+    SplitJobRunner(const SplitJobRunner&) = delete;
+    SplitJobRunner& operator=(const SplitJobRunner&) = delete;
+
+    // The click handler of a split button, on the window's thread: when the
+    // path box names something, greys the method's button at once and starts
+    // the job on a thread of its own. Otherwise nothing happens.
+    void start(std::shared_ptr<JobWindow> window, SplitMethod method);
+
+    // Asks every running job to stop after the block it is on; the parts
+    // then end on whole blocks. Jobs started afterwards stop at once.
+    void request_stop();
+
+    // True once no job runs; false when some still ran after `timeout`.
+    bool wait_until_idle(std::chrono::milliseconds timeout);
+
+    // True while a job runs.
+    bool busy() const;
+
+private:
+    struct Jobs;
+    std::shared_ptr<Jobs> jobs_;
+};
+
+}  // namespace cjb
