@@ -18,23 +18,10 @@
 #include <string_view>
 #include <thread>
 
+#include "engine/job_result.hpp"
 #include "services/files.hpp"
 
 namespace cjb {
-
-// Why a job stopped, for the user: a heading ("无法写入文件："), the path as
-// the program holds it, and the system's reason. A refusal has a heading only.
-struct JobFailure {
-    std::string heading;
-    std::string path;
-    std::string reason;
-
-    // The heading and the path, then the reason on a line of its own.
-    std::string message() const;
-};
-
-JobFailure read_failure(std::string_view path, const std::optional<FileError>& error);
-JobFailure write_failure(std::string_view path, const std::optional<FileError>& error);
 
 class PartWriter {
 public:

@@ -6,27 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/job_result.hpp"
 #include "engine/job_window.hpp"
 #include "engine/part_writer.hpp"
 #include "services/files.hpp"
 
 namespace cjb {
-
-enum class JobOutcome {
-    done,     // every line is in the part files
-    refused,  // nothing was created: a bad line count, or the parts are being written
-    failed,   // stopped at a read or write failure; the parts written so far stay
-    stopped,  // the program is ending; the parts written so far stay
-};
-
-struct JobResult {
-    JobOutcome outcome = JobOutcome::done;
-    JobFailure failure;  // why, unless done
-
-    static JobResult refused(std::string heading) { return {JobOutcome::refused, {std::move(heading), {}, {}}}; }
-    static JobResult failed(JobFailure failure) { return {JobOutcome::failed, std::move(failure)}; }
-    static JobResult stopped() { return {JobOutcome::stopped, {}}; }
-};
 
 // The click handler of a split button, on the main thread: when the path box
 // names something, greys the method's button at once and starts the job on a
