@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "services/files.hpp"
+#include "services/file_error.hpp"
 
 namespace cjb {
 
@@ -40,6 +40,25 @@ struct JobResult {
     static JobResult refused(std::string heading) { return {JobOutcome::refused, {std::move(heading), {}, {}}}; }
     static JobResult failed(JobFailure failure) { return {JobOutcome::failed, std::move(failure)}; }
     static JobResult stopped() { return {JobOutcome::stopped, {}}; }
+};
+
+// What a step of a job gives: a value to go on with, or the result the job
+// ends with (a refusal, a failure, a stop).
+template <typename T>
+class JobStep {
+public:
+    JobStep(T value) : value_(std::move(value)) {}
+    JobStep(JobResult end) : end_(std::move(end)) {}
+
+    explicit operator bool() const { return value_.has_value(); }
+    T& operator*() { return *value_; }
+    T* operator->() { return &*value_; }
+    // The result the job ends with, when there is no value.
+    JobResult end() && { return std::move(end_); }
+
+private:
+    std::optional<T> value_;
+    JobResult end_;
 };
 
 }  // namespace cjb

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/split_jobs.hpp"
-#include "services/files.hpp"
+#include "services/files.hpp"  // file_exists
 
 namespace cjb {
 
@@ -57,8 +57,8 @@ void SplitJobRunner::start(std::shared_ptr<JobWindow> window, SplitMethod method
     window->set_button_enabled(method, false);
     try {
         ++jobs_->running;
-        jobs_->threads.emplace_back([jobs = jobs_, window, method](std::stop_token) {
-            run_split_job(*window, method);
+        jobs_->threads.emplace_back([jobs = jobs_, window, method](std::stop_token stop) {
+            run_split_job(*window, method, std::move(stop));
             std::lock_guard done(jobs->mutex);
             jobs->finished.push_back(std::this_thread::get_id());
             --jobs->running;
@@ -77,7 +77,6 @@ void SplitJobRunner::request_stop() {
         jobs_->stopping = true;
         for (std::jthread& t : jobs_->threads) t.request_stop();
     }
-    stop_running_jobs(std::chrono::milliseconds(0));
 }
 
 bool SplitJobRunner::wait_until_idle(std::chrono::milliseconds timeout) {

@@ -6,22 +6,23 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/split_jobs.hpp"
+#include "engine/part_writer.hpp"
+#include "engine/split_methods.hpp"
 #include "services/file_content.hpp"
 
 namespace cjb {
 namespace {
 
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
-
 // Turns blocks of input into lines in the part files. Output is gathered in
 // a block of its own and handed to the part writer in large pieces; a piece
 // of a line longer than that block goes straight through. There are two
-// output blocks: the part writer's thread writes one while the other fills.
+// output blocks: the part writer writes one while the other fills.
 class LineCopier {
 public:
-    explicit LineCopier(PartWriter& writer)
-        : writer_(writer), blocks_{std::make_unique<char[]>(kBlockSize), std::make_unique<char[]>(kBlockSize)} {}
+    LineCopier(PartWriter& writer, std::size_t block_size)
+        : writer_(writer),
+          block_size_(block_size),
+          blocks_{std::make_unique<char[]>(block_size), std::make_unique<char[]>(block_size)} {}
     // A block handed over may still be being written.
     ~LineCopier() { writer_.settle(); }
     LineCopier(const LineCopier&) = delete;
@@ -78,10 +79,14 @@ public:
     }
 
 private:
+    // Bytes for the output. A piece larger than the block is handed over as
+    // it is; it lies in the input's block, so it is written before the next
+    // block is read.
     bool emit(const char* bytes, std::size_t size) {
-        if (used_ + size > kBlockSize) {
+        if (used_ + size > block_size_) {
             if (!flush()) return false;
-            if (size > kBlockSize) return writer_.write(std::string_view(bytes, size));
+            if (size > block_size_)
+                return writer_.write(std::string_view(bytes, size)) && writer_.settle();
         }
         std::memcpy(blocks_[filling_].get() + used_, bytes, size);
         used_ += size;
@@ -92,15 +97,15 @@ private:
     // writer is done with it.
     bool flush() {
         if (used_ == 0) return true;
-        const std::size_t n = used_;
-        used_ = 0;
-        if (!writer_.settle() || !writer_.write_behind(std::string_view(blocks_[filling_].get(), n)))
+        const std::size_t n = std::exchange(used_, 0);
+        if (!writer_.settle() || !writer_.write(std::string_view(blocks_[filling_].get(), n)))
             return false;
         filling_ ^= 1;
         return true;
     }
 
     PartWriter& writer_;
+    const std::size_t block_size_;
     std::unique_ptr<char[]> blocks_[2];
     int filling_ = 0;
     std::size_t used_ = 0;
@@ -110,41 +115,36 @@ private:
 
 }  // namespace
 
-JobResult streaming_split(JobWindow& window, FileScope& files) {
-    std::int64_t lines_per_part = 0;
-    if (auto refused = refuse_line_count(window, lines_per_part)) return *refused;
-
+JobResult streaming_split(const SplitRequest& request) {
     // Read only, and others may go on reading and writing: a read-only file
     // or a live log can be split.
-    const std::string path = window.read_path();
-    const FileNumber input = files.open_file(path, AccessMode::read, SharingMode::read_write);
-    if (!input) return JobResult::failed(read_failure(path, last_file_error()));
-
+    File input = File::open(request.path, {FileAccess::read, FileSharing::read_write});
     // A live log may grow while it is read, and all of it is split; but a
     // file cut shorter than it was at the start has lost lines the job was
     // asked to split, and the line it was cut in would pass for whole.
-    const std::int64_t length = file_length(input);
-    if (length < 0) return JobResult::failed(read_failure(path, file_error(input)));
+    const std::int64_t length = input.is_open() ? input.length() : -1;
+    if (length < 0) return JobResult::failed(read_failure(request.path, input.error()));
 
-    Parts parts;
-    if (auto stopped = begin_parts(window, files, lines_per_part, parts)) return *stopped;
-    PartWriter& writer = *parts.writer;
-    LineCopier copier(writer);
-    const std::unique_ptr<char[]> block(new char[kBlockSize]);
+    auto parts = begin_parts(request.path, request.lines_per_part);
+    if (!parts) return std::move(parts).end();
+    PartWriter& writer = **parts;
+    LineCopier copier(writer, request.block_size);
+    const std::unique_ptr<char[]> block(new char[request.block_size]);
     std::int64_t bytes_read = 0;
     for (;;) {
-        if (stop_requested()) return JobResult::stopped();
-        const std::int64_t n = read_bytes(input, block.get(), kBlockSize);
-        if (n < 0) return JobResult::failed(read_failure(path, file_error(input)));
+        if (request.stop.stop_requested()) return JobResult::stopped();
+        const std::int64_t n = input.read(block.get(), request.block_size);
+        if (n < 0) return JobResult::failed(read_failure(request.path, input.error()));
         if (n == 0) break;
         bytes_read += n;
         if (!copier.take(block.get(), static_cast<std::size_t>(n))) {
-            return JobResult::failed(*writer.failure());
+            return JobResult::failed(writer.failure());
         }
     }
-    if (bytes_read < length) return JobResult::failed(read_failure(path, cut_short_error(path)));
-    if (!copier.finish() || !writer.end()) return JobResult::failed(*writer.failure());
-    return {};
+    if (bytes_read < length)
+        return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
+    if (!copier.finish() || !writer.end()) return JobResult::failed(writer.failure());
+    return JobResult::done();
 }
 
 }  // namespace cjb

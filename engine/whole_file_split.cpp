@@ -3,68 +3,97 @@
 // place. Lines that end in CR LF are their own output, so the part files are
 // written straight from the content, in large pieces, and the input is held
 // once, never copied as a whole.
-#include "engine/split_jobs.hpp"
+#include <algorithm>
+#include <cstring>
+
+#include "engine/part_writer.hpp"
+#include "engine/split_methods.hpp"
 #include "services/file_content.hpp"
-#include "services/text.hpp"
 
 namespace cjb {
+namespace {
 
-JobResult whole_file_split(JobWindow& window, FileScope& files) {
-    std::int64_t lines_per_part = 0;
-    if (auto refused = refuse_line_count(window, lines_per_part)) return *refused;
+// The first CR LF whose CR lies in [from, to), or null. The LF may lie at
+// `to`, as long as it is before `end`. CR is never the second byte of a
+// two-byte character, so a plain search finds every line end.
+const char* find_crlf(const char* from, const char* to, const char* end) {
+    while (from < to) {
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(to - from)));
+        if (!cr) return nullptr;
+        if (cr + 1 < end && cr[1] == '\n') return cr;
+        from = cr + 1;
+    }
+    return nullptr;
+}
 
-    const std::string path = window.read_path();
+}  // namespace
+
+JobResult whole_file_split(const SplitRequest& request) {
     FileError error;
-    const std::optional<FileContent> content = read_file_content(path, error);
-    if (!content) return JobResult::failed(read_failure(path, error));
-    if (stop_requested()) return JobResult::stopped();
+    std::optional<FileContent> content = read_file_content(request.path, error);
+    if (!content) return JobResult::failed(read_failure(request.path, error));
+    if (request.stop.stop_requested()) return JobResult::stopped();
 
-    Parts parts;
-    if (auto stopped = begin_parts(window, files, lines_per_part, parts)) return *stopped;
-    PartWriter& writer = *parts.writer;
+    auto parts = begin_parts(request.path, request.lines_per_part);
+    if (!parts) return std::move(parts).end();
+    PartWriter& writer = **parts;
 
     // The content is a view of the file itself. Should another program cut
     // the file shorter meanwhile, what was cut reads as NUL bytes (or fails
     // to be written): that is the input's failure, reported as such.
     const auto failure = [&] {
         writer.settle();
-        if (writer.failure() && content->intact()) return JobResult::failed(*writer.failure());
-        return JobResult::failed(read_failure(path, cut_short_error(path)));
-    };
-    // Pieces go to the part writer's own thread, which writes one while the
-    // lines of the next are found.
-    const auto queued = [&](const char* from, const char* to) {
-        return content->intact() &&
-               writer.write_behind(std::string_view(from, static_cast<std::size_t>(to - from)));
+        if (writer.failed() && content->intact()) return JobResult::failed(writer.failure());
+        return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
     };
 
-    // The lines not yet written start at `run`; consecutive lines are joined
-    // by exactly one CR LF in the block, so a run of them is one write. A run
-    // is handed over once it is a chunk long, while its bytes, just scanned,
-    // are still in the processor's cache.
-    constexpr std::ptrdiff_t kChunk = 1 << 20;
+    // The bytes from `run` on are not yet handed over. Consecutive lines are
+    // joined by exactly one CR LF in the content, so a run of them is one
+    // piece for the writer. A run is handed over once it is a block long,
+    // while its bytes, just scanned, are still in the processor's cache; a
+    // line longer than a block goes in pieces as it is scanned, so that
+    // writing keeps pace with scanning whatever the lines.
     const std::string_view text = content->text();
+    const char* const end = text.data() + text.size();
+    const auto block = static_cast<std::ptrdiff_t>(request.block_size);
     const char* run = text.data();
-    const char* last_end = nullptr;
-    TextSplitter lines(text, "\r\n");
-    for (std::string_view line; lines.next(line);) {
+    const auto hand_over = [&](const char* to) {
+        const std::string_view piece(run, static_cast<std::size_t>(to - run));
+        run = to;
+        return content->intact() && (piece.empty() || writer.write(piece));
+    };
+
+    for (const char* line = text.data(); line < end;) {
         if (writer.room() == 0) {
-            if (stop_requested()) return JobResult::stopped();
-            if (!queued(run, line.data()) || !writer.next_part()) return failure();
-            run = line.data();
-        } else if (line.data() - run >= kChunk) {
-            if (stop_requested()) return JobResult::stopped();
-            if (!queued(run, line.data())) return failure();
-            run = line.data();
+            if (request.stop.stop_requested()) return JobResult::stopped();
+            if (!hand_over(line) || !writer.next_part()) return failure();
         }
         writer.count_lines(1);
-        last_end = line.data() + line.size();
+        // The line's end, looked for a block at a time.
+        const char* crlf = nullptr;
+        for (const char* from = line;;) {
+            const char* to = from + std::min(block, end - from);
+            crlf = find_crlf(from, to, end);
+            if (crlf || to == end) break;
+            if (request.stop.stop_requested()) return JobResult::stopped();
+            if (!hand_over(to)) return failure();
+            from = to;
+        }
+        if (!crlf) {
+            // The last line has no line end: it gets its CR LF all the same.
+            if (!hand_over(end) || !writer.write("\r\n")) return failure();
+            break;
+        }
+        line = crlf + 2;
+        if (line - run >= block) {
+            if (request.stop.stop_requested()) return JobResult::stopped();
+            if (!hand_over(line)) return failure();
+        }
     }
-    // The last line gets its CR LF whether or not the input had one.
-    if (last_end && (!queued(run, last_end) || !writer.write_behind("\r\n"))) return failure();
+    if (run < end && !hand_over(end)) return failure();
     if (!writer.settle() || !content->intact()) return failure();
-    if (!writer.end()) return JobResult::failed(*writer.failure());
-    return {};
+    if (!writer.end()) return JobResult::failed(writer.failure());
+    return JobResult::done();
 }
 
 }  // namespace cjb

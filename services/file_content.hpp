@@ -1,13 +1,11 @@
-// A whole file held in one block of memory, for the whole-file split.
+// A whole file held in memory at once, for the whole-file split.
 #pragma once
 
-#include <cstdlib>
-#include <memory>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
-#include "services/file_handle.hpp"
-#include "services/files.hpp"
+#include "services/file.hpp"
 
 namespace cjb {
 
@@ -20,31 +18,24 @@ public:
     FileContent(const FileContent&) = delete;
     FileContent& operator=(const FileContent&) = delete;
 
-    std::string_view text() const { return {data_, size_}; }
+    std::string_view text() const;
 
     // False once the file has been cut shorter than the content while it was
     // held: the bytes past the new end then read as NUL bytes, not as the
     // file's, and whatever was made of them cannot be trusted.
-    bool intact() const;
+    bool intact();
 
 private:
-    // Room for `bytes` bytes, asked of the system directly; false when it
-    // cannot be had.
-    bool reserve(std::size_t bytes);
-    void release();
-
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t reserved_ = 0;
-    // A view of the file itself rather than a copy of it.
-    bool mapped_ = false;
-    // Where a mapped view is watched for the file being cut short; -1 when
-    // it is not (see file_content.cpp).
-    int watch_ = -1;
-    // The file stays open as long as its content is held.
-    std::unique_ptr<detail::FileHandle> file_;
-
     friend std::optional<FileContent> read_file_content(std::string_view path, FileError& error);
+
+    // The file stays open as long as its content is held.
+    File file_;
+    // A view of the file itself where it can be mapped ...
+    MappedView view_;
+    // ... else a copy, in memory asked of the system directly.
+    char* copy_ = nullptr;
+    std::size_t copy_size_ = 0;
+    std::size_t reserved_ = 0;
 };
 
 // The whole file at `path`, every byte of it, opened for reading only while

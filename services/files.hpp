@@ -1,5 +1,6 @@
-// Numbered files and line I/O: how the engine reads its input and writes its
-// part files.
+// Numbered files and line I/O: the program's documented file service, a thin
+// layer over File (file.hpp) for callers that name their files by number.
+// The split engine holds File objects itself and does not use it.
 //
 // Files opened with open_file are named by a FileNumber in one process-wide
 // table; read_line, write_line and is_at_end work on those numbers. The
@@ -37,6 +38,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/file_error.hpp"
+
 namespace cjb {
 
 // Names one open file for as long as it stays open; never 0. The value means
@@ -68,22 +71,6 @@ enum class SharingMode : std::int32_t {
 // Who opened a file: the files of one owner are closed together by
 // close_all_files(owner). FileOwner::none owns the files opened without one.
 enum class FileOwner : std::uint64_t { none = 0 };
-
-enum class FileOperation { open, read, write, measure, close };
-
-// One failure of the platform inside a file operation.
-struct FileError {
-    FileOperation operation;
-    std::string path;
-    std::string reason;  // the system's description, in code page 936
-    std::int64_t code;   // errno on Linux, GetLastError() on Windows
-};
-
-// "open", "read", "write", "measure" or "close".
-std::string_view operation_name(FileOperation operation);
-
-// "<operation> <path>: <reason>", for a message.
-std::string describe(const FileError& error);
 
 // True when `path` names an existing file or folder, or, when its last part
 // holds * or ?, when any entry of that folder matches it. False for the

@@ -1,5 +1,4 @@
-// The platform under the numbered-files service, on Linux and other POSIX
-// systems.
+// The platform under the file services, on Linux and other POSIX systems.
 //
 // POSIX has no sharing modes, so this process keeps its own: every open handle
 // records its access and what it lets others do, by device and inode, and an
@@ -15,11 +14,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 
-#include "services/file_handle.hpp"
+#include "services/file.hpp"
+#include "services/platform_file.hpp"
 #include "services/text.hpp"
 
 namespace cjb::detail {
@@ -98,7 +100,7 @@ bool matches(std::string_view pattern, std::string_view name) {
 
 }  // namespace
 
-struct FileHandle::Impl {
+struct PlatformFile::Impl {
     int fd = -1;
     ShareClaim claim;
     bool claimed = false;
@@ -129,10 +131,10 @@ struct FileHandle::Impl {
     }
 };
 
-FileHandle::FileHandle(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-FileHandle::~FileHandle() = default;
+PlatformFile::PlatformFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PlatformFile::~PlatformFile() = default;
 
-std::unique_ptr<FileHandle> FileHandle::open(std::string_view path, const OpenRequest& request,
+std::unique_ptr<PlatformFile> PlatformFile::open(std::string_view path, const OpenRequest& request,
                                              SystemErrorCode& error) {
     // Everything that allocates comes before the lock.
     auto impl = std::make_unique<Impl>();
@@ -184,10 +186,10 @@ std::unique_ptr<FileHandle> FileHandle::open(std::string_view path, const OpenRe
     link(claim);
     impl->claimed = true;
     impl->fd = fd;
-    return std::unique_ptr<FileHandle>(new FileHandle(std::move(impl)));
+    return std::unique_ptr<PlatformFile>(new PlatformFile(std::move(impl)));
 }
 
-std::int64_t FileHandle::read_at(std::int64_t offset, char* out, std::size_t size,
+std::int64_t PlatformFile::read_at(std::int64_t offset, char* out, std::size_t size,
                                  SystemErrorCode& error) {
     for (;;) {
         const ssize_t n = ::pread(impl_->fd, out, size, static_cast<off_t>(offset));
@@ -198,7 +200,7 @@ std::int64_t FileHandle::read_at(std::int64_t offset, char* out, std::size_t siz
     }
 }
 
-bool FileHandle::write_at(std::int64_t offset, const char* data, std::size_t size,
+bool PlatformFile::write_at(std::int64_t offset, const char* data, std::size_t size,
                           SystemErrorCode& error) {
     // Large pieces go in calls of a megabyte: one call of a gigabyte takes
     // the kernel far longer than a thousand of a megabyte each.
@@ -218,39 +220,143 @@ bool FileHandle::write_at(std::int64_t offset, const char* data, std::size_t siz
     return true;
 }
 
-std::int64_t FileHandle::length(SystemErrorCode& error) {
+std::int64_t PlatformFile::length(SystemErrorCode& error) {
     struct stat st {};
     if (::fstat(impl_->fd, &st) == 0) return st.st_size;
     error = errno;
     return -1;
 }
 
-const char* FileHandle::map_for_reading(std::size_t size, SystemErrorCode& error) {
-    // The pages come in as they are read, so that a job asked to stop is
-    // not held up reading the whole file first.
-    void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, impl_->fd, 0);
-    if (view == MAP_FAILED) {
-        error = errno;
-        return nullptr;
-    }
-    // Read once from front to back: the pages ahead are read early.
-    ::madvise(view, size, MADV_SEQUENTIAL);
-    return static_cast<const char*>(view);
-}
-
-void unmap_view(const char* data, std::size_t size) {
-    ::munmap(const_cast<char*>(data), size);
-}
-
-FileIdentity FileHandle::identity() const {
+FileIdentity PlatformFile::identity() const {
     return {static_cast<std::uint64_t>(impl_->claim.device),
             static_cast<std::uint64_t>(impl_->claim.inode)};
 }
 
-bool FileHandle::close(SystemErrorCode& error) {
+bool PlatformFile::close(SystemErrorCode& error) {
     if (impl_->fd < 0) return true;
     return impl_->release(error);
 }
+
+
+// ---------------------------------------------------------------------------
+// Views of files.
+//
+// Any program can cut a file shorter than a view of it, and touching a page
+// of the view past the new end raises SIGBUS, which would end the program in
+// the middle of a job. So every view is watched: when SIGBUS falls inside
+// one, the handler lays zero-filled memory over the rest of that view and
+// marks it cut, and the access goes on. view_cut_short() then tells the
+// job that the file changed under it.
+
+namespace {
+
+struct WatchedView {
+    std::atomic<const char*> begin{nullptr};
+    std::atomic<std::size_t> size{0};
+    std::atomic<bool> cut{false};
+};
+
+constexpr int kWatchedViews = 64;
+// Marks a slot taken whose view is not yet in place.
+const char kClaimed = 0;
+WatchedView g_views[kWatchedViews];
+struct sigaction g_earlier_handler {};
+std::size_t g_page_size = 4096;
+
+void on_bus_error(int signal, siginfo_t* info, void* context) {
+    const char* at = static_cast<const char*>(info->si_addr);
+    for (WatchedView& view : g_views) {
+        const char* begin = view.begin.load(std::memory_order_acquire);
+        if (!begin || begin == &kClaimed) continue;
+        const std::size_t size = view.size.load(std::memory_order_acquire);
+        if (at < begin || at >= begin + size) continue;
+        const auto page = reinterpret_cast<std::uintptr_t>(at) & ~(g_page_size - 1);
+        char* from = reinterpret_cast<char*>(page);
+        const int saved_errno = errno;
+        const void* zeros = ::mmap(from, static_cast<std::size_t>(begin + size - from), PROT_READ,
+                                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        errno = saved_errno;
+        if (zeros == MAP_FAILED) break;  // cannot stand in: the fault takes its course
+        view.cut.store(true, std::memory_order_release);
+        return;
+    }
+    // Not a watched view, or no stand-in could be laid: whatever was to
+    // happen before happens.
+    if ((g_earlier_handler.sa_flags & SA_SIGINFO) && g_earlier_handler.sa_sigaction) {
+        g_earlier_handler.sa_sigaction(signal, info, context);
+    } else if (g_earlier_handler.sa_handler != SIG_DFL && g_earlier_handler.sa_handler != SIG_IGN) {
+        g_earlier_handler.sa_handler(signal);
+    } else {
+        // The faulting access runs again and ends the program as it would have.
+        std::signal(signal, SIG_DFL);
+    }
+}
+
+int watch_view(const char* begin, std::size_t size) {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        g_page_size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        struct sigaction action {};
+        action.sa_sigaction = on_bus_error;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &g_earlier_handler);
+    });
+    for (int i = 0; i < kWatchedViews; ++i) {
+        const char* free_slot = nullptr;
+        WatchedView& view = g_views[i];
+        // Claimed with a placeholder first, so that the handler never sees a
+        // begin without its size.
+        if (!view.begin.compare_exchange_strong(free_slot, &kClaimed)) continue;
+        view.cut.store(false);
+        view.size.store(size, std::memory_order_release);
+        view.begin.store(begin, std::memory_order_release);
+        return i;
+    }
+    return -1;  // more views at once than ever happen: held unwatched
+}
+
+void unwatch_view(int i) {
+    if (i < 0) return;
+    g_views[i].size.store(0, std::memory_order_release);
+    g_views[i].begin.store(nullptr, std::memory_order_release);
+}
+
+}  // namespace
+
+ViewHandle map_view(PlatformFile& file, std::size_t size, SystemErrorCode& error) {
+    // The pages come in as they are read, so that a job asked to stop is
+    // not held up reading the whole file first.
+    void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file.impl().fd, 0);
+    if (view == MAP_FAILED) {
+        error = errno;
+        return {};
+    }
+    // Read once from front to back: the pages ahead are read early.
+    ::madvise(view, size, MADV_SEQUENTIAL);
+    const char* data = static_cast<const char*>(view);
+    return {data, size, watch_view(data, size)};
+}
+
+void unmap_view(ViewHandle& view) {
+    if (!view.data) return;
+    unwatch_view(view.watch);
+    ::munmap(const_cast<char*>(view.data), view.size);
+    view = {};
+}
+
+bool view_cut_short(const ViewHandle& view) {
+    return view.watch >= 0 && g_views[view.watch].cut.load(std::memory_order_acquire);
+}
+
+char* reserve_memory(std::size_t size) {
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+}
+
+void release_memory(char* data, std::size_t size) { ::munmap(data, size); }
+
+// ---------------------------------------------------------------------------
 
 bool path_exists(std::string_view pattern) {
     const std::string path(pattern);
@@ -281,5 +387,7 @@ std::string system_reason(SystemErrorCode code) {
 }
 
 SystemErrorCode too_many_open_files() { return EMFILE; }
+SystemErrorCode out_of_memory() { return ENOMEM; }
+SystemErrorCode ended_early() { return EIO; }
 
 }  // namespace cjb::detail

@@ -1,18 +1,21 @@
-// Hooks into the numbered-files service for its tests and benchmarks only.
-// The program itself never calls these.
+// Hooks into the file services for their tests and benchmarks only. They are
+// built into the tests' variant of the services (cjb_services_testing), never
+// into the program.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
+#include "services/file.hpp"
+#include "services/file_hooks.hpp"
 #include "services/files.hpp"
 
 namespace cjb::testing {
 
-// The block size of files opened from now on (at least 1 byte; 256 KiB
-// unless changed). Returns the previous size. Tests use tiny blocks so that
-// line ends and characters fall on every block boundary.
+// The block size of numbered files opened from now on (at least 1 byte; 256
+// KiB unless changed). Returns the previous size. Tests use tiny blocks so
+// that line ends and characters fall on every block boundary.
 std::size_t set_file_block_size(std::size_t bytes);
 
 // The position of an open number, or -1 when it is not open.
@@ -22,17 +25,17 @@ std::int64_t file_position(FileNumber number);
 // False when the number is not open or the position is negative.
 bool set_file_position(FileNumber number, std::int64_t position);
 
-// The calls a test can step into.
-enum class HookedCall { read_bytes, write_bytes };
+using detail::FileCall;
 
-// Runs at the start of every read_bytes and write_bytes call, on the calling
-// thread, before the number's file is locked, so that it may use the service
-// (file_position of that number, say) or change the file on disk. It returns
-// 0 to let the call go on, or a system error code (errno, GetLastError())
-// that the call then fails with, as if the platform had reported it: a test
-// can thus cut a file short, delete it or move its folder at a chosen block,
-// or play a drive that goes away.
-using FileCallHook = std::function<std::int64_t(HookedCall call, FileNumber number)>;
+// Runs at the start of every public read and write of a File (read, read_at,
+// write, write_at), on the calling thread, with the file and its position
+// before the call. It returns 0 to let the call go on, or a system error
+// code (errno, GetLastError()) that the call then fails with, as if the
+// platform had reported it: a test can thus cut a file short, delete it or
+// move its folder at a chosen block, play a drive that goes away, or hold a
+// write as long as it likes. It must not use the numbered service on the
+// file it is called for (the number's lock is held then).
+using FileCallHook = std::function<std::int64_t(FileCall call, const File& file)>;
 
 // Installs `hook` for every thread; an empty one removes it. Returns the
 // previous hook.

@@ -1,4 +1,4 @@
-// The platform under the numbered-files service, on Windows: the file API
+// The platform under the file services, on Windows: the file API
 // with its own sharing rules, which hold between processes too. Paths are
 // converted from code page 936 to UTF-16 for the W functions.
 #include <windows.h>
@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "services/codepage.hpp"
-#include "services/file_handle.hpp"
+#include "services/file.hpp"
+#include "services/platform_file.hpp"
 
 namespace cjb::detail {
 namespace {
@@ -25,7 +26,7 @@ OVERLAPPED at_offset(std::int64_t offset) {
 
 }  // namespace
 
-struct FileHandle::Impl {
+struct PlatformFile::Impl {
     HANDLE handle = INVALID_HANDLE_VALUE;
     FileIdentity identity;
 
@@ -37,10 +38,10 @@ struct FileHandle::Impl {
     }
 };
 
-FileHandle::FileHandle(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-FileHandle::~FileHandle() = default;
+PlatformFile::PlatformFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PlatformFile::~PlatformFile() = default;
 
-std::unique_ptr<FileHandle> FileHandle::open(std::string_view path, const OpenRequest& request,
+std::unique_ptr<PlatformFile> PlatformFile::open(std::string_view path, const OpenRequest& request,
                                              SystemErrorCode& error) {
     auto impl = std::make_unique<Impl>();
     const DWORD access = (request.read ? GENERIC_READ : 0) | (request.write ? GENERIC_WRITE : 0);
@@ -68,10 +69,10 @@ std::unique_ptr<FileHandle> FileHandle::open(std::string_view path, const OpenRe
         impl->identity.volume = ~std::uint64_t{0};
         impl->identity.index = reinterpret_cast<std::uintptr_t>(impl->handle);
     }
-    return std::unique_ptr<FileHandle>(new FileHandle(std::move(impl)));
+    return std::unique_ptr<PlatformFile>(new PlatformFile(std::move(impl)));
 }
 
-std::int64_t FileHandle::read_at(std::int64_t offset, char* out, std::size_t size,
+std::int64_t PlatformFile::read_at(std::int64_t offset, char* out, std::size_t size,
                                  SystemErrorCode& error) {
     OVERLAPPED where = at_offset(offset);
     DWORD got = 0;
@@ -84,7 +85,7 @@ std::int64_t FileHandle::read_at(std::int64_t offset, char* out, std::size_t siz
     return -1;
 }
 
-bool FileHandle::write_at(std::int64_t offset, const char* data, std::size_t size,
+bool PlatformFile::write_at(std::int64_t offset, const char* data, std::size_t size,
                           SystemErrorCode& error) {
     while (size > 0) {
         OVERLAPPED where = at_offset(offset);
@@ -105,14 +106,14 @@ bool FileHandle::write_at(std::int64_t offset, const char* data, std::size_t siz
     return true;
 }
 
-std::int64_t FileHandle::length(SystemErrorCode& error) {
+std::int64_t PlatformFile::length(SystemErrorCode& error) {
     LARGE_INTEGER size{};
     if (GetFileSizeEx(impl_->handle, &size)) return size.QuadPart;
     error = GetLastError();
     return -1;
 }
 
-FileIdentity FileHandle::identity() const { return impl_->identity; }
+FileIdentity PlatformFile::identity() const { return impl_->identity; }
 
 namespace {
 
@@ -136,25 +137,38 @@ bool on_fixed_local_disk(HANDLE file) {
 
 // While the view lasts, no program can cut the file shorter than it
 // (SetEndOfFile fails), so every byte of it stays readable.
-const char* FileHandle::map_for_reading(std::size_t size, SystemErrorCode& error) {
-    if (!on_fixed_local_disk(impl_->handle)) {
+ViewHandle map_view(PlatformFile& file, std::size_t size, SystemErrorCode& error) {
+    const HANDLE handle = file.impl().handle;
+    if (!on_fixed_local_disk(handle)) {
         error = ERROR_NOT_SUPPORTED;
-        return nullptr;
+        return {};
     }
-    const HANDLE mapping = CreateFileMappingW(impl_->handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const HANDLE mapping = CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (!mapping) {
         error = GetLastError();
-        return nullptr;
+        return {};
     }
     const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, size);
     if (!view) error = GetLastError();
     CloseHandle(mapping);  // the view keeps the mapping alive
-    return static_cast<const char*>(view);
+    if (!view) return {};
+    return {static_cast<const char*>(view), size, -1};
 }
 
-void unmap_view(const char* data, std::size_t /*size*/) { UnmapViewOfFile(data); }
+void unmap_view(ViewHandle& view) {
+    if (view.data) UnmapViewOfFile(view.data);
+    view = {};
+}
 
-bool FileHandle::close(SystemErrorCode& error) {
+bool view_cut_short(const ViewHandle&) { return false; }
+
+char* reserve_memory(std::size_t size) {
+    return static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+}
+
+void release_memory(char* data, std::size_t) { VirtualFree(data, 0, MEM_RELEASE); }
+
+bool PlatformFile::close(SystemErrorCode& error) {
     if (impl_->handle == INVALID_HANDLE_VALUE) return true;
     const BOOL closed = CloseHandle(impl_->handle);
     impl_->handle = INVALID_HANDLE_VALUE;
@@ -186,5 +200,7 @@ std::string system_reason(SystemErrorCode code) {
 }
 
 SystemErrorCode too_many_open_files() { return ERROR_TOO_MANY_OPEN_FILES; }
+SystemErrorCode out_of_memory() { return ERROR_NOT_ENOUGH_MEMORY; }
+SystemErrorCode ended_early() { return ERROR_HANDLE_EOF; }
 
 }  // namespace cjb::detail

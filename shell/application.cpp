@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/split_jobs.hpp"
+#include "engine/split_runner.hpp"
 #include "services/fatal.hpp"
 #include "services/files.hpp"
 #include "shell/file_chooser.hpp"
@@ -22,6 +22,9 @@ struct ProgramState {
     std::atomic<DWORD> main_thread{0};
     std::atomic<HWND> hidden_owner{nullptr};
     std::unique_ptr<MainWindow> main_window;
+    // Kept to the end of the process: a job blocked inside the system must
+    // not hold up its end.
+    SplitJobRunner* runner = nullptr;
     bool ole_ready = false;
     std::atomic<bool> cleaned_up{false};
 };
@@ -38,7 +41,10 @@ void clean_up() {
     if (g_program.cleaned_up.exchange(true)) return;
     if (g_program.main_window) g_program.main_window->release_icons();
     if (HWND owner = g_program.hidden_owner.exchange(nullptr)) DestroyWindow(owner);
-    stop_running_jobs(std::chrono::seconds(3));
+    if (g_program.runner) {
+        g_program.runner->request_stop();
+        g_program.runner->wait_until_idle(std::chrono::seconds(1));
+    }
     close_all_files();
     if (g_program.ole_ready) OleUninitialize();
 }
@@ -116,7 +122,8 @@ int run_program(HINSTANCE instance) {
     if (g_program.main_window) {
         MainWindow& window = *g_program.main_window;
         window.set_click_handler(ControlId::browse_button, [&window] { on_browse(window); });
-        wire_split_buttons(window);
+        g_program.runner = new SplitJobRunner;
+        wire_split_buttons(window, *g_program.runner);
         window.show();
         run_message_loop(window);
     }

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "engine/split_jobs.hpp"
+#include "engine/job_result.hpp"
+#include "engine/split_runner.hpp"
 #include "shell/properties.hpp"
 
 namespace cjb::shell {
@@ -36,12 +37,12 @@ private:
 
 }  // namespace
 
-void wire_split_buttons(MainWindow& window) {
+void wire_split_buttons(MainWindow& window, SplitJobRunner& runner) {
     auto jobs = std::make_shared<WindowForJobs>(window);
     window.set_click_handler(ControlId::split_button1,
-                             [jobs] { start_split_job(jobs, SplitMethod::whole_file); });
+                             [jobs, &runner] { runner.start(jobs, SplitMethod::whole_file); });
     window.set_click_handler(ControlId::split_button2,
-                             [jobs] { start_split_job(jobs, SplitMethod::streaming); });
+                             [jobs, &runner] { runner.start(jobs, SplitMethod::streaming); });
 }
 
 }  // namespace cjb::shell

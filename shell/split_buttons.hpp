@@ -2,10 +2,11 @@
 // reaches the window through the property access only.
 #pragma once
 
+#include "engine/split_runner.hpp"
 #include "shell/main_window.hpp"
 
 namespace cjb::shell {
 
-void wire_split_buttons(MainWindow& window);
+void wire_split_buttons(MainWindow& window, SplitJobRunner& runner);
 
 }  // namespace cjb::shell

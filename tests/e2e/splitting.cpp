@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/split_model.hpp"
+
 namespace cjb::e2e {
 namespace {
 
@@ -37,42 +39,11 @@ const MethodButton methods[] = {
     {Method::streaming, ControlId::split_button2, "method two (1008)", L"方法二"},
 };
 
-// The lines of the input as the method reads them, without their line ends.
-// Method one ends a line at CR LF only; method two at LF, where one CR right
-// before the LF belongs to the line end. A last line without a line end
-// counts; nothing after the last line end is no line.
-std::vector<std::string_view> lines_of(std::string_view input, Method method) {
-    const std::string_view end = method == Method::whole_file ? "\r\n" : "\n";
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < input.size();) {
-        const std::size_t at = input.find(end, start);
-        if (at == std::string_view::npos) {
-            lines.push_back(input.substr(start));
-            break;
-        }
-        std::string_view line = input.substr(start, at - start);
-        if (method == Method::streaming && line.ends_with('\r')) line.remove_suffix(1);
-        lines.push_back(line);
-        start = at + end.size();
-    }
-    return lines;
-}
-
-// The contents of the part files: `per_part` lines in each, the last holding
-// the rest, every line followed by CR LF. Part 1 exists even without a line.
+// The contents of the part files, as the model of a split gives them.
 std::vector<std::string> expected_parts(std::string_view input, Method method,
                                         std::size_t per_part) {
-    std::vector<std::string> parts(1);
-    std::size_t in_part = 0;
-    for (std::string_view line : lines_of(input, method)) {
-        if (in_part == per_part) {
-            parts.emplace_back();
-            in_part = 0;
-        }
-        parts.back().append(line).append("\r\n");
-        ++in_part;
-    }
-    return parts;
+    return model::parts(input, method == Method::whole_file ? model::LineEnds::crlf : model::LineEnds::lf,
+                        per_part);
 }
 
 // Part file `number` of an input named *.txt: the input's path less ".txt",

@@ -4,7 +4,7 @@
 // over often.
 //
 // The first byte of an input chooses the lines per part and how the count is
-// typed; the second the service's block size, whether the rest is taken as
+// typed; the second the methods' block size, whether the rest is taken as
 // it is or spelt in a small alphabet of the bytes that matter to line ends
 // (CR, LF, NUL, Ctrl-Z, lead bytes), and whether a long line before it puts
 // it across the boundary of the streaming method's reads.
@@ -23,13 +23,14 @@
 #include "engine/part_names.hpp"
 #include "engine/split_jobs.hpp"
 #include "fuzz/fuzz_support.hpp"
-#include "services/files_testing.hpp"
+#include "support/split_model.hpp"
 #include "unit/fake_job_window.hpp"
 
 namespace cjb::fuzz {
 namespace {
 
-constexpr std::size_t kBlockSizes[] = {1, 3, 64, std::size_t{256} * 1024};
+// The blocks the methods read and hand to the writer.
+constexpr std::size_t kBlockSizes[] = {1, 3, 64, std::size_t{1} << 20};
 
 // What the streaming method reads at once.
 constexpr std::size_t kStreamingRead = std::size_t{1} << 20;
@@ -38,46 +39,6 @@ constexpr std::string_view kAlphabet = std::string_view("ab\r\n\0\x1A\xB0\xE4", 
 
 const char* method_name(SplitMethod method) {
     return method == SplitMethod::streaming ? "streaming" : "whole-file";
-}
-
-// The lines of the input. Streaming: a line ends at LF, and one CR right
-// before the LF, or before the end of the input, goes with the line end.
-// Whole-file: a line ends only at CR LF. Either way the end of the input
-// ends the last line, and nothing after a final line end is a line.
-std::vector<std::string_view> model_lines(std::string_view bytes, SplitMethod method) {
-    const std::string_view line_end = method == SplitMethod::streaming ? "\n" : "\r\n";
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < bytes.size();) {
-        const std::size_t at = bytes.find(line_end, start);
-        const std::size_t stop = at == std::string_view::npos ? bytes.size() : at;
-        std::string_view line = bytes.substr(start, stop - start);
-        if (method == SplitMethod::streaming && line.ends_with('\r')) line.remove_suffix(1);
-        lines.push_back(line);
-        start = at == std::string_view::npos ? bytes.size() : at + line_end.size();
-    }
-    return lines;
-}
-
-// `per_part` lines to a part, CR LF after each line; part 1 even with no line.
-std::vector<std::string> model_parts(const std::vector<std::string_view>& lines,
-                                     std::size_t per_part) {
-    std::vector<std::string> parts(1);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0 && i % per_part == 0) parts.emplace_back();
-        if (parts.back().empty()) {  // sized first, so a long line is copied once
-            std::size_t size = 0;
-            for (std::size_t j = i; j < lines.size() && j < i + per_part; ++j) size += lines[j].size() + 2;
-            parts.back().reserve(size);
-        }
-        parts.back().append(lines[i]).append("\r\n");
-    }
-    return parts;
-}
-
-std::size_t count_line_ends(std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = 0; (at = part.find("\r\n", at)) != std::string_view::npos; at += 2) ++count;
-    return count;
 }
 
 RunFolder& folder() {
@@ -115,7 +76,7 @@ std::string typed_count(std::size_t per_part, unsigned form) {
 }
 
 void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per_part,
-                     const std::string& count_text) {
+                     const std::string& count_text, const SplitTuning& tuning) {
     const std::string input = folder().path("in.txt");
     {
         std::ofstream out(input, std::ios::binary | std::ios::trunc);
@@ -123,10 +84,10 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
         if (!out.flush()) fail("writing the input file", bytes, "a failed write", "the bytes written");
     }
     const std::string how = std::string(method_name(method)) + ", " + std::to_string(per_part) +
-                            " lines per part";
+                            " lines per part, block " + std::to_string(tuning.block_size);
 
     cjb::testing::FakeJobWindow window(input, count_text);
-    const JobResult result = run_split_job(window, method);
+    const JobResult result = run_split_job(window, method, {}, tuning);
     if (result.outcome != JobOutcome::done || !window.failures().empty()) {
         fail("the job did not finish (" + how + ")", bytes,
              result.failure.heading + " " + result.failure.path + ": " + result.failure.reason, "done");
@@ -141,8 +102,8 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
     const std::size_t entries = entry_count(folder().path());
     for (std::size_t k = 1; k <= parts.size(); ++k) std::filesystem::remove(part_path(k));
 
-    const std::vector<std::string_view> lines = model_lines(bytes, method);
-    const std::vector<std::string> wanted = model_parts(lines, per_part);
+    const auto ends = method == SplitMethod::streaming ? model::LineEnds::lf : model::LineEnds::crlf;
+    const std::vector<std::string> wanted = model::parts(bytes, ends, per_part);
     if (parts.empty()) fail("part 1 (" + how + ")", bytes, "missing", "present");
     if (parts == wanted && entries == parts.size() + 1) return;
 
@@ -156,7 +117,7 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
              excerpt(wanted_joined, at));
     }
     for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
-        const std::size_t n = count_line_ends(parts[k]);
+        const std::size_t n = model::count_line_ends(parts[k]);
         if (n != per_part) fail("lines in part " + std::to_string(k + 1) + " (" + how + ")", bytes,
                                 std::to_string(n), std::to_string(per_part));
     }
@@ -190,8 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (choice & 0x80) {
         for (char& c : bytes) c = kAlphabet[static_cast<unsigned char>(c) % kAlphabet.size()];
     }
-    const std::size_t previous =
-        cjb::testing::set_file_block_size(kBlockSizes[choice % std::size(kBlockSizes)]);
+    const cjb::SplitTuning tuning{kBlockSizes[choice % std::size(kBlockSizes)]};
     if ((choice & 0x70) == 0x70) {
         // The streaming method reads its input 1 MiB at a time: one long line
         // before the input puts the input's byte (choice >> 2 & 3) on the
@@ -199,12 +159,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // only for that method: the other reads the whole input at once.
         const std::size_t into = (choice >> 2) & 3;
         bytes.insert(0, std::string(kStreamingRead - std::min(into, bytes.size()), 'a'));
-        split_and_check(bytes, SplitMethod::streaming, per_part, count_text);
+        split_and_check(bytes, SplitMethod::streaming, per_part, count_text, {});
     } else {
         for (SplitMethod method : {SplitMethod::streaming, SplitMethod::whole_file}) {
-            split_and_check(bytes, method, per_part, count_text);
+            split_and_check(bytes, method, per_part, count_text, tuning);
         }
     }
-    cjb::testing::set_file_block_size(previous);
     return 0;
 }

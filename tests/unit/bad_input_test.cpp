@@ -16,6 +16,7 @@
 
 #include "engine/line_count.hpp"
 #include "engine/split_jobs.hpp"
+#include "engine/split_runner.hpp"
 #include "unit/fake_job_window.hpp"
 #include "unit/split_fixture.hpp"
 
@@ -108,6 +109,7 @@ TEST_F(SplitJobTest, ClickOnAWildcardOrAFolder) {
         {"*.md", false},
         {"", true},  // the folder itself
     };
+    SplitJobRunner runner;
     for (const auto& c : cases) {
         for (SplitMethod method : kMethods) {
             SCOPED_TRACE(::testing::Message() << '"' << c.name << "\", " << method_name(method));
@@ -115,7 +117,7 @@ TEST_F(SplitJobTest, ClickOnAWildcardOrAFolder) {
             write_bytes(folder + kSeparator + "in.txt", "1\r\n2\r\n");
             const std::string path = *c.name ? folder + kSeparator + c.name : folder;
             auto window = std::make_shared<FakeJobWindow>(path, "1");
-            start_split_job(window, method);
+            runner.start(window, method);
             if (!c.starts_a_job) {
                 // A job would have greyed the button before the click returned.
                 EXPECT_EQ(window->calls().size(), 1u) << "more than the look at the path box";

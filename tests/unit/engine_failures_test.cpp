@@ -173,36 +173,5 @@ TEST_F(SplitJobDeathTest, FullDiskStopsAtThePartThatDoesNotFit) {
 }
 #endif
 
-// The whole-file split holds a view of its input. Another program may cut
-// the file short while the job runs (where the system lets it): the job then
-// says it could not read the input, rather than passing NUL bytes off as
-// lines. Where the view keeps the file whole, the job simply succeeds.
-TEST_F(SplitJobTest, InputCutShortDuringAWholeFileJobIsAReadFailure) {
-    std::string bytes;
-    while (bytes.size() < (std::size_t{3} << 20)) bytes += "a line of the input\r\n";
-    const std::string input = input_file("cut.txt", bytes);
-    FakeJobWindow window(input, "100000");
-    // The second read of the path box comes once the input is held.
-    window.hold(FakeJobWindow::Call::read_path, 2);
-    JobResult result;
-    std::thread job([&] { result = run_split_job(window, SplitMethod::whole_file); });
-    const bool held = window.wait_until_held();
-    std::error_code refused;
-    if (held) std::filesystem::resize_file(on_disk(input), 4096, refused);
-    window.release();
-    job.join();
-    ASSERT_TRUE(held);
-    expect_window_protocol(window, SplitMethod::whole_file, result);
-    if (refused) {
-        EXPECT_TRUE(is_done(result));
-        EXPECT_TRUE(parts_are(input, expected_parts(expected_lines(bytes, SplitMethod::whole_file), 100000)));
-    } else {
-        EXPECT_EQ(result.outcome, JobOutcome::failed);
-        EXPECT_EQ(result.failure.heading, "无法读取文件：");
-        EXPECT_EQ(result.failure.path, input);
-        EXPECT_FALSE(result.failure.reason.empty());
-    }
-}
-
 }  // namespace
 }  // namespace cjb::testing

@@ -22,9 +22,9 @@ using namespace std::string_literals;
 
 using Lines = std::vector<std::string>;
 
-// The service's default block is 256 KiB; 1 and 3 put every line end and
-// every CR LF pair on a block boundary.
-constexpr std::size_t kBlockSizes[] = {1, 3, std::size_t{256} * 1024};
+// The blocks the methods read and hand to the writer: 1 and 3 put every line
+// end and every CR LF pair on a block boundary; the last is the default.
+constexpr std::size_t kBlockSizes[] = {1, 3, std::size_t{1} << 20};
 
 TEST_F(SplitJobTest, EachMethodFindsItsLinesAndDealsThemOut) {
     struct Case {
@@ -75,10 +75,9 @@ TEST_F(SplitJobTest, EachMethodFindsItsLinesAndDealsThemOut) {
                     SCOPED_TRACE(std::string(c.name) + ", " + method_name(method) + ", " +
                                  std::to_string(per_part) + " lines per part, block " +
                                  std::to_string(block));
-                    BlockSize size(block);
                     const std::string input = input_file("in.txt", c.input);
                     FakeJobWindow window(input, std::to_string(per_part));
-                    EXPECT_TRUE(is_done(run_job(window, method)));
+                    EXPECT_TRUE(is_done(run_job(window, method, {block})));
                     const std::vector<std::string> parts = expected_parts(lines, per_part);
                     EXPECT_TRUE(parts_are(input, parts));
                     EXPECT_EQ(entry_count(folder_of(input)), parts.size() + 1);
@@ -143,14 +142,6 @@ TEST_F(SplitJobTest, LineEndsOnBlockBoundariesAreFound) {
     }
 }
 
-// The lines of a part: no line holds CR LF, so its CR LFs count them.
-std::int64_t count_line_ends(std::string_view part) {
-    std::int64_t count = 0;
-    for (std::size_t at = 0; (at = part.find("\r\n", at)) != std::string_view::npos; at += 2)
-        ++count;
-    return count;
-}
-
 // For random short inputs, made of the bytes that matter to line ends, the
 // parts put together give back every line with CR LF after it, and every
 // part but the last holds exactly the lines per part.
@@ -160,18 +151,18 @@ TEST_F(SplitJobTest, RandomInputsComeBackWholeInFullParts) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
     const std::string alphabet = "ab\r\n\0\x1A\xB0\xE4"s;
-    const std::size_t block_sizes[] = {1, 2, 5, 64, std::size_t{256} * 1024};
+    const std::size_t block_sizes[] = {1, 2, 5, 64, std::size_t{1} << 20};
     for (int round = 0; round < 300; ++round) {
         std::string bytes(below(41), '\0');
         for (char& b : bytes) b = alphabet[below(alphabet.size())];
         const auto per_part = static_cast<std::int64_t>(1 + below(4));
-        BlockSize size(block_sizes[below(std::size(block_sizes))]);
+        const SplitTuning tuning{block_sizes[below(std::size(block_sizes))]};
         for (SplitMethod method : kMethods) {
             SCOPED_TRACE("round " + std::to_string(round) + ", " + method_name(method) + ", " +
                          std::to_string(per_part) + " lines per part, \"" + printable(bytes) + "\"");
             const std::string input = input_file("in.txt", bytes);
             FakeJobWindow window(input, std::to_string(per_part));
-            ASSERT_TRUE(is_done(run_job(window, method)));
+            ASSERT_TRUE(is_done(run_job(window, method, tuning)));
 
             const std::vector<std::string> parts = read_parts(input);
             ASSERT_FALSE(parts.empty());
@@ -180,7 +171,7 @@ TEST_F(SplitJobTest, RandomInputsComeBackWholeInFullParts) {
             for (const std::string& line : expected_lines(bytes, method)) expected += line + "\r\n";
             EXPECT_EQ(printable(joined), printable(expected));
             for (std::size_t k = 0; k < parts.size(); ++k) {
-                const std::int64_t line_ends = count_line_ends(parts[k]);
+                const auto line_ends = static_cast<std::int64_t>(model::count_line_ends(parts[k]));
                 if (k + 1 < parts.size()) {
                     EXPECT_EQ(line_ends, per_part) << "part " << k + 1;
                 } else {

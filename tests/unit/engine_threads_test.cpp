@@ -1,5 +1,5 @@
-// Split jobs on threads: the click handler that starts one, two jobs at
-// once, and the refusal of a job whose parts another job is writing.
+// Split jobs on threads: the runner's click handler that starts one, two jobs
+// at once, and the refusal of a job whose parts another job is writing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +8,9 @@
 #include <thread>
 #include <utility>
 
+#include "engine/part_files.hpp"
 #include "engine/split_jobs.hpp"
+#include "engine/split_runner.hpp"
 #include "unit/fake_job_window.hpp"
 #include "unit/split_fixture.hpp"
 
@@ -18,13 +20,14 @@ namespace {
 using Call = FakeJobWindow::Call;
 
 TEST_F(SplitJobTest, StartSplitJobDoesNothingWhenThePathNamesNothing) {
+    SplitJobRunner runner;
     const std::string folder = fresh_folder();
     for (const std::string& path : {std::string(), folder + kSeparator + "missing.txt",
                                     folder + kSeparator + "missing" + kSeparator + "in.txt"}) {
         for (SplitMethod method : kMethods) {
             SCOPED_TRACE("\"" + path + "\", " + method_name(method));
             auto window = std::make_shared<FakeJobWindow>(path, "1");
-            start_split_job(window, method);
+            runner.start(window, method);
             // A job started anyway would have greyed the button or read the
             // line count by now.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -32,12 +35,14 @@ TEST_F(SplitJobTest, StartSplitJobDoesNothingWhenThePathNamesNothing) {
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].call, Call::read_path);
             EXPECT_EQ(window.use_count(), 1);
+            EXPECT_FALSE(runner.busy());
             EXPECT_EQ(entry_count(folder), 0u);
         }
     }
 }
 
 TEST_F(SplitJobTest, StartSplitJobGreysTheButtonAndSplitsOnAnotherThread) {
+    SplitJobRunner runner;
     for (SplitMethod method : kMethods) {
         SCOPED_TRACE(method_name(method));
         const std::string input = input_file("in.txt", "1\r\n2\r\n3\r\n");
@@ -45,15 +50,16 @@ TEST_F(SplitJobTest, StartSplitJobGreysTheButtonAndSplitsOnAnotherThread) {
         // The job waits at its first look at the line count until the test
         // has seen the button greyed.
         window->hold(Call::read_line_count);
-        start_split_job(window, method);
+        runner.start(window, method);
         const auto at_return = window->calls();
         EXPECT_TRUE(at_return.size() >= 2 && at_return[1].call == Call::disable &&
                     at_return[1].thread == std::this_thread::get_id())
-            << "the button was not greyed on the clicking thread before start_split_job returned";
+            << "the button was not greyed on the clicking thread before start() returned";
 
         EXPECT_TRUE(window->wait_until_held());
         window->release();
         ASSERT_TRUE(window->wait_for(Call::enable));
+        ASSERT_TRUE(runner.wait_until_idle(kPatience));
         ASSERT_TRUE(wait_until_only_owner(window));
         expect_window_protocol(*window, method, JobResult{}, /*started_by_click=*/true);
         const auto calls = window->calls();
@@ -76,9 +82,10 @@ TEST_F(SplitJobTest, JobsOnDifferentFilesRunAtOnce) {
         write_bytes(a, "a1\r\na2\r\na3\r\n");
         write_bytes(b, "b1\r\nb2\r\nb3\r\nb4\r\nb5\r\n");
         FakeJobWindow window_a(a, "2"), window_b(b, "2");
-        // Each job waits, its input read or open, until both have got there.
-        window_a.hold(Call::read_path, 2);
-        window_b.hold(Call::read_path, 2);
+        // Each job waits, its button greyed and its line count read, until
+        // both have got there.
+        window_a.hold(Call::read_path);
+        window_b.hold(Call::read_path);
         JobResult result_a, result_b;
         std::thread job_a([&] { result_a = run_split_job(window_a, method_a); });
         std::thread job_b([&] { result_b = run_split_job(window_b, method_b); });

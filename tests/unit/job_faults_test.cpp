@@ -5,10 +5,9 @@
 // was lost, with success), its button usable again, no part that passes for
 // whole when it is not, and nothing in the way of the next job.
 //
-// The faults are timed by the file service's test hook, which runs at the
-// start of each block read or write of a numbered file: the streaming split
-// reads its input in blocks of 1 MiB through it, and both methods write
-// their parts through it.
+// The faults are timed by the file services' test hook, which runs at the
+// start of each read and write of a File: the streaming split reads its
+// input in blocks of 1 MiB, and both methods write their parts, through it.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -115,9 +114,9 @@ protected:
         JobResult result;
         FakeJobWindow window(input_, std::to_string(kPerPart));
         {
-            CallHook hook([&](HookedCall call, FileNumber number) -> std::int64_t {
-                if (call != HookedCall::read_bytes || ++reads != 2) return 0;
-                position_at_change = file_position(number);
+            CallHook hook([&](FileCall call, const File& file) -> std::int64_t {
+                if (call != FileCall::read || ++reads != 2) return 0;
+                position_at_change = file.position();
                 return change(input_);
             });
             result = run_job(window, SplitMethod::streaming);
@@ -197,6 +196,40 @@ TEST_F(StreamingInputChange, InputThatCannotBeReadAnyMoreIsAReadFailure) {
     expect_the_job_again_to_work();
 }
 
+// The whole-file split holds a view of its input. Another program may cut
+// the file short while the job runs (where the system lets it): the job then
+// says it could not read the input, rather than passing NUL bytes off as
+// lines. Where the view keeps the file whole, the job simply succeeds. The
+// file is cut once the input is held, as the first piece of part 1 is about
+// to be written.
+TEST_F(SplitJobTest, InputCutShortDuringAWholeFileJobIsAReadFailure) {
+    std::string bytes;
+    while (bytes.size() < (std::size_t{3} << 20)) bytes += "a line of the input\r\n";
+    const std::string input = input_file("cut.txt", bytes);
+    FakeJobWindow window(input, "100000");
+    std::atomic<int> writes{0};
+    std::error_code refused;
+    JobResult result;
+    {
+        CallHook hook([&](FileCall call, const File&) -> std::int64_t {
+            if (call == FileCall::write && ++writes == 1)
+                std::filesystem::resize_file(on_disk(input), 4096, refused);
+            return 0;
+        });
+        result = run_job(window, SplitMethod::whole_file);
+    }
+    ASSERT_GE(writes.load(), 1) << "part 1 was never written";
+    if (refused) {
+        EXPECT_TRUE(is_done(result));
+        EXPECT_TRUE(parts_are(input, expected_parts(expected_lines(bytes, SplitMethod::whole_file), 100000)));
+    } else {
+        EXPECT_EQ(result.outcome, JobOutcome::failed);
+        EXPECT_EQ(result.failure.heading, "无法读取文件：");
+        EXPECT_EQ(result.failure.path, input);
+        EXPECT_FALSE(result.failure.reason.empty());
+    }
+}
+
 // The parts' folder goes away once part 1 is being written: part 2 cannot be
 // created, and the job says so. The tests may run as the superuser, whom a
 // folder's permissions do not stop, so the folder is moved away, or moved
@@ -222,8 +255,8 @@ TEST_F(SplitJobTest, FolderGoneBetweenTwoParts) {
             JobResult result;
             FakeJobWindow window(input, "2");
             {
-                CallHook hook([&](HookedCall call, FileNumber) -> std::int64_t {
-                    if (call != HookedCall::write_bytes || ++writes != 1) return 0;
+                CallHook hook([&](FileCall call, const File&) -> std::int64_t {
+                    if (call != FileCall::write || ++writes != 1) return 0;
                     std::filesystem::rename(on_disk(folder), on_disk(moved), move_error);
                     if (!move_error && c.replaced_by_file) write_bytes(folder, "not a folder");
                     return 0;

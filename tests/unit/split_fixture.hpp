@@ -24,6 +24,7 @@
 #include "unit/file_fixture.hpp"
 
 #include "services/codepage.hpp"
+#include "support/split_model.hpp"
 
 namespace cjb::testing {
 
@@ -75,40 +76,22 @@ inline std::string part_path(std::string_view input, int number) {
     return std::string(input.substr(0, kept)) + "\xA1\xAA" + std::to_string(number) + ".txt";
 }
 
-// The lines of `input`: the streaming method ends a line at LF and drops one
-// CR before it, or before the end of the input; the whole-file method ends a
-// line only at CR LF. Either way the end of the input ends the last line,
-// and nothing after a final line end is a line.
+// Where the method ends a line, for the model of what a split gives.
+inline model::LineEnds line_ends_of(SplitMethod method) {
+    return method == SplitMethod::streaming ? model::LineEnds::lf : model::LineEnds::crlf;
+}
+
+// The lines of `input` as the method finds them (support/split_model.hpp).
 inline std::vector<std::string> expected_lines(std::string_view input, SplitMethod method) {
-    const std::string_view end = method == SplitMethod::streaming ? "\n" : "\r\n";
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < input.size();) {
-        const std::size_t at = input.find(end, start);
-        const std::size_t stop = at == std::string_view::npos ? input.size() : at;
-        std::string line(input.substr(start, stop - start));
-        if (method == SplitMethod::streaming && line.ends_with('\r')) line.pop_back();
-        lines.push_back(std::move(line));
-        if (at == std::string_view::npos) break;
-        start = at + end.size();
-    }
-    return lines;
+    const std::vector<std::string_view> lines = model::lines(input, line_ends_of(method));
+    return {lines.begin(), lines.end()};
 }
 
 // The contents of the parts: `per_part` lines each, CR LF after every line;
 // part 1 exists even when there is no line.
 inline std::vector<std::string> expected_parts(const std::vector<std::string>& lines,
                                                std::int64_t per_part) {
-    std::vector<std::string> parts(1);
-    std::int64_t in_part = 0;
-    for (const std::string& line : lines) {
-        if (in_part == per_part) {
-            parts.emplace_back();
-            in_part = 0;
-        }
-        parts.back() += line + "\r\n";
-        ++in_part;
-    }
-    return parts;
+    return model::parts(lines, static_cast<std::size_t>(per_part));
 }
 
 // The parts of `input` on disk, from part 1 up to the first one missing.
@@ -204,8 +187,8 @@ inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod meth
 }
 
 // One job on the calling thread, checked against the window protocol.
-inline JobResult run_job(FakeJobWindow& window, SplitMethod method) {
-    const JobResult result = run_split_job(window, method);
+inline JobResult run_job(FakeJobWindow& window, SplitMethod method, const SplitTuning& tuning = {}) {
+    const JobResult result = run_split_job(window, method, {}, tuning);
     expect_window_protocol(window, method, result);
     return result;
 }

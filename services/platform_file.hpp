@@ -1,6 +1,7 @@
-// The platform under the numbered-files service: one open file, read and
-// written at explicit offsets, and the test for a path. files_posix.cpp and
-// files_win.cpp implement it; nothing outside the service uses it.
+// The platform under the file services: one open file read and written at
+// explicit offsets, a read-only view of a file, memory straight from the
+// system, and the test for a path. files_posix.cpp and files_win.cpp each
+// define everything declared here; the portable files call only this.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+namespace cjb {
+struct FileIdentity;
+}
 
 namespace cjb::detail {
 
@@ -30,26 +35,19 @@ struct OpenRequest {
     Disposition disposition = Disposition::open_existing;
 };
 
-// Which file a handle is open on: equal for every open of one file.
-struct FileIdentity {
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
 // One open file of the platform. Closed when destroyed (a failure then is
 // ignored) unless close() ran first.
-class FileHandle {
+class PlatformFile {
 public:
     // Opens `path` as `request` says. Null when the platform refuses, with its
     // reason in `error`. The sharing rules hold among every open of this
     // process and, where the platform has them, of other processes.
-    static std::unique_ptr<FileHandle> open(std::string_view path, const OpenRequest& request,
-                                            SystemErrorCode& error);
+    static std::unique_ptr<PlatformFile> open(std::string_view path, const OpenRequest& request,
+                                              SystemErrorCode& error);
 
-    ~FileHandle();
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
+    ~PlatformFile();
+    PlatformFile(const PlatformFile&) = delete;
+    PlatformFile& operator=(const PlatformFile&) = delete;
 
     // Reads up to `size` bytes at `offset` into `out`: the count read, 0 at the
     // end of the file, or -1 with the reason in `error`.
@@ -64,24 +62,39 @@ public:
 
     FileIdentity identity() const;
 
-    // Maps the first `size` bytes of the file (size > 0) into memory for
-    // reading: null with the reason in `error` when the platform cannot. The
-    // view outlives the handle; unmap_view gives it back.
-    const char* map_for_reading(std::size_t size, SystemErrorCode& error);
-
     // Closes the file now; false when the platform reports a failure. The
     // handle is closed either way.
     bool close(SystemErrorCode& error);
 
     struct Impl;
+    Impl& impl() { return *impl_; }
 
 private:
-    explicit FileHandle(std::unique_ptr<Impl> impl);
+    explicit PlatformFile(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 
-// Gives back a view from FileHandle::map_for_reading.
-void unmap_view(const char* data, std::size_t size);
+// A read-only view of the first bytes of a file. `watch` is the platform's
+// own note of the view (see files_posix.cpp); -1 where it keeps none.
+struct ViewHandle {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    int watch = -1;
+};
+
+// Maps the first `size` bytes (size > 0) of `file` for reading. An empty
+// handle with the reason in `error` when the platform cannot map this file;
+// the caller then reads it instead.
+ViewHandle map_view(PlatformFile& file, std::size_t size, SystemErrorCode& error);
+void unmap_view(ViewHandle& view);
+// True once the file was cut shorter than the view while it was held, so
+// that the bytes past the new end no longer are the file's.
+bool view_cut_short(const ViewHandle& view);
+
+// `size` bytes (size > 0) of writable memory asked of the system directly,
+// not of the heap: null when it cannot be had. release_memory gives it back.
+char* reserve_memory(std::size_t size);
+void release_memory(char* data, std::size_t size);
 
 // True when `pattern` names an existing file or folder, or, with * or ? in its
 // last part, when any entry of that folder matches it.
@@ -90,7 +103,10 @@ bool path_exists(std::string_view pattern);
 // The platform's description of `code`, in code page 936.
 std::string system_reason(SystemErrorCode code);
 
-// The code for "too many open files".
+// Codes for "too many open files", "not enough memory", and for a file that
+// ended before the bytes it had when it was measured.
 SystemErrorCode too_many_open_files();
+SystemErrorCode out_of_memory();
+SystemErrorCode ended_early();
 
 }  // namespace cjb::detail

@@ -1,0 +1,70 @@
+// The part files of one job: their names, creating each one empty, moving on
+// to the next, and the first failure.
+//
+// Part 1 is created when the parts begin, whether or not a line ever reaches
+// it; each later part when the caller moves on to it. Each part is emptied
+// (or created) with no other open allowed, then opened for writing while
+// others may read and write it: a part that another program holds open is
+// not written into. After the first failure every step does nothing and
+// says so.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/job_result.hpp"
+#include "services/file.hpp"
+
+namespace cjb {
+
+// The base name of the parts, claimed for one job while it runs: a second
+// job whose parts would be the same files is refused.
+class BaseNameClaim {
+public:
+    // Null when another job holds the claim.
+    static std::unique_ptr<BaseNameClaim> claim(std::string base);
+    ~BaseNameClaim();
+    BaseNameClaim(const BaseNameClaim&) = delete;
+    BaseNameClaim& operator=(const BaseNameClaim&) = delete;
+    const std::string& base() const { return base_; }
+
+private:
+    explicit BaseNameClaim(std::string base) : base_(std::move(base)) {}
+    std::string base_;
+};
+
+inline constexpr const char* kPartsBusy = "该文件正在分隔中，请等待当前任务完成。";
+
+class PartFiles {
+public:
+    // `base` is the base name (D:\data\big—).
+    explicit PartFiles(std::string base);
+
+    // Creates part file 1 empty and opens it.
+    bool begin();
+    // Closes the full current part and creates and opens the next one.
+    bool next();
+    // Appends bytes to the current part.
+    bool write(std::string_view bytes);
+    // Closes the current part.
+    bool end();
+
+    // Why a step failed: the part file that could not be written, and the
+    // system's reason. Set once a step has returned false.
+    const std::optional<JobFailure>& failure() const { return failure_; }
+
+private:
+    bool open_current();
+    bool fail(const std::optional<FileError>& error);
+
+    std::string base_;
+    std::int32_t number_ = 0;
+    std::string current_path_;
+    File current_;
+    std::optional<JobFailure> failure_;
+};
+
+}  // namespace cjb

@@ -1,0 +1,70 @@
+// A queue of writes to the part files, done on a thread of its own while the
+// job goes on finding the next lines, so that a job takes about the longer
+// of the two rather than both.
+//
+// The job queues pieces of bytes and the moves to the next part, in order;
+// the queue's thread does them against the PartFiles. A queued piece must
+// stay unchanged until settle() has returned. A small job is over before a
+// thread would pay for itself: the steps are done at once until a few
+// megabytes have been queued, and also when the system gives no thread.
+// After a failure the steps still queued are dropped; the failure is the
+// PartFiles' own.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "engine/part_files.hpp"
+
+namespace cjb {
+
+class WriteBehind {
+public:
+    explicit WriteBehind(PartFiles& files);
+    // Waits for the steps still queued, then ends the thread.
+    ~WriteBehind();
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+
+    // Queues bytes for the current part. False once a step has failed.
+    bool write(std::string_view bytes);
+    // Queues the move to the next part, behind the writes queued before it.
+    bool next_part();
+    // Waits until every queued step is done. False when one failed.
+    bool settle();
+
+private:
+    struct Step {
+        std::string_view bytes;
+        bool next_part = false;
+    };
+
+    bool queue(Step step);
+    bool perform(const Step& step);
+    void perform_steps();
+
+    PartFiles& files_;
+
+    // A few steps ahead at most: the bytes are written while still in the
+    // processor's cache.
+    static constexpr std::size_t kQueued = 4;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::array<Step, kQueued> steps_;
+    std::size_t first_ = 0;
+    std::size_t queued_ = 0;  // includes the step being done
+    bool quit_ = false;
+    bool failed_ = false;     // under mutex_ while the thread runs
+    std::thread thread_;
+    bool no_thread_ = false;  // the system gave none: every step is done at once
+    // The thread starts once this much has been queued.
+    static constexpr std::uint64_t kWorthAThread = std::uint64_t{2} << 20;
+    std::uint64_t handed_over_ = 0;
+};
+
+}  // namespace cjb

@@ -1,0 +1,31 @@
+#include "services/file_error.hpp"
+
+#include "services/platform_file.hpp"
+
+namespace cjb {
+
+std::string_view operation_name(FileOperation operation) {
+    switch (operation) {
+        case FileOperation::open: return "open";
+        case FileOperation::read: return "read";
+        case FileOperation::write: return "write";
+        case FileOperation::measure: return "measure";
+        case FileOperation::close: return "close";
+    }
+    return "use";
+}
+
+std::string describe(const FileError& error) {
+    std::string text(operation_name(error.operation));
+    text += ' ';
+    text += error.path;
+    text += ": ";
+    text += error.reason;
+    return text;
+}
+
+FileError file_error_of(FileOperation operation, std::string_view path, std::int64_t code) {
+    return FileError{operation, std::string(path), detail::system_reason(code), code};
+}
+
+}  // namespace cjb

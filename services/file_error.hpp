@@ -1,0 +1,30 @@
+// A failure of the platform inside a file operation, as the program keeps it
+// and shows it: the operation, the path and the system's reason.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cjb {
+
+enum class FileOperation { open, read, write, measure, close };
+
+struct FileError {
+    FileOperation operation;
+    std::string path;
+    std::string reason;  // the system's description, in code page 936
+    std::int64_t code;   // errno on Linux, GetLastError() on Windows
+};
+
+// "open", "read", "write", "measure" or "close".
+std::string_view operation_name(FileOperation operation);
+
+// "<operation> <path>: <reason>", for a message.
+std::string describe(const FileError& error);
+
+// The error of `operation` on `path` with the system's code, its reason
+// looked up now.
+FileError file_error_of(FileOperation operation, std::string_view path, std::int64_t code);
+
+}  // namespace cjb

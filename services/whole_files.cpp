@@ -1,0 +1,63 @@
+// The operations of the file services that take a path and never touch the
+// table of numbers: file_exists, read_whole_file and write_whole_file.
+#include <cstdlib>
+#include <string>
+
+#include "services/file.hpp"
+#include "services/files.hpp"
+#include "services/numbered_table.hpp"
+
+namespace cjb {
+
+bool file_exists(std::string_view path) { return !path.empty() && detail::path_exists(path); }
+
+std::string read_whole_file(std::string_view path) {
+    detail::set_last_file_error(std::nullopt);
+    if (path.empty()) return {};
+    File file = File::open(path, {FileAccess::read, FileSharing::read});
+    const std::int64_t length = file.is_open() ? file.length() : -1;
+    if (length < 0) {
+        detail::set_last_file_error(file.error());
+        return {};
+    }
+    if (length == 0 || static_cast<std::uint64_t>(length) > std::string().max_size()) return {};
+    // A file larger than the memory left gives the empty result rather than
+    // the fatal failure that the allocation below would raise.
+    void* room = std::malloc(static_cast<std::size_t>(length));
+    if (!room) return {};
+    std::free(room);
+
+    std::string content(static_cast<std::size_t>(length), '\0');
+    std::size_t got = 0;
+    while (got < content.size()) {
+        const std::int64_t n = file.read_at(static_cast<std::int64_t>(got), content.data() + got,
+                                            content.size() - got);
+        if (n < 0) {
+            detail::set_last_file_error(file.error());
+            return {};
+        }
+        if (n == 0) break;  // the file got shorter: what arrived counts
+        got += static_cast<std::size_t>(n);
+    }
+    content.resize(got);
+    return content;
+}
+
+bool write_whole_file(std::string_view path, std::initializer_list<std::string_view> contents) {
+    detail::set_last_file_error(std::nullopt);
+    if (path.empty()) return false;
+    File file = File::open(path, {FileAccess::write, FileSharing::none, FileCreation::create_always});
+    if (!file.is_open()) {
+        detail::set_last_file_error(file.error());
+        return false;
+    }
+    for (std::string_view piece : contents) {
+        if (!file.write(piece)) break;
+    }
+    std::optional<FileError> error = file.close();
+    if (!error) return true;
+    detail::set_last_file_error(std::move(error));
+    return false;
+}
+
+}  // namespace cjb
