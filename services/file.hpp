@@ -98,7 +98,8 @@ public:
 
     // The bytes read ahead of the position, reading the next block into it
     // when none are: empty at the end of the file, nullopt on failure. They
-    // stay valid until the next call; consume() moves the position past some.
+    // stay valid until the next call; consume() moves the position past some
+    // of them, never more than peek() gave.
     std::optional<std::string_view> peek();
     void consume(std::size_t bytes);
     bool has_read_ahead() const { return ahead_begin_ != ahead_end_; }
