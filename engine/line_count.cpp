@@ -6,7 +6,6 @@
 
 namespace cjb {
 namespace {
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 

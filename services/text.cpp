@@ -72,12 +72,6 @@ std::string fold_to_half_width(std::string_view t) {
     return out;
 }
 
-namespace {
-
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-}  // namespace
-
 std::int32_t text_to_integer(std::string_view t) {
     const std::string folded = fold_to_half_width(t);
     std::size_t i = 0;

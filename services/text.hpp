@@ -20,6 +20,10 @@
 
 namespace cjb {
 
+// White space as the program reads numbers and trims texts: space, and TAB
+// to CR (0x09 to 0x0D).
+inline bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // True when the byte at `pos` is a lead byte that takes the next byte of `t`
 // as its second byte.
 inline bool starts_two_byte_character(std::string_view t, std::size_t pos) {

@@ -19,8 +19,6 @@ namespace {
 
 bool is_lead(unsigned char b) { return b >= 0x80; }
 
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The half-width form of a two-byte GBK character, or 0 when it has none:
