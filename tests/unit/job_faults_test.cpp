@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "engine/split_jobs.hpp"
+#include "engine/split_runner.hpp"
 #include "services/files.hpp"
 #include "services/files_testing.hpp"
 #include "unit/fake_job_window.hpp"
@@ -292,6 +297,59 @@ TEST_F(SplitJobTest, FolderGoneBetweenTwoParts) {
             EXPECT_TRUE(is_done(run_job(again, method)));
             EXPECT_TRUE(parts_are(input, {"1\r\n2\r\n", "3\r\n4\r\n", "5\r\n"}));
         }
+    }
+}
+
+// A write that never returns (a network share that stopped answering) must
+// not keep the program alive: the runner, asked to stop as the window
+// closes, lets go of a job blocked inside the system within a bound, and the
+// part files written up to then stay. The blocked write is let go only once
+// the runner is gone, so that the job's thread can end before the test does.
+TEST_F(SplitJobTest, RunnerLetsGoOfAJobBlockedInAWrite) {
+    const std::string bytes = numbered_lines(0, 40000, 105);  // about 4 MiB
+    for (SplitMethod method : kMethods) {
+        SCOPED_TRACE(method_name(method));
+        const std::string input = input_file("in.txt", bytes);
+        auto window = std::make_shared<FakeJobWindow>(input, "10000");
+        std::mutex mutex;
+        std::condition_variable changed;
+        int writes = 0;
+        bool blocked = false, let_go = false;
+        CallHook hook([&](FileCall call, const File&) -> std::int64_t {
+            if (call != FileCall::write) return 0;
+            std::unique_lock lock(mutex);
+            if (++writes < 3) return 0;
+            blocked = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return let_go; });
+            return 0;
+        });
+        std::chrono::steady_clock::time_point asked;
+        {
+            SplitJobRunner runner;
+            runner.start(window, method);
+            {
+                std::unique_lock lock(mutex);
+                ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return blocked; }))
+                    << "the third write never came";
+            }
+            asked = std::chrono::steady_clock::now();
+            runner.request_stop();
+            EXPECT_FALSE(runner.wait_until_idle(std::chrono::milliseconds(100)));
+            EXPECT_TRUE(runner.busy());
+            // The runner goes while its job is still blocked.
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2))
+            << "the runner waited too long for a blocked job";
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_TRUE(blocked && !let_go) << "the write was let go before the runner went";
+            let_go = true;
+            changed.notify_all();
+        }
+        ASSERT_TRUE(wait_until_only_owner(window)) << "the job's thread never ended";
+        EXPECT_EQ(read_bytes(part_path(input, 1)).size(), 10000u * 105) << "part 1 is not whole";
+        EXPECT_TRUE(exists(part_path(input, 2)));
     }
 }
 
