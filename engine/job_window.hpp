@@ -1,8 +1,10 @@
 // What a split job needs of the window, and nothing more: the two boxes, its
-// own button, and a way to tell the user that it failed. The shell
-// implements it with the real window; tests and the headless driver fake it.
+// own button, a place to show how far it has come, and a way to tell the
+// user that it failed. The shell implements it with the real window; tests
+// and the headless driver fake it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,15 @@ struct JobFailure;
 enum class SplitMethod {
     whole_file,  // method one: read the whole file, cut it at CR LF
     streaming,   // method two: read it line by line (LF or CR LF)
+};
+
+// How far a job has come: the bytes of its input placed into part files, of
+// all of them. The percentage is whole, rises, and is 100 only once the job
+// has done its whole work.
+struct JobProgress {
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    int percent = 0;
 };
 
 class JobWindow {
@@ -27,6 +38,12 @@ public:
 
     // Greys the method's button, or makes it usable again.
     virtual void set_button_enabled(SplitMethod method, bool enabled) = 0;
+
+    // Shows how far the method's job has come. Called on the job's thread
+    // while its button is greyed, at most about ten times a second and only
+    // when the percentage has changed; it must not wait for the window's
+    // thread. A window that shows no progress ignores it.
+    virtual void show_progress(SplitMethod /*method*/, const JobProgress& /*progress*/) {}
 
     // Tells the user why a job stopped: a message box owned by the main
     // window. Called once per job at most, after its button is enabled again.

@@ -9,8 +9,11 @@ namespace {
 JobResult split(JobWindow& window, SplitMethod method, std::stop_token stop, const SplitTuning& tuning) {
     const std::optional<std::int32_t> count = parse_line_count(window.read_line_count());
     if (!count) return JobResult::refused(kLineCountRefused);
-    const SplitRequest request{window.read_path(), *count, tuning.block_size, std::move(stop)};
-    return method == SplitMethod::streaming ? streaming_split(request) : whole_file_split(request);
+    ProgressMeter progress(window, method);
+    const SplitRequest request{window.read_path(), *count, tuning.block_size, std::move(stop), progress};
+    JobResult result = method == SplitMethod::streaming ? streaming_split(request) : whole_file_split(request);
+    if (result.outcome == JobOutcome::done) progress.finish();
+    return result;
 }
 
 }  // namespace

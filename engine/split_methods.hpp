@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/job_result.hpp"
+#include "engine/progress.hpp"
 
 namespace cjb {
 
@@ -17,6 +18,7 @@ struct SplitRequest {
     std::int64_t lines_per_part;  // 1 or more
     std::size_t block_size;       // how much is read, and handed to the writer, at a time
     std::stop_token stop;         // asked between blocks and between parts
+    ProgressMeter& progress;      // told the input's size, then each piece placed
 };
 
 // Method two: the input read block by block and cut at every LF.
