@@ -2,6 +2,8 @@
 // GBK text), until the file holds at least SIZE bytes.
 //
 //   make_input SIZE PATH crlf|lf [SEED]
+//   make_input SIZE PATH utf16le [SEED]  the same kind of lines in UTF-16LE,
+//                                        after the mark FF FE, with CR LF
 //   make_input SIZE PATH longline      one line of SIZE bytes, no line end
 #include <cstdint>
 #include <cstdio>
@@ -45,11 +47,39 @@ void append_line(std::string& out, std::size_t length) {
     if (i > out.size()) out.back() = 'x';
 }
 
+// A few Chinese characters in UTF-16 (中文测试数据行拆分上; 上 holds the byte 0A).
+constexpr char16_t kHanzi[] = {0x4E2D, 0x6587, 0x6D4B, 0x8BD5, 0x6570, 0x636E, 0x884C, 0x62C6, 0x5206, 0x4E0A};
+
+void append_unit(std::string& out, char16_t unit) {
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>(unit >> 8);
+}
+
+// A line of `units` UTF-16LE units, and its CR LF: the mix of append_line
+// in half as many units, so that a file of the same size holds about as
+// many lines.
+void append_utf16_line(std::string& out, std::size_t units) {
+    const bool chinese = next_random() % 4 == 0;
+    const std::size_t start = out.size();
+    while (out.size() - start < 2 * units) {
+        if (chinese && next_random() % 2 == 0) {
+            append_unit(out, kHanzi[next_random() % (sizeof kHanzi / sizeof *kHanzi)]);
+        } else {
+            for (const char* c = kWords[next_random() % (sizeof kWords / sizeof *kWords)]; *c; ++c)
+                append_unit(out, static_cast<char16_t>(*c));
+            append_unit(out, u' ');
+        }
+    }
+    out.resize(start + 2 * units);
+    append_unit(out, u'\r');
+    append_unit(out, u'\n');
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fputs("usage: make_input SIZE PATH crlf|lf|longline [SEED]\n", stderr);
+        std::fputs("usage: make_input SIZE PATH crlf|lf|utf16le|longline [SEED]\n", stderr);
         return 2;
     }
     const std::uint64_t size = std::strtoull(argv[1], nullptr, 10);
@@ -66,6 +96,9 @@ int main(int argc, char** argv) {
         block.clear();
         if (kind == "longline") {
             block.assign(static_cast<std::size_t>(std::min<std::uint64_t>(size - written, 1 << 20)), 'x');
+        } else if (kind == "utf16le") {
+            if (written == 0) block = "\xFF\xFE";
+            while (block.size() < (1u << 20)) append_utf16_line(block, next_random() % 101);
         } else {
             while (block.size() < (1u << 20)) {
                 append_line(block, next_random() % 201);

@@ -37,11 +37,16 @@ bool PartFiles::begin() {
     return open_current();
 }
 
+bool PartFiles::start_parts_with(std::string_view prologue) {
+    prologue_ = prologue;
+    return write(prologue_);
+}
+
 bool PartFiles::next() {
     if (failure_) return false;
     if (std::optional<FileError> error = current_.close()) return fail(error);
     ++number_;
-    return open_current();
+    return open_current() && write(prologue_);
 }
 
 bool PartFiles::write(std::string_view bytes) {

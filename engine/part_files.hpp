@@ -5,8 +5,9 @@
 // it; each later part when the caller moves on to it. Each part is emptied
 // (or created) with no other open allowed, then opened for writing while
 // others may read and write it: a part that another program holds open is
-// not written into. After the first failure every step does nothing and
-// says so.
+// not written into. Every part may start with the same few bytes, the
+// prologue (the input's byte order mark), ahead of its lines. After the
+// first failure every step does nothing and says so.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +46,11 @@ public:
 
     // Creates part file 1 empty and opens it.
     bool begin();
-    // Closes the full current part and creates and opens the next one.
+    // Starts every part with `prologue`, which must outlive the parts: part 1
+    // at once, each later part as it is made. Before any other bytes.
+    bool start_parts_with(std::string_view prologue);
+    // Closes the full current part, creates and opens the next one and
+    // writes the prologue into it.
     bool next();
     // Appends bytes to the current part.
     bool write(std::string_view bytes);
@@ -63,6 +68,7 @@ private:
     std::string base_;
     std::int32_t number_ = 0;
     std::string current_path_;
+    std::string_view prologue_;
     File current_;
     std::optional<JobFailure> failure_;
 };

@@ -12,6 +12,12 @@ PartWriter::PartWriter(std::unique_ptr<BaseNameClaim> claim, std::int64_t lines_
       queue_(files_),
       lines_per_part_(lines_per_part) {}
 
+// Once the queue is settled its thread, if it has one, leaves the part files
+// alone until the next step is queued.
+bool PartWriter::begin_text(std::string_view mark) {
+    return queue_.settle() && files_.start_parts_with(mark);
+}
+
 bool PartWriter::next_part() {
     line_counter_ = 0;
     return queue_.next_part();

@@ -1,7 +1,8 @@
 // The part writer: how the split methods fill the part files of one job.
 //
 // Every part file holds `lines per part` lines, the first one too; the last
-// takes the remainder. No empty part follows the last line: the next part is
+// takes the remainder. Each starts with the input's byte order mark, if it
+// has one. No empty part follows the last line: the next part is
 // made only when a line needs it. The methods count the lines they place and
 // hand over their bytes, each line followed by CR LF, in large pieces: before
 // placing lines they ask for room() and move on with next_part() when it is
@@ -24,6 +25,11 @@ public:
     PartWriter(std::unique_ptr<BaseNameClaim> claim, std::int64_t lines_per_part);
     PartWriter(const PartWriter&) = delete;
     PartWriter& operator=(const PartWriter&) = delete;
+
+    // Starts every part with `mark` (a static constant; empty for none): part
+    // 1 at once, each later part as it is made. Once, before any line's bytes
+    // are handed over. False when writing failed.
+    bool begin_text(std::string_view mark);
 
     // Lines the current part still takes; 0 when the next line needs a new part.
     std::int64_t room() const { return lines_per_part_ - line_counter_; }

@@ -3,11 +3,17 @@
 // LF; one CR right before the LF, or before the end of the input, belongs to
 // the line end. Every line is written with CR LF after it, so LF input comes
 // out with CR LF; a line already ending in CR LF is copied as it is.
+//
+// The input's first bytes decide its encoding (text_encoding.hpp): CR and LF
+// are then units of that encoding (line_units.hpp), and every part starts
+// with the input's mark.
 #include <cstring>
 #include <memory>
 
+#include "engine/line_units.hpp"
 #include "engine/part_writer.hpp"
 #include "engine/split_methods.hpp"
+#include "engine/text_encoding.hpp"
 #include "services/file_content.hpp"
 
 namespace cjb {
@@ -17,6 +23,10 @@ namespace {
 // a block of its own and handed to the part writer in large pieces; a piece
 // of a line longer than that block goes straight through. There are two
 // output blocks: the part writer writes one while the other fills.
+//
+// Blocks need not end at a unit's end: a unit cut in two by a block's end is
+// put together from its two blocks before it is looked at.
+template <typename Units>
 class LineCopier {
 public:
     LineCopier(PartWriter& writer, std::size_t block_size)
@@ -31,54 +41,92 @@ public:
     // Takes the next block of input. False when writing failed.
     bool take(const char* p, std::size_t size) {
         const char* end = p + size;
-        if (pending_cr_ && p < end) {
-            // A CR ended the last block: it ends the line if an LF follows.
-            pending_cr_ = false;
-            if (*p == '\n') {
-                if (!emit("\r\n", 2)) return false;
-                in_line_ = false;
-                ++p;
-            } else if (!emit("\r", 1)) {
-                return false;
+        if constexpr (kUnit > 1) {
+            if (cut_unit_ && p < end) {
+                // The unit that the last block's end cut in two, whole. Its
+                // bytes are copied out (or written) before this returns.
+                const char unit[2] = {cut_byte_, *p++};
+                cut_unit_ = false;
+                if (!take_units(unit, unit + 2)) return false;
+            }
+            if ((end - p) % 2 != 0) {
+                cut_byte_ = *--end;
+                cut_unit_ = true;
             }
         }
-        while (p < end) {
-            if (!in_line_) {
-                if (writer_.room() == 0 && !(flush() && writer_.next_part())) return false;
-                writer_.count_lines(1);
-                in_line_ = true;
-            }
-            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (!lf) {
-                // The line goes on in the next block; a CR at the end waits
-                // for the byte after it.
-                const char* stop = end;
-                if (end[-1] == '\r') {
-                    pending_cr_ = true;
-                    --stop;
-                }
-                return emit(p, static_cast<std::size_t>(stop - p));
-            }
-            const bool crlf = (lf > p && lf[-1] == '\r');
-            const bool ok = crlf ? emit(p, static_cast<std::size_t>(lf + 1 - p))
-                                 : emit(p, static_cast<std::size_t>(lf - p)) && emit("\r\n", 2);
-            if (!ok) return false;
-            in_line_ = false;
-            p = lf + 1;
-        }
-        return true;
+        return take_units(p, end);
     }
 
     // At the end of the input: a CR at its very end belongs to the line end,
-    // and a last line without a line end still gets one.
+    // and a last line without a line end still gets one. An input cut in the
+    // middle of a unit ends with its last byte, at the end of the last line.
     bool finish() {
+        if constexpr (kUnit > 1) {
+            if (cut_unit_) {
+                cut_unit_ = false;
+                // A CR before that byte is not at the end: it stays in the line.
+                if (pending_cr_ && !emit(kCr.data(), kUnit)) return false;
+                pending_cr_ = false;
+                if (!in_line_ && !begin_line()) return false;
+                if (!emit(&cut_byte_, 1)) return false;
+            }
+        }
         pending_cr_ = false;
-        if (in_line_ && !emit("\r\n", 2)) return false;
+        if (in_line_ && !emit(kLineEnd.data(), kLineEnd.size())) return false;
         in_line_ = false;
         return flush();
     }
 
 private:
+    static constexpr std::size_t kUnit = Units::kUnit;
+    static constexpr std::string_view kLineEnd = Units::kLineEnd;
+    static constexpr std::string_view kCr = kLineEnd.substr(0, kUnit);
+
+    // Whole units, [p, end).
+    bool take_units(const char* p, const char* end) {
+        if (pending_cr_ && p < end) {
+            // A CR ended the last block: it ends the line if an LF follows.
+            pending_cr_ = false;
+            if (Units::is(p, '\n')) {
+                if (!emit(kLineEnd.data(), kLineEnd.size())) return false;
+                in_line_ = false;
+                p += kUnit;
+            } else if (!emit(kCr.data(), kUnit)) {
+                return false;
+            }
+        }
+        while (p < end) {
+            if (!in_line_ && !begin_line()) return false;
+            const char* lf = Units::find(p, p, end, end, '\n');
+            if (!lf) {
+                // The line goes on in the next block; a CR at the end waits
+                // for the unit after it.
+                const char* stop = end;
+                if (Units::is(end - kUnit, '\r')) {
+                    pending_cr_ = true;
+                    stop -= kUnit;
+                }
+                return emit(p, static_cast<std::size_t>(stop - p));
+            }
+            const bool crlf = (lf > p && Units::is(lf - kUnit, '\r'));
+            const bool ok = crlf ? emit(p, static_cast<std::size_t>(lf + kUnit - p))
+                                 : emit(p, static_cast<std::size_t>(lf - p)) &&
+                                       emit(kLineEnd.data(), kLineEnd.size());
+            if (!ok) return false;
+            in_line_ = false;
+            p = lf + kUnit;
+        }
+        return true;
+    }
+
+    // Counts a new line, in a new part when the current one is full.
+    bool begin_line() {
+        if (writer_.room() == 0 && !(flush() && writer_.next_part())) return false;
+        writer_.count_lines(1);
+        in_line_ = true;
+        return true;
+    }
+
     // Bytes for the output. A piece larger than the block is handed over as
     // it is; it lies in the input's block, so it is written before the next
     // block is read.
@@ -111,6 +159,8 @@ private:
     std::size_t used_ = 0;
     bool in_line_ = false;
     bool pending_cr_ = false;
+    bool cut_unit_ = false;  // the first byte of a unit waits in cut_byte_
+    char cut_byte_ = 0;
 };
 
 }  // namespace
@@ -128,23 +178,42 @@ JobResult streaming_split(const SplitRequest& request) {
     auto parts = begin_parts(request.path, request.lines_per_part);
     if (!parts) return std::move(parts).end();
     PartWriter& writer = **parts;
-    LineCopier copier(writer, request.block_size);
-    const std::unique_ptr<char[]> block(new char[request.block_size]);
+    if (request.stop.stop_requested()) return JobResult::stopped();
+
+    // The first blocks are read one after the other until they hold the
+    // longest mark, or the whole input when it is shorter; the block has room
+    // for that beyond its size.
+    const std::unique_ptr<char[]> block(new char[request.block_size + kLongestMark - 1]);
     std::int64_t bytes_read = 0;
-    for (;;) {
-        if (request.stop.stop_requested()) return JobResult::stopped();
-        const std::int64_t n = input.read(block.get(), request.block_size);
+    for (std::int64_t n = 1; n > 0 && bytes_read < static_cast<std::int64_t>(kLongestMark);) {
+        n = input.read(block.get() + bytes_read, request.block_size);
         if (n < 0) return JobResult::failed(read_failure(request.path, input.error()));
-        if (n == 0) break;
         bytes_read += n;
-        if (!copier.take(block.get(), static_cast<std::size_t>(n))) {
-            return JobResult::failed(writer.failure());
-        }
     }
-    if (bytes_read < length)
-        return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
-    if (!copier.finish() || !writer.end()) return JobResult::failed(writer.failure());
-    return JobResult::done();
+    const auto head = static_cast<std::size_t>(bytes_read);
+    const TextEncoding encoding = encoding_of(std::string_view(block.get(), head));
+    const std::string_view mark = byte_order_mark(encoding);
+    if (!writer.begin_text(mark)) return JobResult::failed(writer.failure());
+
+    return with_units(encoding, [&]<typename Units>(Units) {
+        LineCopier<Units> copier(writer, request.block_size);
+        if (!copier.take(block.get() + mark.size(), head - mark.size()))
+            return JobResult::failed(writer.failure());
+        for (;;) {
+            if (request.stop.stop_requested()) return JobResult::stopped();
+            const std::int64_t n = input.read(block.get(), request.block_size);
+            if (n < 0) return JobResult::failed(read_failure(request.path, input.error()));
+            if (n == 0) break;
+            bytes_read += n;
+            if (!copier.take(block.get(), static_cast<std::size_t>(n))) {
+                return JobResult::failed(writer.failure());
+            }
+        }
+        if (bytes_read < length)
+            return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
+        if (!copier.finish() || !writer.end()) return JobResult::failed(writer.failure());
+        return JobResult::done();
+    });
 }
 
 }  // namespace cjb

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/utf16_inputs.hpp"
 #include "tests/support/split_model.hpp"
 
 namespace cjb::e2e {
@@ -366,6 +367,25 @@ void check_contents(Report& report, Session& session, const Scratch& scratch, co
     }
 }
 
+// UTF-16 files (utf16_inputs.hpp): the parts byte for byte as the model
+// gives them, and read as UTF-16 text, the lines that the method finds.
+void check_utf16(Report& report, Session& session, const Scratch& scratch, const MethodButton& m) {
+    for (const Utf16Input& c : utf16_inputs()) {
+        const std::string name = std::string("split ") + c.name + " by " + m.name;
+        const std::wstring input = scratch.path(m, c.file);
+        if (!report.check(write_file(input, c.bytes), name + ": input made", input)) continue;
+        if (!run_job(report, session, name, m, input, std::to_wstring(c.per_part))) continue;
+        check_done(report, session, name, input, expected_parts(c.bytes, m.method, c.per_part));
+        std::vector<std::string> parts;
+        for (std::size_t n = 1; exists(part_path(input, n)); ++n)
+            parts.push_back(read_file(part_path(input, n)).value_or(""));
+        const auto& lines = m.method == Method::whole_file ? c.whole_file_lines : c.streaming_lines;
+        report.check(compare_as_text(parts, lines, c.per_part).empty(),
+                     name + ": each part starts with FF FE and reads as its lines",
+                     [&] { return compare_as_text(parts, lines, c.per_part); });
+    }
+}
+
 // A folder and a file named in Chinese: the parts come beside the input, named
 // with the dash, and nothing else comes.
 void check_chinese_names(Report& report, Session& session, const Scratch& scratch,
@@ -673,6 +693,8 @@ void check_splitting(Report& report, const Options& options) {
         for (const auto& m : methods) {
             check_contents(report, *session, scratch, m, cases);
             if (!alone("the table of inputs")) return;
+            check_utf16(report, *session, scratch, m);
+            if (!alone("the UTF-16 inputs")) return;
             check_chinese_names(report, *session, scratch, m);
             check_read_only(report, *session, scratch, m);
             check_nothing_named(report, *session, scratch, m);

@@ -9,7 +9,8 @@ namespace cjb::e2e {
 
 // One program start for a table of jobs with each method: inputs of every
 // kind of line end compared byte for byte with the parts that a model of the
-// method expects, a Chinese folder and file name, a read-only input, a path
+// method expects, UTF-16 files as Excel writes them, read back as text too,
+// a Chinese folder and file name, a read-only input, a path
 // that names nothing, and failures (a part that cannot be written, an input
 // that cannot be read, line counts refused), each followed by a job that
 // works. Then one start per method for Esc during a long job. Every file is

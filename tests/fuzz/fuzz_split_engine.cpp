@@ -3,11 +3,13 @@
 // model of the lines gives. Few lines per part (1 to 8), so that parts roll
 // over often.
 //
-// The first byte of an input chooses the lines per part and how the count is
-// typed; the second the methods' block size, whether the rest is taken as
-// it is or spelt in a small alphabet of the bytes that matter to line ends
-// (CR, LF, NUL, Ctrl-Z, lead bytes), and whether a long line before it puts
-// it across the boundary of the streaming method's reads.
+// The first byte of an input chooses the lines per part, how the count is
+// typed and which byte order mark, if any, starts the input (UTF-16 LE or
+// BE, UTF-8); the second the methods' block size, whether the rest is taken
+// as it is or spelt in a small alphabet of the bytes that matter to line
+// ends (CR, LF, NUL, Ctrl-Z, lead bytes; in pairs, the UTF-16 units CR and
+// LF of either byte order), and whether a long line before it puts it
+// across the boundary of the streaming method's reads.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +38,9 @@ constexpr std::size_t kBlockSizes[] = {1, 3, 64, std::size_t{1} << 20};
 constexpr std::size_t kStreamingRead = std::size_t{1} << 20;
 
 constexpr std::string_view kAlphabet = std::string_view("ab\r\n\0\x1A\xB0\xE4", 8);
+
+// The marks an input may start with: none, UTF-16 LE and BE, UTF-8.
+constexpr std::string_view kMarks[] = {"", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"};
 
 const char* method_name(SplitMethod method) {
     return method == SplitMethod::streaming ? "streaming" : "whole-file";
@@ -104,6 +109,7 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
 
     const auto ends = method == SplitMethod::streaming ? model::LineEnds::lf : model::LineEnds::crlf;
     const std::vector<std::string> wanted = model::parts(bytes, ends, per_part);
+    const model::Encoding encoding = model::text_of(bytes).encoding;
     if (parts.empty()) fail("part 1 (" + how + ")", bytes, "missing", "present");
     if (parts == wanted && entries == parts.size() + 1) return;
 
@@ -117,7 +123,7 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
              excerpt(wanted_joined, at));
     }
     for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
-        const std::size_t n = model::count_line_ends(parts[k]);
+        const std::size_t n = model::count_line_ends(parts[k], encoding);
         if (n != per_part) fail("lines in part " + std::to_string(k + 1) + " (" + how + ")", bytes,
                                 std::to_string(n), std::to_string(per_part));
     }
@@ -145,20 +151,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using cjb::SplitMethod;
     if (size < 2) return 0;
     const std::size_t per_part = 1 + data[0] % 8;
-    const std::string count_text = typed_count(per_part, data[0] / 8);
+    const unsigned form_and_mark = data[0] / 8;
+    const std::string count_text = typed_count(per_part, form_and_mark);
+    const std::string_view mark = kMarks[form_and_mark / 3 % std::size(kMarks)];
     const std::uint8_t choice = data[1];
     std::string bytes(as_text(data + 2, size - 2));
     if (choice & 0x80) {
         for (char& c : bytes) c = kAlphabet[static_cast<unsigned char>(c) % kAlphabet.size()];
     }
+    bytes.insert(0, mark);
     const cjb::SplitTuning tuning{kBlockSizes[choice % std::size(kBlockSizes)]};
     if ((choice & 0x70) == 0x70) {
         // The streaming method reads its input 1 MiB at a time: one long line
-        // before the input puts the input's byte (choice >> 2 & 3) on the
+        // after the mark puts the input's byte (choice >> 2 & 3) on the
         // first byte of its second read. Slow, so for one input in eight, and
         // only for that method: the other reads the whole input at once.
         const std::size_t into = (choice >> 2) & 3;
-        bytes.insert(0, std::string(kStreamingRead - std::min(into, bytes.size()), 'a'));
+        const std::size_t rest = bytes.size() - mark.size();
+        bytes.insert(mark.size(), std::string(kStreamingRead - mark.size() - std::min(into, rest), 'a'));
         split_and_check(bytes, SplitMethod::streaming, per_part, count_text, {});
     } else {
         for (SplitMethod method : {SplitMethod::streaming, SplitMethod::whole_file}) {
