@@ -179,6 +179,7 @@ JobResult streaming_split(const SplitRequest& request) {
     if (!parts) return std::move(parts).end();
     PartWriter& writer = **parts;
     if (request.stop.stop_requested()) return JobResult::stopped();
+    request.progress.begin(static_cast<std::uint64_t>(length));
 
     // The first blocks are read one after the other until they hold the
     // longest mark, or the whole input when it is shorter; the block has room
@@ -199,6 +200,7 @@ JobResult streaming_split(const SplitRequest& request) {
         LineCopier<Units> copier(writer, request.block_size);
         if (!copier.take(block.get() + mark.size(), head - mark.size()))
             return JobResult::failed(writer.failure());
+        request.progress.placed(head);
         for (;;) {
             if (request.stop.stop_requested()) return JobResult::stopped();
             const std::int64_t n = input.read(block.get(), request.block_size);
@@ -208,6 +210,7 @@ JobResult streaming_split(const SplitRequest& request) {
             if (!copier.take(block.get(), static_cast<std::size_t>(n))) {
                 return JobResult::failed(writer.failure());
             }
+            request.progress.placed(static_cast<std::uint64_t>(n));
         }
         if (bytes_read < length)
             return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));

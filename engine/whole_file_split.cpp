@@ -60,7 +60,9 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
     const auto hand_over = [&](const char* to) {
         const std::string_view piece(run, static_cast<std::size_t>(to - run));
         run = to;
-        return content.intact() && (piece.empty() || writer.write(piece));
+        if (!content.intact() || !(piece.empty() || writer.write(piece))) return false;
+        request.progress.placed(piece.size());
+        return true;
     };
 
     for (const char* line = text.data(); line < end;) {
@@ -110,9 +112,11 @@ JobResult whole_file_split(const SplitRequest& request) {
     PartWriter& writer = **parts;
 
     const std::string_view text = content->text();
+    request.progress.begin(text.size());
     const TextEncoding encoding = encoding_of(text.substr(0, kLongestMark));
     const std::string_view mark = byte_order_mark(encoding);
     if (!writer.begin_text(mark)) return JobResult::failed(writer.failure());
+    request.progress.placed(mark.size());
     return with_units(encoding, [&]<typename Units>(Units) {
         return split_text<Units>(request, *content, writer, text.substr(mark.size()));
     });

@@ -1,6 +1,6 @@
 // A JobWindow for the engine's tests. The path box and the line-count box
 // hold the texts it was made with; every call is logged in order, with the
-// thread that made it; and one chosen call can be held inside the window
+// thread that made it and when; and one chosen call can be held inside the window
 // until the test lets it go, so that a test can see two jobs at once or a
 // job that has started but not finished.
 #pragma once
@@ -24,12 +24,14 @@ inline constexpr std::chrono::seconds kPatience{30};
 
 class FakeJobWindow final : public JobWindow {
 public:
-    enum class Call { read_path, read_line_count, disable, enable, report_failure };
+    enum class Call { read_path, read_line_count, disable, enable, show_progress, report_failure };
 
     struct Entry {
         Call call;
         std::thread::id thread;
-        SplitMethod method;  // the button's method, for disable and enable
+        SplitMethod method;  // the button's method, for disable, enable and show_progress
+        JobProgress progress = {};
+        std::chrono::steady_clock::time_point at = {};
     };
 
     FakeJobWindow(std::string path, std::string line_count)
@@ -47,6 +49,10 @@ public:
 
     void set_button_enabled(SplitMethod method, bool enabled) override {
         enter(enabled ? Call::enable : Call::disable, method);
+    }
+
+    void show_progress(SplitMethod method, const JobProgress& progress) override {
+        enter(Call::show_progress, method, progress);
     }
 
     void report_failure(const JobFailure& failure) override {
@@ -103,9 +109,10 @@ public:
     }
 
 private:
-    void enter(Call call, SplitMethod method = SplitMethod::streaming) {
+    void enter(Call call, SplitMethod method = SplitMethod::streaming, JobProgress progress = {}) {
+        const auto at = std::chrono::steady_clock::now();
         std::unique_lock lock(mutex_);
-        calls_.push_back({call, std::this_thread::get_id(), method});
+        calls_.push_back({call, std::this_thread::get_id(), method, progress, at});
         if (holding_ && call == hold_ && count_locked(call) == hold_after_) {
             held_ = true;
             changed_.notify_all();

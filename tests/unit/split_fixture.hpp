@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/progress.hpp"
 #include "engine/split_jobs.hpp"
 #include "unit/fake_job_window.hpp"
 #include "unit/file_fixture.hpp"
@@ -144,9 +145,43 @@ inline bool wait_until_only_owner(const std::shared_ptr<FakeJobWindow>& window) 
     return true;
 }
 
+// The progress a job shows, calls[from, to): whole percentages that rise,
+// bytes that never run past the total, updates at least the meter's
+// interval apart but for the last, and 100 once, at the end, for a job that
+// did its whole work only.
+inline void expect_progress(const std::vector<FakeJobWindow::Entry>& calls, std::size_t from,
+                            std::size_t to, const JobResult& result) {
+    for (std::size_t k = from; k < to; ++k) {
+        const JobProgress& p = calls[k].progress;
+        SCOPED_TRACE("progress update " + std::to_string(k - from + 1) + ": " +
+                     std::to_string(p.percent) + "%");
+        EXPECT_GE(p.percent, 0);
+        EXPECT_LE(p.done, p.total);
+        if (p.percent == 100) {
+            EXPECT_EQ(k + 1, to) << "100% before the end";
+        }
+        if (k == from) continue;
+        EXPECT_GT(p.percent, calls[k - 1].progress.percent) << "not rising";
+        EXPECT_GE(p.done, calls[k - 1].progress.done);
+        if (p.percent != 100) {
+            // Stamped by the window a moment after the meter's own clock.
+            EXPECT_GE(calls[k].at - calls[k - 1].at, ProgressMeter::kInterval - std::chrono::milliseconds(1))
+                << "updates too close together";
+        }
+    }
+    const bool done = result.outcome == JobOutcome::done;
+    if (done) {
+        ASSERT_LT(from, to) << "a whole job showed no progress";
+        EXPECT_EQ(calls[to - 1].progress.percent, 100) << "a whole job did not end at 100%";
+    } else if (from < to) {
+        EXPECT_LT(calls[to - 1].progress.percent, 100) << "a job that stopped short showed 100%";
+    }
+}
+
 // What every job owes its window, whatever its outcome: its button greyed
-// before the job reads the boxes (the line-count box at least), made usable
-// again once, after the last read, and then, unless the job was done,
+// before the job reads the boxes (the line-count box at least), its
+// progress shown after the reads (expect_progress), the button made usable
+// again once, after that, and then, unless the job was done,
 // report_failure once with the failure. A job started by a click reads the
 // path box on the clicking thread first.
 inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod method,
@@ -165,6 +200,9 @@ inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod meth
     for (; next_is(Call::read_path) || next_is(Call::read_line_count); ++i)
         count_reads += calls[i].call == Call::read_line_count;
     EXPECT_GE(count_reads, 1) << "the line count was never read";
+    const std::size_t first_progress = i;
+    while (next_is(Call::show_progress)) ++i;
+    expect_progress(calls, first_progress, i, result);
     ASSERT_TRUE(next_is(Call::enable)) << "the button was not made usable after the last read";
     ++i;
     const bool reports = result.outcome != JobOutcome::done;
@@ -174,7 +212,7 @@ inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod meth
     }
     EXPECT_EQ(i, calls.size()) << "calls after the job ended";
     for (const auto& e : calls) {
-        if (e.call == Call::disable || e.call == Call::enable) {
+        if (e.call == Call::disable || e.call == Call::enable || e.call == Call::show_progress) {
             EXPECT_EQ(e.method, method);
         }
     }
