@@ -1,5 +1,7 @@
-// What the window tests share: a message pump with a time-out, and work on a
-// worker thread while this thread answers the window, or does not.
+// What the window tests share: a message pump with a time-out, work on a
+// worker thread while this thread answers the window, the main window built
+// as the program builds it, and a watcher that notes and closes the message
+// boxes this process shows.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +11,18 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include "shell/control_access.hpp"
+#include "shell/control_records.hpp"
+#include "shell/main_window.hpp"
+#include "shell/properties.hpp"
+#include "shell/ui_tasks.hpp"
 
 namespace cjb::shell::tests {
 
@@ -26,5 +39,54 @@ void on_worker(const std::function<void()>& work);
 // window until the worker has finished (30 s at most, or the test program
 // ends), and returns false.
 bool on_worker_unanswered(const std::function<void()>& work, std::chrono::milliseconds timeout);
+
+// The visible main window of this process, found by its caption; null when
+// there is none.
+HWND main_window_of_this_process();
+
+// The main window with the parts that reach it from other threads, built on
+// the test's thread as the program builds them: the UI-task channel, the
+// control records, typed access and the property layer's registration.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    std::unique_ptr<UiTasks> tasks_;
+    std::unique_ptr<MainWindow> window_;
+    std::optional<ControlRecords> records_;
+    std::optional<ControlAccess> access_;
+    std::optional<PropertyRegistration> registration_;
+    HWND hwnd_ = nullptr;
+};
+
+// A message box as the user met it.
+struct SeenBox {
+    std::wstring title;
+    std::wstring text;
+    HWND owner = nullptr;
+    int buttons = 0;
+    bool has_ok = false;
+    bool stop_icon = false;
+};
+
+// Watches on a thread of its own for the message boxes of this process,
+// notes each and closes it with OK, until it is destroyed.
+class BoxWatcher {
+public:
+    BoxWatcher();
+    ~BoxWatcher();
+    BoxWatcher(const BoxWatcher&) = delete;
+    BoxWatcher& operator=(const BoxWatcher&) = delete;
+
+    std::vector<SeenBox> seen() const;
+
+private:
+    void watch();
+
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<SeenBox> seen_;  // under mutex_
+    std::thread thread_;
+};
 
 }  // namespace cjb::shell::tests
