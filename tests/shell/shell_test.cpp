@@ -55,15 +55,20 @@ TEST_F(MainWindowTest, EachReadIsAWholeFreshCopyWhileTheBoxIsWritten) {
     const std::string short_text = "3";
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0}, reads{0}, changes{0};
-    std::atomic<int> finished{0};
+    std::atomic<int> finished{0}, writes{0};
     std::thread writer([&] {
         for (int i = 0; !stop; ++i) {
             write_property(hwnd_, ControlId::line_count_box, property::content,
                            i % 2 ? long_text : short_text);
+            ++writes;
         }
         ++finished;
     });
     std::thread reader([&] {
+        // The reads overlap the writes: a writer thread that starts late
+        // would otherwise find the reads done.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (writes == 0 && std::chrono::steady_clock::now() < deadline) Sleep(1);
         std::string previous;
         for (int i = 0; i < 300; ++i) {
             const std::string text =
