@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -101,6 +102,21 @@ std::string numbered_lines(int from, int to) {
     return text;
 }
 
+// Returns when this process has run for `bound_ms` without ending. Time in
+// which the whole process stood still is not counted: a wait of 50 ms that
+// came back much later means the machine or the wine server held every
+// thread, the program's included (seen right after tests that write
+// gigabytes). Each wait counts for 100 ms at most.
+void wait_for_own_time(DWORD bound_ms) {
+    constexpr DWORD kSliceMs = 50;
+    ULONGLONG counted = 0;
+    while (counted < bound_ms) {
+        const ULONGLONG start = GetTickCount64();
+        WaitForSingleObject(GetCurrentProcess(), kSliceMs);  // ends only with the process
+        counted += std::min<ULONGLONG>(GetTickCount64() - start, 2 * kSliceMs);
+    }
+}
+
 // What the user does, from a thread of the program's process: types the
 // input's path and a line count, clicks 分隔(方法二), and once the job is stuck
 // closes the window with its close box. Reports on standard error; ends the
@@ -129,11 +145,9 @@ void close_while_stuck(const StuckWrite& stuck, const std::wstring& input) {
     }
     std::fputs("a job is stuck in a write; closing the window\n", stderr);
     PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    // Returns only when the process has not ended in time.
-    if (WaitForSingleObject(GetCurrentProcess(), kEndBoundMs) == WAIT_TIMEOUT) {
-        std::fprintf(stderr, "still running %lu ms after the close\n", kEndBoundMs);
-        ExitProcess(3);
-    }
+    wait_for_own_time(kEndBoundMs);
+    std::fprintf(stderr, "still running %lu ms after the close\n", kEndBoundMs);
+    ExitProcess(3);
 }
 
 TEST(ProgramEndDeathTest, ClosingEndsTheProcessInTimeWhileAJobIsStuckInAWrite) {
