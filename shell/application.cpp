@@ -3,78 +3,116 @@
 #include <ole2.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/split_runner.hpp"
 #include "services/fatal.hpp"
 #include "services/files.hpp"
+#include "shell/control_access.hpp"
+#include "shell/control_records.hpp"
 #include "shell/file_chooser.hpp"
+#include "shell/handles.hpp"
+#include "shell/properties.hpp"
 #include "shell/split_buttons.hpp"
+#include "shell/ui_tasks.hpp"
 
 namespace cjb::shell {
 namespace {
 
 constexpr wchar_t kOwnerClass[] = L"CjbHiddenOwner";
 
-// What the program holds between start-up and its end.
-struct ProgramState {
-    std::atomic<DWORD> main_thread{0};
-    std::atomic<HWND> hidden_owner{nullptr};
-    std::unique_ptr<MainWindow> main_window;
-    // Kept to the end of the process: a job blocked inside the system must
-    // not hold up its end.
-    SplitJobRunner* runner = nullptr;
+// The end of the program is bounded: closing the window ends the process
+// within two seconds whatever the split jobs are doing. Jobs get a second to
+// stop after their current block; a job blocked inside the system beyond
+// that (a write to a share that stopped answering) ends with the process.
+constexpr auto kJobsWait = std::chrono::milliseconds(1000);
+
+// What the program holds between start-up and its end. It is never
+// destroyed: the process ends first. A job stuck in the system keeps using
+// the window's parts and its runner to the last, and the runner's destructor,
+// which would wait for it, never runs.
+struct Program {
+    DWORD main_thread = GetCurrentThreadId();
     bool ole_ready = false;
-    std::atomic<bool> cleaned_up{false};
+    std::unique_ptr<UiTasks> tasks;
+    UniqueWindow hidden_owner;  // owns the main window
+    std::unique_ptr<MainWindow> window;
+    std::optional<ControlRecords> records;
+    std::optional<ControlAccess> access;
+    std::optional<PropertyRegistration> registration;
+    SplitJobRunner runner;
+    std::atomic<int> exit_code{0};
+    bool ending = false;  // main thread only
 };
 
-ProgramState g_program;
+// For the fatal-failure handler, which is a plain function.
+std::atomic<Program*> g_program{nullptr};
 
-// The end-of-program clean-up, on the main thread, once: the window's icons,
-// the hidden owner window (which takes the main window with it), every file
-// still open (what is buffered is written out), then OLE. Split jobs still
-// running are asked to stop after the block they are writing and waited for
-// a few seconds at most; the main window's object is kept for them until the
-// process ends, since they may still be using it.
-void clean_up() {
-    if (g_program.cleaned_up.exchange(true)) return;
-    if (g_program.main_window) g_program.main_window->release_icons();
-    if (HWND owner = g_program.hidden_owner.exchange(nullptr)) DestroyWindow(owner);
-    if (g_program.runner) {
-        g_program.runner->request_stop();
-        g_program.runner->wait_until_idle(std::chrono::seconds(1));
+// Waits for the runner's jobs to end, `timeout` at most. What the jobs send
+// to this thread meanwhile (a read of a box, a button greyed) is answered:
+// a job waiting for an answer would otherwise never reach its next stop.
+void wait_for_jobs(SplitJobRunner& runner, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        answer_sent_messages();
+        if (runner.wait_until_idle(std::chrono::milliseconds(10))) return;
+        if (std::chrono::steady_clock::now() >= deadline) return;
     }
+}
+
+// The end-of-program clean-up, on the main thread, once: the window's icons;
+// the running jobs asked to stop after the block they are on, and waited for;
+// the UI-task channel closed (what jobs still send or post is dropped from
+// now on); the hidden owner window, which takes the main window with it if
+// it is still there; every numbered file still open (the jobs hold their
+// files themselves, so none of theirs is among them); then OLE.
+void clean_up(Program& p) {
+    if (p.ending) return;
+    p.ending = true;
+    if (p.window) p.window->release_icons();
+    p.runner.request_stop();
+    wait_for_jobs(p.runner, kJobsWait);
+    if (p.tasks) p.tasks->close();
+    p.hidden_owner.reset();
     close_all_files();
-    if (g_program.ole_ready) OleUninitialize();
+    if (p.ole_ready) OleUninitialize();
+}
+
+// Cleans up and ends the process with the program's exit code, on the main
+// thread. Destructors do not run: see Program.
+[[noreturn]] void finish(Program& p) {
+    clean_up(p);
+    ExitProcess(static_cast<UINT>(p.exit_code.load()));
 }
 
 // A fatal failure ends the process on the main thread, after the clean-up.
-// A worker hands the end over to the main thread and waits; it ends the
-// process itself only when the main thread can no longer take the request.
+// A worker hands the end over to the main thread and waits; the main thread
+// takes it at once, or, when it is ending already, ends with this exit code
+// once its clean-up is done. A worker ends the process itself only when no
+// main thread can take the end.
 [[noreturn]] void end_after_failure(int exit_code) {
-    if (GetCurrentThreadId() == g_program.main_thread.load()) {
-        clean_up();
-        ExitProcess(static_cast<UINT>(exit_code));
-    }
-    if (HWND owner = g_program.hidden_owner.load(); owner && IsWindow(owner)) {
-        SendMessageW(owner, end_request_message, static_cast<WPARAM>(exit_code), 0);
+    Program* p = g_program.load();
+    if (!p) ExitProcess(static_cast<UINT>(exit_code));
+    p->exit_code.store(exit_code);
+    if (GetCurrentThreadId() == p->main_thread) finish(*p);
+    Program& program = *p;
+    const auto end = [&program] {
+        if (!program.ending) finish(program);
+    };
+    if (program.tasks && (program.tasks->send(end) || program.tasks->closed())) {
+        for (;;) Sleep(INFINITE);
     }
     ExitProcess(static_cast<UINT>(exit_code));
 }
 
-LRESULT CALLBACK owner_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == end_request_message) {
-        clean_up();
-        ExitProcess(static_cast<UINT>(wparam));
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
+// The invisible owner of the main window; it handles no message of its own.
 HWND create_hidden_owner(HINSTANCE instance) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = owner_proc;
+    wc.lpfnWndProc = DefWindowProcW;
     wc.hInstance = instance;
     wc.lpszClassName = kOwnerClass;
     RegisterClassExW(&wc);
@@ -111,24 +149,29 @@ void run_message_loop(MainWindow& window) {
     }
 }
 
-int run_program(HINSTANCE instance) {
-    g_program.ole_ready = SUCCEEDED(OleInitialize(nullptr));
+void run_program(HINSTANCE instance) {
+    Program program;  // never destroyed: the process ends in finish()
+    program.ole_ready = SUCCEEDED(OleInitialize(nullptr));
     enter_program_folder();
-    g_program.hidden_owner = create_hidden_owner(instance);
-    g_program.main_thread = GetCurrentThreadId();
+    program.tasks = UiTasks::open(instance);
+    program.hidden_owner.reset(create_hidden_owner(instance));
+    g_program = &program;
     set_program_end_handler(end_after_failure);
 
-    g_program.main_window = MainWindow::create(instance, g_program.hidden_owner.load());
-    if (g_program.main_window) {
-        MainWindow& window = *g_program.main_window;
-        window.set_click_handler(ControlId::browse_button, [&window] { on_browse(window); });
-        g_program.runner = new SplitJobRunner;
-        wire_split_buttons(window, *g_program.runner);
+    if (program.tasks) program.window = MainWindow::create(instance, program.hidden_owner.get());
+    if (program.window) {
+        MainWindow& window = *program.window;
+        ControlRecords& records = program.records.emplace(window.layout());
+        const ControlAccess& access = program.access.emplace(*program.tasks, window);
+        program.registration.emplace(window.handle(), records, access);
+        window.set_click_handler(ControlId::browse_button,
+                                 [&window, &records] { on_browse(window, records); });
+        wire_split_buttons(window, program.runner,
+                           make_window_for_jobs(*program.tasks, window, access, records));
         window.show();
         run_message_loop(window);
     }
-    clean_up();
-    return 0;
+    finish(program);
 }
 
 }  // namespace cjb::shell

@@ -8,9 +8,10 @@
 
 namespace cjb::shell {
 
-// Starts the program, runs its window until it is closed, cleans up and
-// returns the exit code.
-int run_program(HINSTANCE instance);
+// Starts the program and runs its window until it is closed, then cleans up
+// and ends the process with exit code 0. A fatal failure ends it with -1 in
+// the same way, from any thread. Never returns.
+[[noreturn]] void run_program(HINSTANCE instance);
 
 // Runs the message loop until `window` has been destroyed. Esc, Tab and
 // Shift+Tab are handled before any key message is dispatched.

@@ -35,11 +35,9 @@ inline constexpr std::int32_t dialog_type = 8;  // CommonDlg: 0 to 3
 inline constexpr std::int32_t file_name = 10;   // CommonDlg: the last file chosen
 }  // namespace property
 
-// The main window's caption, its outer size, and the private message that
-// asks the main thread to end the process (wParam: the exit code).
+// The main window's caption and its outer size.
 inline constexpr const char* main_caption = "栖木工坊 拆卷宝";
 inline constexpr int main_width = 484;
 inline constexpr int main_height = 135;
-inline constexpr unsigned end_request_message = 0x83E7;
 
 }  // namespace cjb::shell

@@ -32,17 +32,16 @@ std::wstring initial_file_name(const std::string& file_name) {
 
 }  // namespace
 
-bool show_dialog(MainWindow& window) {
+bool show_dialog(MainWindow& window, ControlRecords& records) {
     HWND holder = window.control(ControlId::common_dialog);
     if (!window.alive() || !holder) fatal_failure("指定窗口或窗口组件不存在或尚未载入");
-    const auto [type, file_name] = window.with_record(ControlId::common_dialog, [](ControlRecord& r) {
-        return std::pair{r.dialog_type, r.file_name};
-    });
+    const ControlRecord settings = records.copy_of(ControlId::common_dialog);
+    const std::int32_t type = settings.dialog_type;
     if (type != 0 && type != 1) return false;  // font and help dialogs are never used
 
     const std::wstring filter = widen(convert_filter(kFilter));
     std::array<wchar_t, kFileNameBytes> file{};
-    const std::wstring initial = initial_file_name(file_name);
+    const std::wstring initial = initial_file_name(settings.file_name);
     initial.copy(file.data(), file.size() - 1);
     std::array<wchar_t, kFileTitleChars> title{};
 
@@ -75,14 +74,14 @@ bool show_dialog(MainWindow& window) {
     // that does not fit the buffer in GBK, cannot be used.
     const std::optional<std::string> path = narrow(file.data());
     if (!path || path->empty() || path->size() >= kFileNameBytes) return false;
-    window.with_record(ControlId::common_dialog, [&](ControlRecord& r) { r.file_name = *path; });
+    records.with_record(ControlId::common_dialog, [&](ControlRecord& r) { r.file_name = *path; });
     return true;
 }
 
-void on_browse(MainWindow& window) {
+void on_browse(MainWindow& window, ControlRecords& records) {
     HWND main = window.handle();
     write_property(main, ControlId::common_dialog, property::dialog_type, 0);
-    if (!show_dialog(window)) return;
+    if (!show_dialog(window, records)) return;
     const std::string path = read_text_property(main, ControlId::common_dialog, property::file_name);
     write_property(main, ControlId::path_box, property::content, path);
 }

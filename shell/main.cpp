@@ -4,5 +4,5 @@
 #include "shell/application.hpp"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    return cjb::shell::run_program(instance);
+    cjb::shell::run_program(instance);
 }

@@ -1,38 +1,22 @@
-// The main window: built from its description, it routes each message to a
-// named handler, keeps a record of every control's settings, and serves the
-// property reads and writes that arrive from any thread.
+// The main window: built from its description, it lays out its controls,
+// keeps track of the focus, and routes each message to a named handler.
+// Everything here runs on the window's own thread; other threads reach the
+// window through the UI-task channel (ui_tasks.hpp, control_access.hpp).
 #pragma once
 
 #include <windows.h>
 
 #include <array>
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <string>
+#include <string_view>
 
 #include "shell/controls.hpp"
 #include "shell/handles.hpp"
 #include "shell/window_description.hpp"
 
 namespace cjb::shell {
-
-// A control's settings as the program keeps them beside the live control.
-struct ControlRecord {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    std::string tag;
-    bool visible = true;
-    bool disabled = false;
-    std::int32_t mouse_pointer = 0;
-    std::int32_t dialog_type = 0;  // dialog holder only
-    std::string file_name;         // dialog holder only
-};
 
 class MainWindow {
 public:
@@ -52,44 +36,35 @@ public:
     // itself stays, so that split jobs still running at the end find it.
     void release_icons();
 
+    // The window's handle, also after it has been destroyed (for lookups).
     HWND handle() const { return handle_value_; }
-    HWND control(ControlId id) const;
+    // A control's handle; null once the window has been destroyed.
+    HWND control(ControlId id) const { return controls_[index_of(id)]; }
+    // True from creation until the window has been destroyed; any thread.
     bool alive() const { return alive_.load(); }
+    // Where the controls were put: the description's places, with the edit
+    // boxes made as tall as a line of the window's font needs.
+    const ControlLayout& layout() const { return layout_; }
 
     // What a click on a button does; a button without a handler does nothing.
     void set_click_handler(ControlId id, std::function<void()> handler);
 
-    // Shows `text` in a box owned by the window, titled with its caption, with
-    // the stop icon and OK, from the window's own thread; returns at once.
-    // Nothing is shown once the window is gone.
-    void post_failure_box(std::string text);
+    // Greys a control, or makes it usable again. A greyed control cannot keep
+    // the focus: the window holds it meanwhile, so that Esc and Tab keep
+    // working, and gives it back when the control is usable again. False
+    // once the window is gone.
+    bool enable_control(ControlId id, bool enabled);
+
+    // Shows `text` (GBK) in a box owned by the window, titled with its
+    // caption, with the stop icon and OK, and waits for the user. Nothing is
+    // shown once the window is gone.
+    void show_failure_box(std::string_view text);
 
     // Key handling before a key message is dispatched: Esc closes the window,
     // Tab and Shift+Tab move the focus. Returns true when it took the message.
     bool pre_translate(const MSG& message);
 
-    // The window registered under `handle`, or null. Registration lasts as
-    // long as the object, also after its window has been destroyed.
-    static MainWindow* find(HWND handle);
-
-    // Reads and writes of the live controls, carried out on the window's
-    // thread. Each returns false when the window no longer exists.
-    bool read_content(ControlId id, std::string& out);
-    bool write_content(ControlId id, std::string_view text);
-    bool apply_common(ControlId id, std::int32_t number);
-
-    // The record of a control's settings, under the window's lock.
-    template <typename F>
-    auto with_record(ControlId id, F&& f) {
-        std::lock_guard lock(records_mutex_);
-        return f(records_[index_of(id)]);
-    }
-
-    static std::size_t index_of(ControlId id);
-
 private:
-    struct Request;
-
     MainWindow() = default;
     static bool register_class(HINSTANCE instance);
     static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -98,23 +73,18 @@ private:
     void on_command(int id, int code);
     void on_activate(bool active);
     void on_destroy();
-    void on_request(Request& request);
-    void on_failure_box(std::unique_ptr<std::string> text);
-    bool send_request(Request& request);
     void move_focus(bool backward);
 
     HWND window_ = nullptr;         // live handle, null once destroyed
     HWND handle_value_ = nullptr;   // the handle it had, kept for lookups
     std::atomic<bool> alive_{false};
     std::array<HWND, kControls.size()> controls_{};
+    ControlLayout layout_{};
     std::array<std::function<void()>, kControls.size()> click_handlers_{};
     HWND focus_before_deactivation_ = nullptr;
     HWND focus_parked_from_ = nullptr;  // a greyed control that had the focus
     UniqueIcon large_icon_;
     UniqueIcon small_icon_;
-
-    std::mutex records_mutex_;
-    std::array<ControlRecord, kControls.size()> records_{};
 };
 
 }  // namespace cjb::shell

@@ -1,21 +1,27 @@
 #include "shell/properties.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 #include "services/fatal.hpp"
 #include "services/text.hpp"
-#include "shell/main_window.hpp"
 
 namespace cjb::shell {
 namespace {
 
-MainWindow& window_or_fail(HWND window) {
-    MainWindow* w = MainWindow::find(window);
-    if (!w) fatal_failure("未载入欲访问窗口组件所在的窗口");
-    return *w;
-}
+// Which window is the program's.
+std::mutex g_registry_mutex;
+const PropertyRegistration* g_registered = nullptr;
 
-ControlKind kind_of(ControlId id) { return kControls[MainWindow::index_of(id)].kind; }
+const PropertyRegistration& window_or_fail(HWND window) {
+    const PropertyRegistration* found = nullptr;
+    {
+        std::lock_guard lock(g_registry_mutex);
+        if (g_registered && window && g_registered->window() == window) found = g_registered;
+    }
+    if (!found) fatal_failure("未载入欲访问窗口组件所在的窗口");
+    return *found;
+}
 
 std::int32_t as_int(const PropertyValue& value) {
     if (const auto* n = std::get_if<std::int32_t>(&value)) return *n;
@@ -29,17 +35,51 @@ std::string as_text(const PropertyValue& value) {
 
 [[noreturn]] void window_gone() { fatal_failure("指定窗口尚未载入"); }
 
+// Brings the live control in line with a common property just written;
+// nothing to do once the window is gone.
+void apply_common(const PropertyRegistration& w, ControlId control, std::int32_t number) {
+    const ControlRecord r = w.records().copy_of(control);
+    switch (number) {
+        case property::left:
+        case property::top:
+        case property::width:
+        case property::height:
+            w.access().place(control, r.rect);
+            return;
+        case property::visible:
+            w.access().set_visible(control, r.visible);
+            return;
+        case property::disabled:
+            w.access().set_enabled(control, !r.disabled);
+            return;
+        default:
+            return;
+    }
+}
+
 }  // namespace
 
+PropertyRegistration::PropertyRegistration(HWND window, ControlRecords& records,
+                                           const ControlAccess& access)
+    : window_(window), records_(records), access_(access) {
+    std::lock_guard lock(g_registry_mutex);
+    g_registered = this;
+}
+
+PropertyRegistration::~PropertyRegistration() {
+    std::lock_guard lock(g_registry_mutex);
+    if (g_registered == this) g_registered = nullptr;
+}
+
 PropertyValue read_property(HWND window, ControlId control, std::int32_t number) {
-    MainWindow& w = window_or_fail(window);
+    const PropertyRegistration& w = window_or_fail(window);
     if (number < property::content) {
-        return w.with_record(control, [number](ControlRecord& r) -> PropertyValue {
+        return w.records().with_record(control, [number](const ControlRecord& r) -> PropertyValue {
             switch (number) {
-                case property::left: return r.left;
-                case property::top: return r.top;
-                case property::width: return r.width;
-                case property::height: return r.height;
+                case property::left: return r.rect.left;
+                case property::top: return r.rect.top;
+                case property::width: return r.rect.width;
+                case property::height: return r.rect.height;
                 case property::tag: return r.tag;
                 case property::visible: return std::int32_t{r.visible};
                 case property::disabled: return std::int32_t{r.disabled};
@@ -48,18 +88,19 @@ PropertyValue read_property(HWND window, ControlId control, std::int32_t number)
             }
         });
     }
-    if (!w.alive()) window_gone();
-    switch (kind_of(control)) {
+    if (!w.access().window_alive()) window_gone();
+    switch (description_of(control).kind) {
         case ControlKind::edit_box: {
-            std::string text;
-            if (number == property::content && !w.read_content(control, text)) window_gone();
-            return text;
+            if (number != property::content) return std::string();
+            std::optional<std::string> text = w.access().text_of(control);
+            if (!text) window_gone();
+            return std::move(*text);
         }
         case ControlKind::dialog_holder:
-            return w.with_record(control, [number](ControlRecord& r) -> PropertyValue {
-                if (number == property::dialog_type) return r.dialog_type;
-                if (number == property::file_name) return r.file_name;
-                return std::int32_t{0};
+            return w.records().with_record(control, [number](const ControlRecord& r) {
+                if (number == property::dialog_type) return PropertyValue(r.dialog_type);
+                if (number == property::file_name) return PropertyValue(r.file_name);
+                return PropertyValue(std::int32_t{0});
             });
         default:
             return std::int32_t{0};
@@ -67,14 +108,14 @@ PropertyValue read_property(HWND window, ControlId control, std::int32_t number)
 }
 
 void write_property(HWND window, ControlId control, std::int32_t number, const PropertyValue& value) {
-    MainWindow& w = window_or_fail(window);
+    const PropertyRegistration& w = window_or_fail(window);
     if (number < property::content) {
-        w.with_record(control, [&](ControlRecord& r) {
+        w.records().with_record(control, [&](ControlRecord& r) {
             switch (number) {
-                case property::left: r.left = as_int(value); break;
-                case property::top: r.top = as_int(value); break;
-                case property::width: r.width = as_int(value); break;
-                case property::height: r.height = as_int(value); break;
+                case property::left: r.rect.left = as_int(value); break;
+                case property::top: r.rect.top = as_int(value); break;
+                case property::width: r.rect.width = as_int(value); break;
+                case property::height: r.rect.height = as_int(value); break;
                 case property::tag: r.tag = as_text(value); break;
                 case property::visible: r.visible = as_int(value) != 0; break;
                 case property::disabled: r.disabled = as_int(value) != 0; break;
@@ -82,16 +123,18 @@ void write_property(HWND window, ControlId control, std::int32_t number, const P
                 default: break;
             }
         });
-        w.apply_common(control, number);  // nothing to apply once the window is gone
+        apply_common(w, control, number);
         return;
     }
-    if (!w.alive()) window_gone();
-    switch (kind_of(control)) {
+    if (!w.access().window_alive()) window_gone();
+    switch (description_of(control).kind) {
         case ControlKind::edit_box:
-            if (number == property::content && !w.write_content(control, as_text(value))) window_gone();
+            if (number == property::content && !w.access().set_text(control, as_text(value))) {
+                window_gone();
+            }
             return;
         case ControlKind::dialog_holder:
-            w.with_record(control, [&](ControlRecord& r) {
+            w.records().with_record(control, [&](ControlRecord& r) {
                 if (number == property::dialog_type) r.dialog_type = std::clamp(as_int(value), 0, 3);
                 if (number == property::file_name) r.file_name = as_text(value);
             });

@@ -1,7 +1,8 @@
 // Reading and changing the main window's controls by property number, from
-// the main thread or any worker thread. Each call is carried out on the
-// window's thread and waits for it; a text read is always a whole, fresh
-// copy of what the control holds at that moment.
+// the main thread or any worker thread: a thin layer over the control
+// records (the common properties 0 to 7, the dialog holder's settings) and
+// typed access to the live controls (control_access.hpp). A text read is
+// always a whole, fresh copy of what the control holds at that moment.
 //
 // Failures are fatal: a window that is not the program's ends the program
 // with "未载入欲访问窗口组件所在的窗口", a property from 8 up of a window
@@ -15,6 +16,8 @@
 #include <string>
 #include <variant>
 
+#include "shell/control_access.hpp"
+#include "shell/control_records.hpp"
 #include "shell/controls.hpp"
 
 namespace cjb::shell {
@@ -27,5 +30,26 @@ void write_property(HWND window, ControlId control, std::int32_t number, const P
 // The same for properties whose value is a text, or a number.
 std::string read_text_property(HWND window, ControlId control, std::int32_t number);
 std::int32_t read_int_property(HWND window, ControlId control, std::int32_t number);
+
+// Makes `window` the program's window for the calls above while the
+// registration lives, also after the window has been destroyed; a later
+// registration takes its place. The records and the access must outlive it.
+class PropertyRegistration {
+public:
+    PropertyRegistration(HWND window, ControlRecords& records, const ControlAccess& access);
+    ~PropertyRegistration();
+
+    PropertyRegistration(const PropertyRegistration&) = delete;
+    PropertyRegistration& operator=(const PropertyRegistration&) = delete;
+
+    HWND window() const { return window_; }
+    ControlRecords& records() const { return records_; }
+    const ControlAccess& access() const { return access_; }
+
+private:
+    HWND window_;
+    ControlRecords& records_;
+    const ControlAccess& access_;
+};
 
 }  // namespace cjb::shell

@@ -1,48 +1,63 @@
 #include "shell/split_buttons.hpp"
 
-#include <memory>
+#include <string>
 
 #include "engine/job_result.hpp"
-#include "engine/split_runner.hpp"
-#include "shell/properties.hpp"
 
 namespace cjb::shell {
 namespace {
 
-// The window as the split jobs see it. Every call may come from a worker
-// thread; the property access carries it to the window's thread.
 class WindowForJobs final : public JobWindow {
 public:
-    explicit WindowForJobs(MainWindow& window) : window_(window), handle_(window.handle()) {}
+    WindowForJobs(UiTasks& tasks, MainWindow& window, const ControlAccess& access,
+                  ControlRecords& records)
+        : tasks_(tasks), window_(window), access_(access), records_(records) {}
 
     std::string read_path() override {
-        return read_text_property(handle_, ControlId::path_box, property::content);
+        return access_.text_of(ControlId::path_box).value_or(std::string());
     }
     std::string read_line_count() override {
-        return read_text_property(handle_, ControlId::line_count_box, property::content);
+        return access_.text_of(ControlId::line_count_box).value_or(std::string());
     }
+    // The button's record follows, so that its disabled property tells the
+    // truth.
     void set_button_enabled(SplitMethod method, bool enabled) override {
         const ControlId button = method == SplitMethod::whole_file ? ControlId::split_button1
                                                                    : ControlId::split_button2;
-        write_property(handle_, button, property::disabled, enabled ? 0 : 1);
+        records_.with_record(button, [enabled](ControlRecord& r) { r.disabled = !enabled; });
+        access_.set_enabled(button, enabled);
     }
+    // Shown from the window's thread once this returns: the job does not
+    // wait for the user.
     void report_failure(const JobFailure& failure) override {
-        window_.post_failure_box(failure.message());
+        tasks_.post([&window = window_, text = failure.message()] {
+            window.show_failure_box(text);
+        });
     }
 
 private:
+    UiTasks& tasks_;
     MainWindow& window_;
-    HWND handle_;
+    const ControlAccess& access_;
+    ControlRecords& records_;
 };
 
 }  // namespace
 
-void wire_split_buttons(MainWindow& window, SplitJobRunner& runner) {
-    auto jobs = std::make_shared<WindowForJobs>(window);
-    window.set_click_handler(ControlId::split_button1,
-                             [jobs, &runner] { runner.start(jobs, SplitMethod::whole_file); });
-    window.set_click_handler(ControlId::split_button2,
-                             [jobs, &runner] { runner.start(jobs, SplitMethod::streaming); });
+std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, MainWindow& window,
+                                                const ControlAccess& access,
+                                                ControlRecords& records) {
+    return std::make_shared<WindowForJobs>(tasks, window, access, records);
+}
+
+void wire_split_buttons(MainWindow& window, SplitJobRunner& runner,
+                        std::shared_ptr<JobWindow> jobs_window) {
+    window.set_click_handler(ControlId::split_button1, [&runner, jobs_window] {
+        runner.start(jobs_window, SplitMethod::whole_file);
+    });
+    window.set_click_handler(ControlId::split_button2, [&runner, jobs_window] {
+        runner.start(jobs_window, SplitMethod::streaming);
+    });
 }
 
 }  // namespace cjb::shell

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstddef>
 
 #include "shell/controls.hpp"
 
@@ -13,28 +14,46 @@ namespace cjb::shell {
 
 enum class ControlKind { label, edit_box, button, dialog_holder };
 
+// A control's place in the window's client area.
+struct ControlRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
 struct ControlDescription {
     ControlId id;
     ControlKind kind;
-    int left;
-    int top;
-    int width;
-    int height;
+    ControlRect rect;
     const char* text;      // GBK
     DWORD alignment = 0;   // ES_LEFT or ES_CENTER for edit boxes
 };
 
 inline constexpr std::array<ControlDescription, 9> kControls{{
-    {ControlId::path_box, ControlKind::edit_box, 64, 8, 320, 24, "", ES_LEFT},
-    {ControlId::browse_button, ControlKind::button, 392, 8, 72, 24, "选择"},
-    {ControlId::line_count_box, ControlKind::edit_box, 112, 56, 96, 24, "3000000", ES_CENTER},
-    {ControlId::split_button2, ControlKind::button, 368, 40, 96, 56, "分隔(方法二)"},
-    {ControlId::split_button1, ControlKind::button, 272, 40, 96, 56, "分隔(方法一)"},
-    {ControlId::label1, ControlKind::label, 8, 8, 56, 24, "选择文件："},
-    {ControlId::label2, ControlKind::label, 8, 55, 104, 24, "单个文件分隔为："},
-    {ControlId::label3, ControlKind::label, 211, 57, 21, 24, "行"},
-    {ControlId::common_dialog, ControlKind::dialog_holder, 8, 40, 48, 16, ""},
+    {ControlId::path_box, ControlKind::edit_box, {64, 8, 320, 24}, "", ES_LEFT},
+    {ControlId::browse_button, ControlKind::button, {392, 8, 72, 24}, "选择"},
+    {ControlId::line_count_box, ControlKind::edit_box, {112, 56, 96, 24}, "3000000", ES_CENTER},
+    {ControlId::split_button2, ControlKind::button, {368, 40, 96, 56}, "分隔(方法二)"},
+    {ControlId::split_button1, ControlKind::button, {272, 40, 96, 56}, "分隔(方法一)"},
+    {ControlId::label1, ControlKind::label, {8, 8, 56, 24}, "选择文件："},
+    {ControlId::label2, ControlKind::label, {8, 55, 104, 24}, "单个文件分隔为："},
+    {ControlId::label3, ControlKind::label, {211, 57, 21, 24}, "行"},
+    {ControlId::common_dialog, ControlKind::dialog_holder, {8, 40, 48, 16}, ""},
 }};
+
+// Where each control is, in the order of kControls.
+using ControlLayout = std::array<ControlRect, kControls.size()>;
+
+// The row of `id` in kControls; every ControlId has one.
+constexpr std::size_t index_of(ControlId id) {
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        if (kControls[i].id == id) return i;
+    }
+    return 0;
+}
+
+constexpr const ControlDescription& description_of(ControlId id) { return kControls[index_of(id)]; }
 
 // Tab and Shift+Tab cycle through these; disabled or hidden ones are skipped.
 inline constexpr std::array<ControlId, 5> kTabOrder{

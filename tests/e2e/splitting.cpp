@@ -565,6 +565,7 @@ enum class CloseBy {
     escape_after_click,  // Esc with the focus where the click on the button left it
     escape_in_path_box,  // Esc once the user has clicked into the path box
     close_box,
+    alt_f4,
 };
 
 struct CloseDuringJob {
@@ -577,6 +578,7 @@ const CloseDuringJob close_cases[] = {
     {"Esc right after the click", CloseBy::escape_after_click, 0},
     {"Esc in 1002", CloseBy::escape_in_path_box, 1},
     {"close box", CloseBy::close_box, 0},
+    {"Alt+F4", CloseBy::alt_f4, 1},
 };
 
 std::wstring describe_focus(const Session& session) {
@@ -609,6 +611,8 @@ bool close_window(Session& session, CloseBy by) {
                session.press({VK_ESCAPE});
     case CloseBy::close_box:
         return PostMessageW(session.window(), WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;
+    case CloseBy::alt_f4:
+        return session.press({VK_MENU, VK_F4});
     }
     return false;
 }

@@ -13,7 +13,8 @@ namespace cjb::e2e {
 // a Chinese folder and file name, a read-only input, a path
 // that names nothing, and failures (a part that cannot be written, an input
 // that cannot be read, line counts refused), each followed by a job that
-// works. Then one start per method for Esc during a long job. Every file is
+// works. Then one start for each way of closing the window (Esc, the close
+// box, Alt+F4) during a long job, the methods taking turns. Every file is
 // made for the run under C:\e2e-split-<pid> and removed with it afterwards.
 void check_splitting(Report& report, const Options& options);
 

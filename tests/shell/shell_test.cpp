@@ -13,8 +13,8 @@
 #include "services/codepage.hpp"
 #include "services/fatal.hpp"
 #include "shell/application.hpp"
-#include "shell/main_window.hpp"
 #include "shell/properties.hpp"
+#include "tests/shell/shell_test_support.hpp"
 #include "unit/exit_codes.hpp"
 
 namespace cjb::shell {
@@ -23,47 +23,10 @@ namespace {
 using ::testing::ExitedWithCode;
 using ::testing::HasSubstr;
 
-// Runs this thread's messages until `done` holds; false after `timeout`.
-bool pump_until(const std::function<bool()>& done,
-                std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    return true;
-}
-
-// Runs `work` on a worker thread while this thread answers the window's
-// messages, as the program's main thread does while a split job runs.
-void on_worker(const std::function<void()>& work) {
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
-        work();
-        finished = true;
-    });
-    const bool in_time = pump_until([&] { return finished.load(); });
-    worker.join();
-    ASSERT_TRUE(in_time) << "the worker did not finish";
-}
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        window_ = MainWindow::create(GetModuleHandleW(nullptr), nullptr);
-        ASSERT_TRUE(window_) << "no window: is DISPLAY set?";
-        window_->show();
-        hwnd_ = window_->handle();
-    }
-
-    std::unique_ptr<MainWindow> window_;
-    HWND hwnd_ = nullptr;
-};
+using tests::main_window_of_this_process;
+using tests::on_worker;
+using tests::pump_until;
+using MainWindowTest = tests::WindowTest;
 
 TEST_F(MainWindowTest, StartsWithItsDefaultContents) {
     EXPECT_EQ(read_text_property(hwnd_, ControlId::path_box, property::content), "");
@@ -92,15 +55,20 @@ TEST_F(MainWindowTest, EachReadIsAWholeFreshCopyWhileTheBoxIsWritten) {
     const std::string short_text = "3";
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0}, reads{0}, changes{0};
-    std::atomic<int> finished{0};
+    std::atomic<int> finished{0}, writes{0};
     std::thread writer([&] {
         for (int i = 0; !stop; ++i) {
             write_property(hwnd_, ControlId::line_count_box, property::content,
                            i % 2 ? long_text : short_text);
+            ++writes;
         }
         ++finished;
     });
     std::thread reader([&] {
+        // The reads overlap the writes: a writer thread that starts late
+        // would otherwise find the reads done.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (writes == 0 && std::chrono::steady_clock::now() < deadline) Sleep(1);
         std::string previous;
         for (int i = 0; i < 300; ++i) {
             const std::string text =
@@ -170,7 +138,7 @@ TEST_F(MainWindowDeathTest, AWindowThatIsNotTheProgramsIsFatal) {
     EXPECT_EXIT(read_property(GetDesktopWindow(), ControlId::path_box, property::content),
                 ExitedWithCode(testing::kFatalExitStatus),
                 HasSubstr("错误信息：未载入欲访问窗口组件所在的窗口"));
-    window_.reset();  // the window's object is gone too
+    registration_.reset();  // the window is no longer the program's
     EXPECT_EXIT(write_property(hwnd_, ControlId::split_button1, property::disabled, 1),
                 ExitedWithCode(testing::kFatalExitStatus), HasSubstr("未载入欲访问窗口组件所在的窗口"));
 }
@@ -197,28 +165,6 @@ TEST(ProgramImage, HasItsIconAndManifest) {
     FreeLibrary(image);
 }
 
-HWND main_window_of_this_process() {
-    struct Search {
-        std::wstring caption = widen(main_caption);
-        HWND found = nullptr;
-    } search;
-    EnumWindows(
-        [](HWND window, LPARAM lparam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lparam);
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            wchar_t text[64] = {};
-            GetWindowTextW(window, text, 64);
-            if (process == GetCurrentProcessId() && s->caption == text && IsWindowVisible(window)) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // A fatal failure on a worker thread: the main thread, busy in its message
 // loop, takes over the end of the process and ends it with -1.
 TEST(ProgramDeathTest, WorkerFailureEndsTheProcessThroughTheMainThread) {
@@ -230,8 +176,6 @@ TEST(ProgramDeathTest, WorkerFailureEndsTheProcessThroughTheMainThread) {
                 fatal_failure("worker failed");
             }).detach();
             run_program(GetModuleHandleW(nullptr));
-            std::fputs("the program ended normally", stderr);
-            std::exit(0);
         },
         ExitedWithCode(testing::kFatalExitStatus), HasSubstr("错误信息：worker failed"));
 }

@@ -1,0 +1,69 @@
+#include "shell/control_access.hpp"
+
+#include "services/codepage.hpp"
+
+namespace cjb::shell {
+namespace {
+
+// The text of a control, on the window's thread: length and text are fetched
+// together there, where the user's typing happens too, so the copy is whole.
+std::string gbk_text_of(HWND control) {
+    const int length = GetWindowTextLengthW(control);
+    std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(control, wide.data(), length + 1);
+    wide.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    if (std::optional<std::string> gbk = narrow(wide)) return std::move(*gbk);
+    // Characters without a GBK form become '?', as the system's own
+    // conversion does.
+    const int n = WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                      0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n,
+                        nullptr, nullptr);
+    return text;
+}
+
+}  // namespace
+
+template <typename F>
+bool ControlAccess::on_control(ControlId id, F&& f) const {
+    bool done = false;
+    auto task = [&] {
+        if (HWND control = window_.control(id)) {
+            f(control);
+            done = true;
+        }
+    };
+    return tasks_.send(task) && done;
+}
+
+std::optional<std::string> ControlAccess::text_of(ControlId id) const {
+    std::optional<std::string> text;
+    on_control(id, [&](HWND control) { text = gbk_text_of(control); });
+    return text;
+}
+
+bool ControlAccess::set_text(ControlId id, std::string_view text) const {
+    return on_control(id, [&](HWND control) { SetWindowTextW(control, widen(text).c_str()); });
+}
+
+bool ControlAccess::set_enabled(ControlId id, bool enabled) const {
+    bool done = false;
+    tasks_.send([&] { done = window_.enable_control(id, enabled); });
+    return done;
+}
+
+bool ControlAccess::set_visible(ControlId id, bool visible) const {
+    const bool never_shown = description_of(id).kind == ControlKind::dialog_holder;
+    return on_control(id, [&](HWND control) {
+        if (!never_shown) ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
+    });
+}
+
+bool ControlAccess::place(ControlId id, const ControlRect& rect) const {
+    return on_control(id, [&](HWND control) {
+        MoveWindow(control, rect.left, rect.top, rect.width, rect.height, TRUE);
+    });
+}
+
+}  // namespace cjb::shell

@@ -1,0 +1,58 @@
+// Typed access to the main window's controls from any thread. Each call is
+// carried out on the window's thread through the UI-task channel and waits
+// for it; a text read is a whole, fresh copy of what the control holds at
+// that moment. Once the window has been destroyed, or the channel closed,
+// the calls do nothing and say so by their result: the end of the program
+// may find a split job still touching the window.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/main_window.hpp"
+#include "shell/ui_tasks.hpp"
+
+namespace cjb::shell {
+
+class ControlAccess {
+public:
+    // Both must outlive every call.
+    ControlAccess(UiTasks& tasks, MainWindow& window) : tasks_(tasks), window_(window) {}
+
+    ControlAccess(const ControlAccess&) = delete;
+    ControlAccess& operator=(const ControlAccess&) = delete;
+
+    // True until the window has been destroyed; answers at once.
+    bool window_alive() const { return window_.alive(); }
+
+    // The control's text in GBK; a character that GBK cannot hold becomes
+    // '?'. Nullopt when the window is gone.
+    std::optional<std::string> text_of(ControlId id) const;
+
+    // Replaces the control's text (GBK). False when the window is gone.
+    bool set_text(ControlId id, std::string_view text) const;
+
+    // Greys the control or makes it usable again, keeping the focus where
+    // the user can go on (MainWindow::enable_control). False when the window
+    // is gone.
+    bool set_enabled(ControlId id, bool enabled) const;
+
+    // Shows or hides the control; the dialog holder is never shown. False
+    // when the window is gone.
+    bool set_visible(ControlId id, bool visible) const;
+
+    // Moves the control to `rect` of the client area. False when the window
+    // is gone.
+    bool place(ControlId id, const ControlRect& rect) const;
+
+private:
+    // Runs f(control) on the window's thread. False when the window is gone.
+    template <typename F>
+    bool on_control(ControlId id, F&& f) const;
+
+    UiTasks& tasks_;
+    MainWindow& window_;
+};
+
+}  // namespace cjb::shell

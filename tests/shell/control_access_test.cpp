@@ -1,0 +1,231 @@
+// Typed access to the real window's controls from worker threads, and the
+// window as the split jobs see it, while the window lives and once it is gone.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/job_result.hpp"
+#include "engine/job_window.hpp"
+#include "services/codepage.hpp"
+#include "shell/control_access.hpp"
+#include "shell/properties.hpp"
+#include "shell/split_buttons.hpp"
+#include "tests/shell/shell_test_support.hpp"
+
+namespace cjb::shell {
+namespace {
+
+using namespace std::chrono_literals;
+using tests::BoxWatcher;
+using tests::on_worker;
+using tests::on_worker_unanswered;
+using tests::pump_until;
+using ControlAccessTest = tests::WindowTest;
+
+std::wstring shown_text(HWND control) {
+    wchar_t text[256] = {};
+    GetWindowTextW(control, text, 256);
+    return text;
+}
+
+// Where a control is in its parent's client area.
+ControlRect place_of(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+TEST_F(ControlAccessTest, AWorkerWritesAndReadsTextsAsGbk) {
+    for (const char* text : {"D:\\数据\\大文件—1.txt", "", "3", "行 ,|\\"}) {
+        SCOPED_TRACE(text);
+        bool written = false;
+        std::optional<std::string> read_back;
+        on_worker([&] {
+            written = access_->set_text(ControlId::path_box, text);
+            read_back = access_->text_of(ControlId::path_box);
+        });
+        EXPECT_TRUE(written);
+        EXPECT_EQ(read_back, std::optional<std::string>(text));
+        EXPECT_EQ(shown_text(window_->control(ControlId::path_box)), widen(text));
+    }
+    // What GBK cannot hold reads as '?'.
+    SetWindowTextW(window_->control(ControlId::path_box), L"a\uD55Cb");
+    std::optional<std::string> read_back;
+    on_worker([&] { read_back = access_->text_of(ControlId::path_box); });
+    EXPECT_EQ(read_back, std::optional<std::string>("a?b"));
+}
+
+TEST_F(ControlAccessTest, AGreyedControlLendsTheFocusToTheWindowUntilItIsUsableAgain) {
+    HWND button = window_->control(ControlId::split_button2);
+    HWND box = window_->control(ControlId::path_box);
+    const auto set_enabled = [&](bool enabled) {
+        bool done = false;
+        on_worker([&] { done = access_->set_enabled(ControlId::split_button2, enabled); });
+        EXPECT_TRUE(done);
+    };
+    SetFocus(button);
+    ASSERT_EQ(GetFocus(), button);
+    set_enabled(false);
+    EXPECT_FALSE(IsWindowEnabled(button));
+    EXPECT_EQ(GetFocus(), hwnd_) << "the window does not hold the focus";
+    set_enabled(true);
+    EXPECT_TRUE(IsWindowEnabled(button));
+    EXPECT_EQ(GetFocus(), button) << "the focus did not come back";
+
+    // A control that did not have the focus takes nothing when usable again.
+    SetFocus(box);
+    set_enabled(false);
+    set_enabled(true);
+    EXPECT_EQ(GetFocus(), box);
+}
+
+TEST_F(ControlAccessTest, AWorkerPlacesShowsAndHidesControls) {
+    const ControlRect moved{10, 20, 30, 40};
+    bool placed = false, hidden = false, shown = false, holder = false;
+    on_worker([&] {
+        placed = access_->place(ControlId::label3, moved);
+        hidden = access_->set_visible(ControlId::label1, false);
+    });
+    EXPECT_TRUE(placed && hidden);
+    const ControlRect now = place_of(window_->control(ControlId::label3));
+    EXPECT_EQ(now.left, moved.left);
+    EXPECT_EQ(now.top, moved.top);
+    EXPECT_EQ(now.width, moved.width);
+    EXPECT_EQ(now.height, moved.height);
+    EXPECT_FALSE(IsWindowVisible(window_->control(ControlId::label1)));
+    on_worker([&] {
+        shown = access_->set_visible(ControlId::label1, true);
+        holder = access_->set_visible(ControlId::common_dialog, true);
+    });
+    EXPECT_TRUE(shown && holder);
+    EXPECT_TRUE(IsWindowVisible(window_->control(ControlId::label1)));
+    EXPECT_FALSE(IsWindowVisible(window_->control(ControlId::common_dialog)))
+        << "the dialog holder was shown";
+}
+
+// Every typed call, each telling whether it reached a control.
+struct Results {
+    bool text_read = true;
+    bool text_set = true;
+    bool enabled = true;
+    bool visible = true;
+    bool placed = true;
+};
+
+Results try_everything(const ControlAccess& access) {
+    Results r;
+    r.text_read = access.text_of(ControlId::path_box).has_value();
+    r.text_set = access.set_text(ControlId::path_box, "x");
+    r.enabled = access.set_enabled(ControlId::split_button1, false);
+    r.visible = access.set_visible(ControlId::label1, false);
+    r.placed = access.place(ControlId::label1, {1, 2, 3, 4});
+    return r;
+}
+
+// Once the window is destroyed, or also the channel closed at the end of the
+// program, every call says so by its result; none is fatal, and with the
+// channel closed none waits for this thread.
+class GoneWindowTest : public tests::WindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GoneWindowTest, EveryCallSaysSoByItsResult) {
+    const bool close_channel = GetParam();
+    DestroyWindow(hwnd_);
+    Results r;
+    if (close_channel) {
+        tasks_->close();
+        EXPECT_TRUE(on_worker_unanswered([&] { r = try_everything(*access_); }, 5s))
+            << "a call waited for the window's thread";
+    } else {
+        on_worker([&] { r = try_everything(*access_); });
+    }
+    EXPECT_FALSE(r.text_read);
+    EXPECT_FALSE(r.text_set);
+    EXPECT_FALSE(r.enabled);
+    EXPECT_FALSE(r.visible);
+    EXPECT_FALSE(r.placed);
+    EXPECT_FALSE(access_->window_alive());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowDestroyed, GoneWindowTest, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(ChannelClosed, GoneWindowTest, ::testing::Values(true));
+
+class WindowForJobsTest : public tests::WindowTest {
+protected:
+    void SetUp() override {
+        tests::WindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        jobs_ = make_window_for_jobs(*tasks_, *window_, *access_, *records_);
+    }
+
+    // Runs the posted tasks that are queued now, and those they post.
+    void run_posted() {
+        bool marker = false;
+        ASSERT_TRUE(tasks_->post([&] { marker = true; }));
+        ASSERT_TRUE(pump_until([&] { return marker; }, 10s));
+    }
+
+    std::shared_ptr<JobWindow> jobs_;
+};
+
+TEST_F(WindowForJobsTest, JobsReadTheBoxesAndGreyTheirButtons) {
+    std::string path, count;
+    on_worker([&] {
+        jobs_->set_button_enabled(SplitMethod::streaming, false);
+        path = jobs_->read_path();
+        count = jobs_->read_line_count();
+    });
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(count, "3000000");
+    EXPECT_FALSE(IsWindowEnabled(window_->control(ControlId::split_button2)));
+    EXPECT_TRUE(IsWindowEnabled(window_->control(ControlId::split_button1)));
+    EXPECT_EQ(read_int_property(hwnd_, ControlId::split_button2, property::disabled), 1);
+    on_worker([&] { jobs_->set_button_enabled(SplitMethod::streaming, true); });
+    EXPECT_TRUE(IsWindowEnabled(window_->control(ControlId::split_button2)));
+    EXPECT_EQ(read_int_property(hwnd_, ControlId::split_button2, property::disabled), 0);
+}
+
+// The failure box: owned by the main window, titled with its caption, the
+// stop icon and OK; shown from the window's thread, the job not waiting.
+TEST_F(WindowForJobsTest, AFailureShowsTheBoxOwnedByTheMainWindow) {
+    const JobFailure failure{"无法写入文件：", "C:\\数据\\大文件—2.txt", "磁盘已满。"};
+    BoxWatcher watcher;
+    on_worker([&] { jobs_->report_failure(failure); });
+    ASSERT_TRUE(pump_until([&] { return !watcher.seen().empty(); }, 10s)) << "no box";
+    run_posted();
+    const auto seen = watcher.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, widen(main_caption));
+    EXPECT_EQ(seen[0].text, widen(failure.message()));
+    EXPECT_EQ(seen[0].owner, hwnd_);
+    EXPECT_EQ(seen[0].buttons, 1);
+    EXPECT_TRUE(seen[0].has_ok);
+    EXPECT_TRUE(seen[0].stop_icon);
+}
+
+// A job still running at the end of the program: nothing it does shows.
+TEST_F(WindowForJobsTest, OnceTheWindowIsGoneJobsSeeEmptyBoxesAndShowNothing) {
+    write_property(hwnd_, ControlId::path_box, property::content, std::string("C:\\a.txt"));
+    BoxWatcher watcher;
+    DestroyWindow(hwnd_);
+    std::string path = "?", count = "?";
+    on_worker([&] {
+        path = jobs_->read_path();
+        count = jobs_->read_line_count();
+        jobs_->set_button_enabled(SplitMethod::whole_file, true);
+        jobs_->report_failure({"无法读取文件：", "C:\\a.txt", "x"});
+    });
+    run_posted();
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(count, "");
+    EXPECT_TRUE(watcher.seen().empty()) << "a box showed";
+}
+
+}  // namespace
+}  // namespace cjb::shell

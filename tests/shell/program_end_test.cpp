@@ -1,0 +1,171 @@
+// The end of the program is bounded: closing the window ends the process
+// within two seconds even while a split job is stuck in a write that never
+// returns, and the parts written before it stay.
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <mutex>
+#include <thread>
+
+#include "services/codepage.hpp"
+#include "services/files_testing.hpp"
+#include "shell/application.hpp"
+#include "shell/handles.hpp"
+#include "tests/shell/shell_test_support.hpp"
+
+namespace cjb::shell {
+namespace {
+
+using ::testing::ExitedWithCode;
+using ::testing::HasSubstr;
+
+constexpr DWORD kEndBoundMs = 2000;
+constexpr DWORD kSetUpMs = 30000;
+
+// A write that never returns, as on a network share that has stopped
+// answering: from the moment this is made, the first write into a second
+// file (part 2 of the job; part 1 is then whole and closed) blocks for ever.
+// The job that makes it neither ends nor sees the program's request to stop.
+class StuckWrite {
+public:
+    StuckWrite() {
+        cjb::testing::set_file_call_hook([this](cjb::testing::FileCall call, const File& file) {
+            if (call != cjb::testing::FileCall::write) return std::int64_t{0};
+            {
+                std::lock_guard lock(mutex_);
+                if (first_.empty()) first_ = file.path();
+                if (file.path() == first_) return std::int64_t{0};
+            }
+            SetEvent(stuck_.get());
+            WaitForSingleObject(never_.get(), INFINITE);
+            return std::int64_t{0};
+        });
+    }
+
+    StuckWrite(const StuckWrite&) = delete;
+    StuckWrite& operator=(const StuckWrite&) = delete;
+
+    // True once a write is stuck, within `timeout_ms`.
+    bool wait_until_stuck(DWORD timeout_ms) const {
+        return WaitForSingleObject(stuck_.get(), timeout_ms) == WAIT_OBJECT_0;
+    }
+
+private:
+    std::mutex mutex_;
+    std::string first_;  // the path of the first file written, under mutex_
+    UniqueKernelHandle stuck_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    UniqueKernelHandle never_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+};
+
+// The test's folder: one fixed name, so that the death test's child process,
+// which runs this test again, finds the same input and leaves its parts
+// where the parent process looks for them. Made afresh, removed at the end.
+class EndTestFolder {
+public:
+    EndTestFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+        std::filesystem::create_directories(root_);
+    }
+    ~EndTestFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    EndTestFolder(const EndTestFolder&) = delete;
+    EndTestFolder& operator=(const EndTestFolder&) = delete;
+
+    std::filesystem::path path(const wchar_t* name) const { return root_ / name; }
+
+    void write(const wchar_t* name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    std::string read(const wchar_t* name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    std::filesystem::path root_ = std::filesystem::temp_directory_path() / L"cjb-shell-end-test";
+};
+
+// Lines "line 1" to "line <count>", each with CR LF.
+std::string numbered_lines(int from, int to) {
+    std::string text;
+    for (int i = from; i <= to; ++i) text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+// Returns when this process has run for `bound_ms` without ending. Time in
+// which the whole process stood still is not counted: a wait of 50 ms that
+// came back much later means the machine or the wine server held every
+// thread, the program's included (seen right after tests that write
+// gigabytes). Each wait counts for 100 ms at most.
+void wait_for_own_time(DWORD bound_ms) {
+    constexpr DWORD kSliceMs = 50;
+    ULONGLONG counted = 0;
+    while (counted < bound_ms) {
+        const ULONGLONG start = GetTickCount64();
+        WaitForSingleObject(GetCurrentProcess(), kSliceMs);  // ends only with the process
+        counted += std::min<ULONGLONG>(GetTickCount64() - start, 2 * kSliceMs);
+    }
+}
+
+// What the user does, from a thread of the program's process: types the
+// input's path and a line count, clicks 分隔(方法二), and once the job is stuck
+// closes the window with its close box. Reports on standard error; ends the
+// process with exit code 3 when the program has not ended `kEndBoundMs`
+// after the close.
+void close_while_stuck(const StuckWrite& stuck, const std::wstring& input) {
+    HWND window = nullptr;
+    for (DWORD waited = 0; !window && waited < kSetUpMs; waited += 10) {
+        window = tests::main_window_of_this_process();
+        if (!window) Sleep(10);
+    }
+    if (!window) {
+        std::fputs("no main window\n", stderr);
+        ExitProcess(2);
+    }
+    const auto type = [&](ControlId id, const std::wstring& text) {
+        SendMessageW(GetDlgItem(window, static_cast<int>(id)), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(text.c_str()));
+    };
+    type(ControlId::path_box, input);
+    type(ControlId::line_count_box, L"10");
+    PostMessageW(GetDlgItem(window, static_cast<int>(ControlId::split_button2)), BM_CLICK, 0, 0);
+    if (!stuck.wait_until_stuck(kSetUpMs)) {
+        std::fputs("the job never got stuck\n", stderr);
+        ExitProcess(2);
+    }
+    std::fputs("a job is stuck in a write; closing the window\n", stderr);
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    wait_for_own_time(kEndBoundMs);
+    std::fprintf(stderr, "still running %lu ms after the close\n", kEndBoundMs);
+    ExitProcess(3);
+}
+
+TEST(ProgramEndDeathTest, ClosingEndsTheProcessInTimeWhileAJobIsStuckInAWrite) {
+    const EndTestFolder folder;
+    folder.write(L"input.txt", numbered_lines(1, 30));
+    const std::wstring input = folder.path(L"input.txt").wstring();
+    EXPECT_EXIT(
+        {
+            const StuckWrite stuck;
+            std::thread([&stuck, input] { close_while_stuck(stuck, input); }).detach();
+            run_program(GetModuleHandleW(nullptr));
+        },
+        ExitedWithCode(0), HasSubstr("a job is stuck in a write; closing the window"));
+    EXPECT_EQ(folder.read(L"input—1.txt"), numbered_lines(1, 10)) << "part 1 is not whole";
+}
+
+}  // namespace
+}  // namespace cjb::shell

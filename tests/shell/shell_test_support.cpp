@@ -1,0 +1,173 @@
+#include "tests/shell/shell_test_support.hpp"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "services/codepage.hpp"
+
+namespace cjb::shell::tests {
+
+bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return true;
+}
+
+void on_worker(const std::function<void()>& work) {
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        work();
+        finished = true;
+    });
+    const bool in_time = pump_until([&] { return finished.load(); });
+    worker.join();
+    ASSERT_TRUE(in_time) << "the worker did not finish";
+}
+
+bool on_worker_unanswered(const std::function<void()>& work, std::chrono::milliseconds timeout) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool finished = false;
+    std::thread worker([&] {
+        work();
+        std::lock_guard lock(mutex);
+        finished = true;
+        changed.notify_all();
+    });
+    bool in_time = false;
+    {
+        std::unique_lock lock(mutex);
+        in_time = changed.wait_for(lock, timeout, [&] { return finished; });
+    }
+    if (!in_time && !pump_until([&] {
+            std::lock_guard lock(mutex);
+            return finished;
+        })) {
+        std::fputs("a worker never finished\n", stderr);
+        std::_Exit(3);  // what it uses is on this thread's stack
+    }
+    worker.join();
+    return in_time;
+}
+
+HWND main_window_of_this_process() {
+    struct Search {
+        std::wstring caption = widen(main_caption);
+        HWND found = nullptr;
+    } search;
+    EnumWindows(
+        [](HWND window, LPARAM lparam) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lparam);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t text[64] = {};
+            GetWindowTextW(window, text, 64);
+            if (process == GetCurrentProcessId() && s->caption == text && IsWindowVisible(window)) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void WindowTest::SetUp() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    tasks_ = UiTasks::open(instance);
+    ASSERT_TRUE(tasks_) << "no UI-task channel";
+    window_ = MainWindow::create(instance, nullptr);
+    ASSERT_TRUE(window_) << "no window: is DISPLAY set?";
+    window_->show();
+    hwnd_ = window_->handle();
+    records_.emplace(window_->layout());
+    access_.emplace(*tasks_, *window_);
+    registration_.emplace(hwnd_, *records_, *access_);
+}
+
+namespace {
+
+// The message boxes (dialog class) of this process that are showing.
+std::vector<HWND> boxes_of_this_process() {
+    std::vector<HWND> boxes;
+    EnumWindows(
+        [](HWND window, LPARAM lparam) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t cls[32] = {};
+            GetClassNameW(window, cls, 32);
+            if (process == GetCurrentProcessId() && std::wstring(cls) == L"#32770" &&
+                IsWindowVisible(window)) {
+                reinterpret_cast<std::vector<HWND>*>(lparam)->push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+SeenBox describe(HWND box) {
+    SeenBox seen;
+    wchar_t text[512] = {};
+    GetWindowTextW(box, text, 512);
+    seen.title = text;
+    text[0] = L'\0';
+    GetDlgItemTextW(box, 0xFFFF, text, 512);
+    seen.text = text;
+    seen.owner = GetWindow(box, GW_OWNER);
+    seen.has_ok = GetDlgItem(box, IDOK) != nullptr;
+    const LRESULT stop = reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_HAND));
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        wchar_t cls[32] = {};
+        GetClassNameW(c, cls, 32);
+        if (std::wstring(cls) == L"Button") ++seen.buttons;
+        if (std::wstring(cls) == L"Static" && SendMessageW(c, STM_GETICON, 0, 0) == stop) {
+            seen.stop_icon = true;
+        }
+    }
+    return seen;
+}
+
+}  // namespace
+
+BoxWatcher::BoxWatcher() : thread_([this] { watch(); }) {}
+
+BoxWatcher::~BoxWatcher() {
+    stop_ = true;
+    thread_.join();
+}
+
+std::vector<SeenBox> BoxWatcher::seen() const {
+    std::lock_guard lock(mutex_);
+    return seen_;
+}
+
+void BoxWatcher::watch() {
+    std::vector<HWND> closing;
+    while (!stop_) {
+        for (HWND box : boxes_of_this_process()) {
+            if (std::find(closing.begin(), closing.end(), box) != closing.end()) continue;
+            SeenBox seen = describe(box);
+            {
+                std::lock_guard lock(mutex_);
+                seen_.push_back(std::move(seen));
+            }
+            closing.push_back(box);
+            PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        }
+        Sleep(5);
+    }
+}
+
+}  // namespace cjb::shell::tests

@@ -1,0 +1,92 @@
+// What the window tests share: a message pump with a time-out, work on a
+// worker thread while this thread answers the window, the main window built
+// as the program builds it, and a watcher that notes and closes the message
+// boxes this process shows.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/control_access.hpp"
+#include "shell/control_records.hpp"
+#include "shell/main_window.hpp"
+#include "shell/properties.hpp"
+#include "shell/ui_tasks.hpp"
+
+namespace cjb::shell::tests {
+
+// Runs this thread's messages until `done` holds; false after `timeout`.
+bool pump_until(const std::function<bool()>& done,
+                std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// Runs `work` on a worker thread while this thread answers the window's
+// messages, as the program's main thread does while a split job runs.
+void on_worker(const std::function<void()>& work);
+
+// Runs `work` on a worker thread while this thread answers nothing: true
+// when it finished within `timeout`. Otherwise this thread then answers the
+// window until the worker has finished (30 s at most, or the test program
+// ends), and returns false.
+bool on_worker_unanswered(const std::function<void()>& work, std::chrono::milliseconds timeout);
+
+// The visible main window of this process, found by its caption; null when
+// there is none.
+HWND main_window_of_this_process();
+
+// The main window with the parts that reach it from other threads, built on
+// the test's thread as the program builds them: the UI-task channel, the
+// control records, typed access and the property layer's registration.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    std::unique_ptr<UiTasks> tasks_;
+    std::unique_ptr<MainWindow> window_;
+    std::optional<ControlRecords> records_;
+    std::optional<ControlAccess> access_;
+    std::optional<PropertyRegistration> registration_;
+    HWND hwnd_ = nullptr;
+};
+
+// A message box as the user met it.
+struct SeenBox {
+    std::wstring title;
+    std::wstring text;
+    HWND owner = nullptr;
+    int buttons = 0;
+    bool has_ok = false;
+    bool stop_icon = false;
+};
+
+// Watches on a thread of its own for the message boxes of this process,
+// notes each and closes it with OK, until it is destroyed.
+class BoxWatcher {
+public:
+    BoxWatcher();
+    ~BoxWatcher();
+    BoxWatcher(const BoxWatcher&) = delete;
+    BoxWatcher& operator=(const BoxWatcher&) = delete;
+
+    std::vector<SeenBox> seen() const;
+
+private:
+    void watch();
+
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<SeenBox> seen_;  // under mutex_
+    std::thread thread_;
+};
+
+}  // namespace cjb::shell::tests
