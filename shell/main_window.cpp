@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <optional>
+
 #include "services/codepage.hpp"
 #include "shell/dpi.hpp"
 #include "shell/label.hpp"
@@ -25,6 +27,20 @@ int edit_height_for(HFONT font, UINT dpi) {
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     return size.cy + 2 * system_metric(SM_CYEDGE, dpi);
+}
+
+// The full path of the first file or folder of a drop; nullopt when it holds
+// none. The drop's memory is given back either way.
+std::optional<std::wstring> first_dropped_path(HDROP drop) {
+    std::optional<std::wstring> path;
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+        const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+        std::wstring text(length + 1, L'\0');
+        text.resize(DragQueryFileW(drop, 0, text.data(), length + 1));
+        if (!text.empty()) path = std::move(text);
+    }
+    DragFinish(drop);
+    return path;
 }
 
 HWND create_control(HWND parent, HINSTANCE instance, const ControlDescription& d,
@@ -76,7 +92,10 @@ std::unique_ptr<MainWindow> MainWindow::create(HINSTANCE instance, HWND owner) {
     const int top = (GetSystemMetrics(SM_CYSCREEN) - main_height) / 2;
     // WS_EX_APPWINDOW: the window is owned by an invisible tool window, and
     // without it would have no taskbar button to come back to when minimised.
-    HWND window = CreateWindowExW(WS_EX_APPWINDOW, kMainClass, widen(main_caption).c_str(),
+    // WS_EX_ACCEPTFILES: files dropped anywhere on it, on its controls too,
+    // come to it.
+    HWND window = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_ACCEPTFILES, kMainClass,
+                                  widen(main_caption).c_str(),
                                   WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, left,
                                   top, main_width, main_height, owner, nullptr, instance,
                                   self.get());
@@ -93,6 +112,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::set_click_handler(ControlId id, std::function<void()> handler) {
     click_handlers_[index_of(id)] = std::move(handler);
+}
+
+void MainWindow::set_drop_handler(std::function<void(std::wstring_view)> handler) {
+    drop_handler_ = std::move(handler);
 }
 
 LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -123,6 +146,9 @@ LRESULT MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case kGetDpiScaledSize:
             return on_get_dpi_scaled_size(static_cast<UINT>(wparam),
                                           *reinterpret_cast<SIZE*>(lparam));
+        case WM_DROPFILES:
+            on_drop_files(reinterpret_cast<HDROP>(wparam));
+            return 0;
         case WM_NCDESTROY: {
             HWND window = window_;
             on_destroy();
@@ -231,6 +257,12 @@ bool MainWindow::on_get_dpi_scaled_size(UINT dpi, SIZE& size) const {
     return true;
 }
 
+void MainWindow::on_drop_files(HDROP drop) {
+    const std::optional<std::wstring> path = first_dropped_path(drop);
+    if (!path || !window_ || !IsWindowEnabled(window_) || !drop_handler_) return;
+    drop_handler_(*path);
+}
+
 void MainWindow::release_icons() {
     large_icon_.reset();
     small_icon_.reset();
@@ -335,9 +367,12 @@ bool MainWindow::enable_control(ControlId id, bool enabled) {
     return true;
 }
 
-void MainWindow::show_failure_box(std::string_view text) {
+void MainWindow::show_failure_box(std::string_view text) { show_failure_box(widen(text)); }
+
+void MainWindow::show_failure_box(std::wstring_view text) {
     if (!window_) return;
-    MessageBoxW(window_, widen(text).c_str(), widen(main_caption).c_str(), MB_ICONHAND | MB_OK);
+    MessageBoxW(window_, std::wstring(text).c_str(), widen(main_caption).c_str(),
+                MB_ICONHAND | MB_OK);
 }
 
 bool MainWindow::place_control(ControlId id, const ControlRect& design) {

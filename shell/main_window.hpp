@@ -1,16 +1,20 @@
 // The main window: built from its description, it lays out its controls for
 // the display's scale (dpi.hpp) and again when that changes, keeps track of
-// the focus, and routes each message to a named handler.
+// the focus, takes files dropped on it, and routes each message to a named
+// handler.
 // Everything here runs on the window's own thread; other threads reach the
 // window through the UI-task channel (ui_tasks.hpp, control_access.hpp).
 #pragma once
 
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 #include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "shell/controls.hpp"
@@ -64,12 +68,18 @@ public:
     // caption, with the stop icon and OK, and waits for the user. Nothing is
     // shown once the window is gone.
     void show_failure_box(std::string_view text);
+    // The same for a text in UTF-16: one that GBK cannot hold.
+    void show_failure_box(std::wstring_view text);
 
     // Moves a control to `design`, a place in the description's pixels, which
     // the window scales to its DPI now and whenever that changes. False once
     // the window is gone.
     bool place_control(ControlId id, const ControlRect& design);
 
+    // What a drop of files on the window does: the handler gets the full path
+    // of the first file or folder dropped. A drop while the window is greyed
+    // (a dialog or a box of it is open) is not taken.
+    void set_drop_handler(std::function<void(std::wstring_view path)> handler);
 
     // Key handling before a key message is dispatched: Esc closes the window,
     // Tab and Shift+Tab move the focus. Returns true when it took the message.
@@ -86,6 +96,7 @@ private:
     void on_destroy();
     void on_dpi_changed(UINT dpi, const RECT& suggested);
     bool on_get_dpi_scaled_size(UINT dpi, SIZE& size) const;
+    void on_drop_files(HDROP drop);
     void move_focus(bool backward);
     // The outer size of the window at `dpi`: its client area at 96 DPI scaled.
     SIZE outer_size_at(UINT dpi) const;
@@ -103,6 +114,7 @@ private:
     SIZE design_client_{};             // the client area's size at 96 DPI
     UniqueFont font_;
     std::array<std::function<void()>, kControls.size()> click_handlers_{};
+    std::function<void(std::wstring_view)> drop_handler_;
     HWND focus_before_deactivation_ = nullptr;
     HWND focus_parked_from_ = nullptr;  // a greyed control that had the focus
     UniqueIcon large_icon_;

@@ -29,6 +29,7 @@
 #include "tests/e2e/chooser.hpp"
 #include "tests/e2e/session.hpp"
 #include "tests/e2e/splitting.hpp"
+#include "tests/e2e/start_paths.hpp"
 
 namespace cjb::e2e {
 namespace {
@@ -473,6 +474,7 @@ int main() {
     check_window(report, *options);
     check_keys(report, *options);
     check_chooser(report, *options);
+    check_start_paths(report, *options);
     check_splitting(report, *options);
     for (const auto& c : close_cases) check_close(report, *options, c);
     say(report.failures() == 0 ? "all checks passed"

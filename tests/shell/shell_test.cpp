@@ -175,7 +175,7 @@ TEST(ProgramDeathTest, WorkerFailureEndsTheProcessThroughTheMainThread) {
                 for (int i = 0; i < 3000 && !main_window_of_this_process(); ++i) Sleep(10);
                 fatal_failure("worker failed");
             }).detach();
-            run_program(GetModuleHandleW(nullptr));
+            run_program(GetModuleHandleW(nullptr), std::nullopt);
         },
         ExitedWithCode(testing::kFatalExitStatus), HasSubstr("错误信息：worker failed"));
 }
