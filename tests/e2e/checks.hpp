@@ -54,6 +54,7 @@ private:
 struct Options {
     std::wstring program;
     std::wstring shot_folder;  // empty: no screenshots
+    UINT dpi = 96;             // the display's DPI that the run is for
 };
 
 inline int id_of(shell::ControlId id) {
