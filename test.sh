@@ -6,9 +6,10 @@
 #   3. the same under ThreadSanitizer (all but the huge-file and death tests);
 #   4. each fuzz target for a few seconds (scripts/fuzz.sh, clang's libFuzzer);
 #   5. the Windows build (mingw-w64), its unit and window tests under wine on
-#      a virtual display;
+#      a virtual display, the window tests again on a display at 150 %;
 #   6. end to end: the real program driven under wine, in a Chinese and an
-#      English locale, with a screenshot of each under build/windows/screenshots/.
+#      English locale, and its window on a display at 150 % in each, with
+#      screenshots under build/windows/screenshots/.
 # Installs what is missing from Debian's packages first. The huge-file tests
 # need about 10 GiB free in the temporary folder (they skip, saying so, when
 # it is not there) and remove their files at the end.
@@ -70,9 +71,9 @@ if build windows; then
   source scripts/wine-env.sh
   trap cjb_stop_wine EXIT
   cjb_start_xvfb && cjb_use_prefix zh || { echo "no wine environment"; exit 1; }
-  phase "Under wine: unit and window tests (zh_CN)"
+  phase "Under wine: unit and window tests (zh_CN; window tests also at 144 DPI, zh_CN and en_US)"
   LANG=$CJB_LANG run_ctest --preset windows -LE e2e
-  phase "End to end under wine (zh_CN, en_US)"
+  phase "End to end under wine (zh_CN, en_US; each also at 144 DPI)"
   LANG=$CJB_LANG run_ctest --preset windows -L e2e
 else
   status=1

@@ -2,7 +2,9 @@
 # made for this program (one per locale, inside the build tree).
 #
 #   cjb_start_xvfb             start a virtual display of 1024 x 768, export DISPLAY
-#   cjb_use_prefix zh|en       prepare and select build/wine-<locale>, start its server
+#   cjb_use_prefix PREFIX      prepare and select build/wine-PREFIX, start its server;
+#                              PREFIX is a locale, zh or en, for a display of 96 DPI,
+#                              or zh-144 or en-144 for the same locale at 150 %
 #   cjb_wine ARGS...           run wine in the selected prefix and locale
 #   cjb_stop_wine              stop the servers and the display started here
 #
@@ -43,34 +45,63 @@ cjb_wine() {
   LANG="$CJB_LANG" LC_ALL="$CJB_LANG" wine "$@"
 }
 
+# Prepares build/wine-PREFIX once. A locale's prefix is made new; its
+# 144-DPI variant is a copy of it (made first when missing) in which the
+# display's scale is set to 150 % (LogPixels 144), a setting that stays in
+# the prefix and takes effect when its server starts again.
+cjb_prepare_prefix() {
+  local name="$1"
+  local WINEPREFIX="${CJB_WINE_DIR:-$CJB_ROOT/build}/wine-$name"
+  export WINEPREFIX
+  [ -e "$WINEPREFIX/.cjb-ready" ] && return 0
+  echo "Preparing the wine prefix $WINEPREFIX ($CJB_LANG)..."
+  case "$name" in
+    *-144)
+      cjb_prepare_prefix "${name%-144}" || return 1
+      local from="${WINEPREFIX%-144}"
+      {
+        rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX" || return 1
+        # The locale's prefix may be in use: what its programs have left in
+        # the temporary folders is not copied.
+        tar -C "$from" --exclude=./.cjb-ready --exclude='./drive_c/users/*/Temp/*' -cf - . |
+          tar -C "$WINEPREFIX" -xf - || return 1
+        cjb_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f
+        wineserver -w
+      } >/dev/null 2>&1 </dev/null
+      ;;
+    *)
+      {
+        rm -rf "$WINEPREFIX"
+        LANG="$CJB_LANG" LC_ALL="$CJB_LANG" wineboot -i
+        wineserver -w
+        # No crash dialog waiting for a click; wine draws the frames itself, so
+        # closing a window does not wait for a window manager.
+        cjb_wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+        cjb_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+        cjb_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f
+        # The default UI fonts have no Chinese glyphs: link a CJK font to them.
+        for face in Tahoma 'MS Shell Dlg' 'MS Shell Dlg 2' 'Microsoft Sans Serif' 'Segoe UI' 'SimSun'; do
+          cjb_wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+            /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f
+        done
+        wineserver -w
+      } >/dev/null 2>&1 </dev/null
+      ;;
+  esac
+  touch "$WINEPREFIX/.cjb-ready"
+}
+
 cjb_use_prefix() {
-  local locale="$1"
-  case "$locale" in
-    zh) CJB_LANG=zh_CN.UTF-8 ;;
-    en) CJB_LANG=en_US.UTF-8 ;;
-    *) echo "unknown locale $locale" >&2; return 2 ;;
+  local name="$1"
+  case "$name" in
+    zh | zh-144) CJB_LANG=zh_CN.UTF-8 ;;
+    en | en-144) CJB_LANG=en_US.UTF-8 ;;
+    *) echo "unknown locale $name" >&2; return 2 ;;
   esac
   export CJB_LANG
-  export WINEPREFIX="${CJB_WINE_DIR:-$CJB_ROOT/build}/wine-$locale"
   cjb_make_locales
-  [ -e "$WINEPREFIX/.cjb-ready" ] || echo "Preparing the wine prefix $WINEPREFIX ($CJB_LANG)..."
-  if [ ! -e "$WINEPREFIX/.cjb-ready" ]; then
-    rm -rf "$WINEPREFIX"
-    LANG="$CJB_LANG" LC_ALL="$CJB_LANG" wineboot -i >/dev/null 2>&1 </dev/null
-    wineserver -w
-    # No crash dialog waiting for a click; wine draws the frames itself, so
-    # closing a window does not wait for a window manager.
-    cjb_wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
-    cjb_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
-    cjb_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f
-    # The default UI fonts have no Chinese glyphs: link a CJK font to them.
-    for face in Tahoma 'MS Shell Dlg' 'MS Shell Dlg 2' 'Microsoft Sans Serif' 'Segoe UI' 'SimSun'; do
-      cjb_wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-        /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f
-    done
-    wineserver -w
-    touch "$WINEPREFIX/.cjb-ready"
-  fi >/dev/null 2>&1 </dev/null
+  cjb_prepare_prefix "$name" || return 1
+  export WINEPREFIX="${CJB_WINE_DIR:-$CJB_ROOT/build}/wine-$name"
   # A persistent, warm server: later starts are fast, and background services
   # do not hold the standard error of whoever reads it.
   wineserver -p 2>/dev/null || true  # exits 2 when a server already runs

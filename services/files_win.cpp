@@ -1,6 +1,9 @@
 // The platform under the file services, on Windows: the file API
 // with its own sharing rules, which hold between processes too. Paths are
-// converted from code page 936 to UTF-16 for the W functions.
+// converted from code page 936 to UTF-16 for the W functions, and a path
+// whose full form is beyond the classic limit is given in its extended-length
+// form (long_paths.hpp), so that inputs and parts in deep folders work on
+// every Windows, whatever its long-path setting.
 #include <windows.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 
 #include "services/codepage.hpp"
 #include "services/file.hpp"
+#include "services/long_paths.hpp"
 #include "services/platform_file.hpp"
 
 namespace cjb::detail {
@@ -22,6 +26,27 @@ OVERLAPPED at_offset(std::int64_t offset) {
     where.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
     where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
     return where;
+}
+
+// `path` (GBK) as the W file functions take it: as given when its full form
+// fits the classic limit, else that full form in its extended-length form.
+// The full form is the system's own (GetFullPathNameW against the current
+// folder: '/' made '\', "." and ".." resolved), as the W function would
+// make it. A path the system cannot make full is given as it is, to fail
+// there with the system's reason.
+std::wstring path_for_system(std::string_view path) {
+    std::wstring wide = widen(path);
+    if (wide.empty()) return wide;
+    std::wstring full(classic_path_limit, L'\0');
+    DWORD n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n >= full.size()) {  // too small: n is the size needed, NUL included
+        full.resize(n);
+        n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    if (n == 0 || n >= full.size()) return wide;
+    full.resize(n);
+    if (full.size() < classic_path_limit) return wide;
+    return extended_length_path(full);
 }
 
 }  // namespace
@@ -53,7 +78,7 @@ std::unique_ptr<PlatformFile> PlatformFile::open(std::string_view path, const Op
     // Child processes may inherit the handle.
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
 
-    const std::wstring wide = widen(path);
+    const std::wstring wide = path_for_system(path);
     impl->handle = CreateFileW(wide.c_str(), access, share, &inheritable, disposition,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (impl->handle == INVALID_HANDLE_VALUE) {
@@ -178,7 +203,8 @@ bool PlatformFile::close(SystemErrorCode& error) {
 }
 
 bool path_exists(std::string_view pattern) {
-    const std::wstring wide = widen(pattern);
+    // Wildcards in the last part keep their meaning in the extended-length form.
+    const std::wstring wide = path_for_system(pattern);
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW(wide.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return false;

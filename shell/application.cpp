@@ -15,6 +15,7 @@
 #include "shell/control_records.hpp"
 #include "shell/file_chooser.hpp"
 #include "shell/handles.hpp"
+#include "shell/incoming_paths.hpp"
 #include "shell/properties.hpp"
 #include "shell/split_buttons.hpp"
 #include "shell/ui_tasks.hpp"
@@ -149,7 +150,7 @@ void run_message_loop(MainWindow& window) {
     }
 }
 
-void run_program(HINSTANCE instance) {
+void run_program(HINSTANCE instance, const std::optional<std::wstring>& start_path) {
     Program program;  // never destroyed: the process ends in finish()
     program.ole_ready = SUCCEEDED(OleInitialize(nullptr));
     enter_program_folder();
@@ -168,7 +169,9 @@ void run_program(HINSTANCE instance) {
                                  [&window, &records] { on_browse(window, records); });
         wire_split_buttons(window, program.runner,
                            make_window_for_jobs(*program.tasks, window, access, records));
+        accept_dropped_files(window);
         window.show();
+        if (start_path) take_path(window, *start_path);
         run_message_loop(window);
     }
     finish(program);

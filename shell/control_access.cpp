@@ -61,9 +61,9 @@ bool ControlAccess::set_visible(ControlId id, bool visible) const {
 }
 
 bool ControlAccess::place(ControlId id, const ControlRect& rect) const {
-    return on_control(id, [&](HWND control) {
-        MoveWindow(control, rect.left, rect.top, rect.width, rect.height, TRUE);
-    });
+    bool done = false;
+    tasks_.send([&] { done = window_.place_control(id, rect); });
+    return done;
 }
 
 }  // namespace cjb::shell

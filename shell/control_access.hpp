@@ -42,8 +42,9 @@ public:
     // when the window is gone.
     bool set_visible(ControlId id, bool visible) const;
 
-    // Moves the control to `rect` of the client area. False when the window
-    // is gone.
+    // Moves the control to `rect` of the client area, in the description's
+    // pixels (96 DPI), which the window scales to its own DPI. False when the
+    // window is gone.
     bool place(ControlId id, const ControlRect& rect) const;
 
 private:

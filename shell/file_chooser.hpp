@@ -1,19 +1,32 @@
 // Choosing the input file in the system's file-open dialog.
 #pragma once
 
+#include <string>
+
 #include "shell/control_records.hpp"
 #include "shell/main_window.hpp"
 
 namespace cjb::shell {
 
 // The browse button's handler: shows the dialog of the holder 通用对话框1
-// and, when a file was chosen, puts its full path into the path box.
+// and, when a file was chosen, puts its full path into the path box. A path
+// that GBK cannot write is refused with a box that says so
+// (incoming_paths.hpp).
 void on_browse(MainWindow& window, ControlRecords& records);
 
+// What the dialog gave.
+struct DialogResult {
+    // A file was chosen: the holder's file name is now its full path.
+    bool chosen = false;
+    // The full path chosen when it has a character that GBK cannot hold;
+    // nothing has changed then.
+    std::wstring unwritable;
+};
+
 // Shows the dialog of the holder's dialog type and waits for the user.
-// True when a file was chosen: the holder's file name is then its full path.
-// False when the dialog was cancelled or failed, or the path has no GBK form
-// within 259 bytes; nothing has changed then.
-bool show_dialog(MainWindow& window, ControlRecords& records);
+// Nothing is chosen, and nothing changes, when the dialog was cancelled or
+// failed, the path has no GBK form (given back as `unwritable`), or its GBK
+// form is longer than 259 bytes.
+DialogResult show_dialog(MainWindow& window, ControlRecords& records);
 
 }  // namespace cjb::shell

@@ -36,9 +36,11 @@ private:
 inline void destroy_window(HWND window) { ::DestroyWindow(window); }
 inline void destroy_icon(HICON icon) { ::DestroyIcon(icon); }
 inline void close_handle(HANDLE handle) { ::CloseHandle(handle); }
+inline void delete_font(HFONT font) { ::DeleteObject(font); }
 
 using UniqueWindow = UniqueHandle<HWND, destroy_window>;
 using UniqueIcon = UniqueHandle<HICON, destroy_icon>;
+using UniqueFont = UniqueHandle<HFONT, delete_font>;
 // A kernel object: a thread, an event. Not for INVALID_HANDLE_VALUE results.
 using UniqueKernelHandle = UniqueHandle<HANDLE, close_handle>;
 

@@ -2,7 +2,10 @@
 
 #include <windowsx.h>
 
+#include <optional>
+
 #include "services/codepage.hpp"
+#include "shell/dpi.hpp"
 #include "shell/label.hpp"
 
 namespace cjb::shell {
@@ -10,18 +13,34 @@ namespace {
 
 constexpr wchar_t kMainClass[] = L"CjbMainWindow";
 
-HFONT gui_font() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+// WM_GETDPISCALEDSIZE: Windows 10 1703 and later ask it before a change of
+// DPI. Newer than the systems the headers are set to.
+constexpr UINT kGetDpiScaledSize = 0x02E4;
 
-// The height an edit box needs to show a line of text in `font`: the height
-// of a Chinese character plus the sunken edge above and below it.
-int edit_height_for(HFONT font) {
+// The height an edit box needs to show a line of text in `font` at `dpi`:
+// the height of a Chinese character plus the sunken edge above and below it.
+int edit_height_for(HFONT font, UINT dpi) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     SIZE size{};
     GetTextExtentPoint32W(dc, L"吴", 1, &size);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return size.cy + 2 * GetSystemMetrics(SM_CYEDGE);
+    return size.cy + 2 * system_metric(SM_CYEDGE, dpi);
+}
+
+// The full path of the first file or folder of a drop; nullopt when it holds
+// none. The drop's memory is given back either way.
+std::optional<std::wstring> first_dropped_path(HDROP drop) {
+    std::optional<std::wstring> path;
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+        const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+        std::wstring text(length + 1, L'\0');
+        text.resize(DragQueryFileW(drop, 0, text.data(), length + 1));
+        if (!text.empty()) path = std::move(text);
+    }
+    DragFinish(drop);
+    return path;
 }
 
 HWND create_control(HWND parent, HINSTANCE instance, const ControlDescription& d,
@@ -67,12 +86,16 @@ bool MainWindow::register_class(HINSTANCE instance) {
 std::unique_ptr<MainWindow> MainWindow::create(HINSTANCE instance, HWND owner) {
     if (!register_class(instance) || !register_label_class(instance)) return nullptr;
     std::unique_ptr<MainWindow> self(new MainWindow());
-    // Centred on the whole screen, not the work area.
+    // Made where it goes at 96 DPI; once it knows the monitor it is on, it
+    // takes its size and place for that monitor's DPI (on_create).
     const int left = (GetSystemMetrics(SM_CXSCREEN) - main_width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - main_height) / 2;
     // WS_EX_APPWINDOW: the window is owned by an invisible tool window, and
     // without it would have no taskbar button to come back to when minimised.
-    HWND window = CreateWindowExW(WS_EX_APPWINDOW, kMainClass, widen(main_caption).c_str(),
+    // WS_EX_ACCEPTFILES: files dropped anywhere on it, on its controls too,
+    // come to it.
+    HWND window = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_ACCEPTFILES, kMainClass,
+                                  widen(main_caption).c_str(),
                                   WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, left,
                                   top, main_width, main_height, owner, nullptr, instance,
                                   self.get());
@@ -89,6 +112,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::set_click_handler(ControlId id, std::function<void()> handler) {
     click_handlers_[index_of(id)] = std::move(handler);
+}
+
+void MainWindow::set_drop_handler(std::function<void(std::wstring_view)> handler) {
+    drop_handler_ = std::move(handler);
 }
 
 LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -113,6 +140,15 @@ LRESULT MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_ACTIVATE:
             on_activate(LOWORD(wparam) != WA_INACTIVE);
             return 0;
+        case WM_DPICHANGED:
+            on_dpi_changed(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+            return 0;
+        case kGetDpiScaledSize:
+            return on_get_dpi_scaled_size(static_cast<UINT>(wparam),
+                                          *reinterpret_cast<SIZE*>(lparam));
+        case WM_DROPFILES:
+            on_drop_files(reinterpret_cast<HDROP>(wparam));
+            return 0;
         case WM_NCDESTROY: {
             HWND window = window_;
             on_destroy();
@@ -124,40 +160,107 @@ LRESULT MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
 
 bool MainWindow::on_create() {
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
-    const int edit_height = edit_height_for(gui_font());
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE));
+    const DWORD ex_style = static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE));
+    design_client_ = client_size({main_width, main_height}, style, ex_style, kDesignDpi);
+    dpi_ = dpi_of_window(window_);
+    font_.reset(create_gui_font(dpi_));
+    if (!font_) return false;
+    const int edit_height = unscaled_up(edit_height_for(font_.get(), dpi_), dpi_);
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const ControlDescription& d = kControls[i];
         layout_[i] = d.rect;
         if (d.kind == ControlKind::edit_box && layout_[i].height < edit_height) {
             layout_[i].height = edit_height;
         }
-        controls_[i] = create_control(window_, instance, d, layout_[i]);
+        controls_[i] = create_control(window_, instance, d, placed(i));
         if (!controls_[i]) return false;
         if (d.kind == ControlKind::edit_box) {
             SendMessageW(controls_[i], EM_LIMITTEXT, 0, 0);  // the platform's maximum
             SendMessageW(controls_[i], EM_SETSEL, 0, 0);
         }
     }
+    // Centred on the whole screen, not the work area.
+    const SIZE outer = outer_size_at(dpi_);
+    SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2, outer.cx, outer.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     alive_ = true;
     return true;
 }
 
-void MainWindow::show() {
-    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
-    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(gui_font()), FALSE);
+SIZE MainWindow::outer_size_at(UINT dpi) const {
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE));
+    const DWORD ex_style = static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE));
+    return outer_size({scaled(design_client_.cx, dpi), scaled(design_client_.cy, dpi)}, style,
+                      ex_style, dpi);
+}
+
+ControlRect MainWindow::placed(std::size_t i) const { return scaled(layout_[i], dpi_); }
+
+void MainWindow::apply_font_and_icons() {
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     for (HWND control : controls_) {
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(gui_font()), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
     }
-    large_icon_.reset(static_cast<HICON>(LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, 0)));
-    small_icon_.reset(static_cast<HICON>(LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 16, 16, 0)));
-    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_.get()));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
+    const auto load_icon = [&](int width_metric, int height_metric) {
+        return static_cast<HICON>(LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON,
+                                             system_metric(width_metric, dpi_),
+                                             system_metric(height_metric, dpi_), 0));
+    };
+    // The window lets go of the old icons before they are destroyed.
+    UniqueIcon large(load_icon(SM_CXICON, SM_CYICON));
+    UniqueIcon small(load_icon(SM_CXSMICON, SM_CYSMICON));
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large.get()));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    large_icon_ = std::move(large);
+    small_icon_ = std::move(small);
+}
+
+void MainWindow::show() {
+    apply_font_and_icons();
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         if (kControls[i].kind != ControlKind::dialog_holder) ShowWindow(controls_[i], SW_SHOWNA);
     }
     ShowWindow(window_, SW_SHOW);
     UpdateWindow(window_);
     SetFocus(control(kTabOrder.front()));
+}
+
+// The window has moved to a monitor of another scale, or the scale has
+// changed: everything is made again for the new DPI, and the window takes
+// the place the system suggests (its size there is the one this window gave
+// in WM_GETDPISCALEDSIZE, where the system asks).
+void MainWindow::on_dpi_changed(UINT dpi, const RECT& suggested) {
+    UniqueFont font(create_gui_font(dpi));
+    if (font) {
+        dpi_ = dpi;
+        for (std::size_t i = 0; i < kControls.size(); ++i) {
+            const ControlRect r = placed(i);
+            MoveWindow(controls_[i], r.left, r.top, r.width, r.height, FALSE);
+        }
+        // The controls let go of the old font before it is deleted.
+        std::swap(font_, font);
+        apply_font_and_icons();
+    }
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// Asked before a change of DPI: the window's outer size at the new DPI is
+// its client area scaled plus the frame at that DPI, which the system's own
+// guess (the whole window scaled) misses by a few pixels.
+bool MainWindow::on_get_dpi_scaled_size(UINT dpi, SIZE& size) const {
+    size = outer_size_at(dpi);
+    return true;
+}
+
+void MainWindow::on_drop_files(HDROP drop) {
+    const std::optional<std::wstring> path = first_dropped_path(drop);
+    if (!path || !window_ || !IsWindowEnabled(window_) || !drop_handler_) return;
+    drop_handler_(*path);
 }
 
 void MainWindow::release_icons() {
@@ -264,9 +367,21 @@ bool MainWindow::enable_control(ControlId id, bool enabled) {
     return true;
 }
 
-void MainWindow::show_failure_box(std::string_view text) {
+void MainWindow::show_failure_box(std::string_view text) { show_failure_box(widen(text)); }
+
+void MainWindow::show_failure_box(std::wstring_view text) {
     if (!window_) return;
-    MessageBoxW(window_, widen(text).c_str(), widen(main_caption).c_str(), MB_ICONHAND | MB_OK);
+    MessageBoxW(window_, std::wstring(text).c_str(), widen(main_caption).c_str(),
+                MB_ICONHAND | MB_OK);
+}
+
+bool MainWindow::place_control(ControlId id, const ControlRect& design) {
+    const std::size_t i = index_of(id);
+    layout_[i] = design;
+    if (!controls_[i]) return false;
+    const ControlRect r = placed(i);
+    MoveWindow(controls_[i], r.left, r.top, r.width, r.height, TRUE);
+    return true;
 }
 
 }  // namespace cjb::shell

@@ -1,15 +1,20 @@
-// The main window: built from its description, it lays out its controls,
-// keeps track of the focus, and routes each message to a named handler.
+// The main window: built from its description, it lays out its controls for
+// the display's scale (dpi.hpp) and again when that changes, keeps track of
+// the focus, takes files dropped on it, and routes each message to a named
+// handler.
 // Everything here runs on the window's own thread; other threads reach the
 // window through the UI-task channel (ui_tasks.hpp, control_access.hpp).
 #pragma once
 
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 #include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "shell/controls.hpp"
@@ -20,8 +25,9 @@ namespace cjb::shell {
 
 class MainWindow {
 public:
-    // Creates the window (hidden) and its controls, owned by `owner`. Returns
-    // null when the platform refuses to create it.
+    // Creates the window (hidden) and its controls, owned by `owner`, sized
+    // and laid out for the DPI of the monitor it is on and centred on the
+    // screen. Returns null when the platform refuses to create it.
     static std::unique_ptr<MainWindow> create(HINSTANCE instance, HWND owner);
     ~MainWindow();
 
@@ -42,9 +48,12 @@ public:
     HWND control(ControlId id) const { return controls_[index_of(id)]; }
     // True from creation until the window has been destroyed; any thread.
     bool alive() const { return alive_.load(); }
-    // Where the controls were put: the description's places, with the edit
-    // boxes made as tall as a line of the window's font needs.
+    // Where the controls are, in the description's pixels (96 DPI): the
+    // description's places, with the edit boxes made as tall as a line of the
+    // window's font needs, as the properties have moved them since.
     const ControlLayout& layout() const { return layout_; }
+    // The DPI the window is laid out for: the monitor's it is on.
+    UINT dpi() const { return dpi_; }
 
     // What a click on a button does; a button without a handler does nothing.
     void set_click_handler(ControlId id, std::function<void()> handler);
@@ -59,6 +68,18 @@ public:
     // caption, with the stop icon and OK, and waits for the user. Nothing is
     // shown once the window is gone.
     void show_failure_box(std::string_view text);
+    // The same for a text in UTF-16: one that GBK cannot hold.
+    void show_failure_box(std::wstring_view text);
+
+    // Moves a control to `design`, a place in the description's pixels, which
+    // the window scales to its DPI now and whenever that changes. False once
+    // the window is gone.
+    bool place_control(ControlId id, const ControlRect& design);
+
+    // What a drop of files on the window does: the handler gets the full path
+    // of the first file or folder dropped. A drop while the window is greyed
+    // (a dialog or a box of it is open) is not taken.
+    void set_drop_handler(std::function<void(std::wstring_view path)> handler);
 
     // Key handling before a key message is dispatched: Esc closes the window,
     // Tab and Shift+Tab move the focus. Returns true when it took the message.
@@ -73,14 +94,27 @@ private:
     void on_command(int id, int code);
     void on_activate(bool active);
     void on_destroy();
+    void on_dpi_changed(UINT dpi, const RECT& suggested);
+    bool on_get_dpi_scaled_size(UINT dpi, SIZE& size) const;
+    void on_drop_files(HDROP drop);
     void move_focus(bool backward);
+    // The outer size of the window at `dpi`: its client area at 96 DPI scaled.
+    SIZE outer_size_at(UINT dpi) const;
+    // Where control `i` goes at the window's DPI.
+    ControlRect placed(std::size_t i) const;
+    // Gives the window and its controls the font and the icons of its DPI.
+    void apply_font_and_icons();
 
     HWND window_ = nullptr;         // live handle, null once destroyed
     HWND handle_value_ = nullptr;   // the handle it had, kept for lookups
     std::atomic<bool> alive_{false};
     std::array<HWND, kControls.size()> controls_{};
-    ControlLayout layout_{};
+    ControlLayout layout_{};           // in the description's pixels
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    SIZE design_client_{};             // the client area's size at 96 DPI
+    UniqueFont font_;
     std::array<std::function<void()>, kControls.size()> click_handlers_{};
+    std::function<void(std::wstring_view)> drop_handler_;
     HWND focus_before_deactivation_ = nullptr;
     HWND focus_parked_from_ = nullptr;  // a greyed control that had the focus
     UniqueIcon large_icon_;

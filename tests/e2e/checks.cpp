@@ -102,9 +102,11 @@ bool back_to_main_window(Session& session) {
     }
 }
 
-std::optional<Session> start(Report& report, const Options& options, std::string_view name) {
+std::optional<Session> start(Report& report, const Options& options, std::string_view name,
+                             const std::vector<std::wstring>& arguments) {
     std::wstring error;
-    auto session = Session::start(options.program, from_gbk(shell::main_caption), error);
+    auto session =
+        Session::start(options.program, from_gbk(shell::main_caption), error, arguments);
     report.check(session.has_value(), std::string(name) + ": window appears", error);
     return session;
 }
@@ -125,6 +127,54 @@ void hold_for_screenshot(Report& report, const Options& options, std::string_vie
         wait_until([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; },
                    screenshot_timeout_ms),
         name + ": taken", L"no " + done + L" within the time-out");
+}
+
+std::wstring take_failure_box(Report& report, Session& session, const std::string& name) {
+    const HWND main = session.window();
+    std::vector<HWND> boxes;
+    const bool came = wait_until(
+        [&] { return (boxes = dialogs_owned_by(session, main)).size() == 1; }, dialog_timeout_ms);
+    const HWND box = came ? boxes.front() : nullptr;
+    std::wstring title;
+    int buttons = 0;
+    bool stop_icon = false;
+    std::wstring probe_error;
+    if (came) {
+        title = Session::text_of(box);
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            const std::wstring cls = class_of(child);
+            if (cls == L"Button") ++buttons;
+            if (cls == L"Static" && session.shows_stop_icon(child, probe_error) == true)
+                stop_icon = true;
+        }
+    }
+    const bool ok = came && title == from_gbk(shell::main_caption) && stop_icon && buttons == 1 &&
+                    GetDlgItem(box, IDOK);
+    report.check(ok, name + ": a box over the main window, titled with the caption, stop icon, OK",
+                 [&] {
+                     if (!came)
+                         return std::to_wstring(boxes.size()) + L" boxes owned by the window";
+                     return L"title " + quoted(title) +
+                            (stop_icon ? L"" : L", no stop icon " + probe_error) + L", " +
+                            std::to_wstring(buttons) + L" buttons" +
+                            (GetDlgItem(box, IDOK) ? L"" : L", none of them OK");
+                 });
+    if (!came) return {};
+    const std::wstring text = Session::text_of(GetDlgItem(box, 0xFFFF));
+    report.check(
+        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0) &&
+            wait_until([&] { return !IsWindow(box) && IsWindowEnabled(main); }, dialog_timeout_ms),
+        name + ": OK closes the box", L"still open, or the main window still disabled");
+    return text;
+}
+
+
+void check_unwritable_box(Report& report, Session& session, const std::string& name,
+                          const std::wstring& path) {
+    const std::wstring text = take_failure_box(report, session, name);
+    report.check(text.find(L"文件名中含有本程序无法处理的字符") != std::wstring::npos &&
+                     text.find(path) != std::wstring::npos,
+                 name + ": the box says the name cannot be handled and shows it", quoted(text));
 }
 
 }  // namespace cjb::e2e

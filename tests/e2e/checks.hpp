@@ -54,6 +54,7 @@ private:
 struct Options {
     std::wstring program;
     std::wstring shot_folder;  // empty: no screenshots
+    UINT dpi = 96;             // the display's DPI that the run is for
 };
 
 inline int id_of(shell::ControlId id) {
@@ -75,8 +76,22 @@ std::vector<HWND> dialogs_owned_by(const Session& session, HWND owner);
 // step starts from the main window alone. False when something stays.
 bool back_to_main_window(Session& session);
 
-// Starts the program and checks that its main window appears.
-std::optional<Session> start(Report& report, const Options& options, std::string_view name);
+// Starts the program, with these arguments, and checks that its main window
+// appears.
+std::optional<Session> start(Report& report, const Options& options, std::string_view name,
+                             const std::vector<std::wstring>& arguments = {});
+
+// The box that tells why a job stopped, or why a path was refused: a dialog
+// of the program owned by the main window, titled with its caption, with the
+// stop icon and one button, OK. Waits for it and checks it, then presses OK
+// and waits until it has gone and the main window is usable again. Returns
+// the box's text, empty when no box came.
+std::wstring take_failure_box(Report& report, Session& session, const std::string& name);
+
+// The box by which the program refuses a path that GBK cannot write (a
+// failure box as above): it says so and shows the path.
+void check_unwritable_box(Report& report, Session& session, const std::string& name,
+                          const std::wstring& path);
 
 // For a screenshot called shot: writes the screen rectangle as WxH+X+Y to
 // SHOT_FOLDER\<shot>.rect and waits until SHOT_FOLDER\<shot>.done exists, so

@@ -446,9 +446,10 @@ void check_first_opening(Report& report, Session& session, const Fixture& fixtur
 // Openings one after another: what each offers, and what its answer leaves.
 
 enum class Answer {
-    open,     // Open, with the file-name field as entered or as offered
-    cancel,   // Cancel
-    refused,  // Open, which the dialog refuses with a message; then Cancel
+    open,        // Open, with the file-name field as entered or as offered
+    cancel,      // Cancel
+    refused,     // Open, which the dialog refuses with a message; then Cancel
+    unwritable,  // Open on a name that GBK cannot write: the program refuses it with a box
 };
 
 // Paths are written as Fixture::expand reads them: "@\..." inside the data
@@ -473,8 +474,8 @@ const Opening openings[] = {
      Answer::refused, L"F:\\手输.txt"},
     {"missing folder refused", nullptr, L"@\\大文件.txt", L"@\\没有这个目录\\大文件.txt",
      Answer::refused, L"F:\\手输.txt"},
-    {"name without a GBK form ignored", nullptr, L"@\\大文件.txt", L"@\\한글.txt", Answer::open,
-     L"F:\\手输.txt"},
+    {"name without a GBK form refused with a box", nullptr, L"@\\大文件.txt", L"@\\한글.txt",
+     Answer::unwritable, L"F:\\手输.txt"},
     {"bare name found in the offered folder", nullptr, L"@\\大文件.txt", L"小文件.txt",
      Answer::open, L"@\\小文件.txt"},
     {"path of 259 GBK bytes taken", nullptr, L"@\\小文件.txt", L"#259", Answer::open, L"#259"},
@@ -530,6 +531,13 @@ void check_opening(Report& report, Session& session, const Fixture& fixture, con
     case Answer::refused:
         if (!check_refusal(report, session, dialog, name)) return;
         press_button(dialog, IDCANCEL);
+        break;
+    case Answer::unwritable:
+        press_button(dialog, IDOK);
+        if (!report.check(wait_until([&] { return !IsWindow(dialog); }, dialog_timeout_ms),
+                          name + ": dialog closes", L"still open"))
+            return;
+        check_unwritable_box(report, session, name, fixture.expand(o.entered));
         break;
     }
     check_closed(report, session, dialog, name, fixture.expand(o.path_after), o.path_after);

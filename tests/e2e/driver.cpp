@@ -4,13 +4,15 @@
 // drives it with real key presses and mouse clicks, and reads the files that
 // it writes.
 //
-//   e2e_driver PROGRAM [--shot FOLDER]
+//   e2e_driver PROGRAM [--shot FOLDER] [--dpi N]
 //
 // Prints one PASS or FAIL line per check and exits with 0 only if every check
 // passed. With --shot it holds the screen still for two screenshots, one
 // after the other: "main-window" once the window's layout has been checked,
 // and "chooser" while the file-open dialog is open over the window (see
-// hold_for_screenshot in checks.hpp).
+// hold_for_screenshot in checks.hpp). With --dpi N, for a display of N DPI
+// other than 96, only the checks of the window at that scale run
+// (display_scale.hpp), with the one screenshot "main-window".
 
 #include <windows.h>
 // after windows.h, which it needs
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cwchar>
 #include <cwctype>
 #include <optional>
 #include <string>
@@ -27,8 +30,10 @@
 #include "shell/controls.hpp"
 #include "tests/e2e/checks.hpp"
 #include "tests/e2e/chooser.hpp"
+#include "tests/e2e/display_scale.hpp"
 #include "tests/e2e/session.hpp"
 #include "tests/e2e/splitting.hpp"
+#include "tests/e2e/start_paths.hpp"
 
 namespace cjb::e2e {
 namespace {
@@ -446,7 +451,7 @@ void check_close(Report& report, const Options& options, const CloseCase& c) {
                       : L"still running after " + std::to_wstring(exit_timeout_ms) + L" ms");
 }
 
-constexpr std::string_view usage = "usage: e2e_driver PROGRAM [--shot FOLDER]";
+constexpr std::string_view usage = "usage: e2e_driver PROGRAM [--shot FOLDER] [--dpi N]";
 
 std::optional<Options> parse_options() {
     int argc = 0;
@@ -454,9 +459,19 @@ std::optional<Options> parse_options() {
     if (!argv) return std::nullopt;
     const std::vector<std::wstring> args(argv + 1, argv + argc);
     LocalFree(argv);
-    if (args.size() == 1) return Options{args[0], {}};
-    if (args.size() == 3 && args[1] == L"--shot") return Options{args[0], args[2]};
-    return std::nullopt;
+    if (args.empty() || args.size() % 2 == 0) return std::nullopt;
+    Options options{args[0], {}};
+    for (std::size_t i = 1; i < args.size(); i += 2) {
+        if (args[i] == L"--shot") {
+            options.shot_folder = args[i + 1];
+        } else if (args[i] == L"--dpi") {
+            options.dpi = static_cast<UINT>(std::wcstoul(args[i + 1].c_str(), nullptr, 10));
+            if (options.dpi == 0) return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
 }
 
 }  // namespace
@@ -470,11 +485,16 @@ int main() {
         return 2;
     }
     Report report;
-    check_window(report, *options);
-    check_keys(report, *options);
-    check_chooser(report, *options);
-    check_splitting(report, *options);
-    for (const auto& c : close_cases) check_close(report, *options, c);
+    if (options->dpi != 96) {
+        check_display_scale(report, *options);
+    } else {
+        check_window(report, *options);
+        check_keys(report, *options);
+        check_chooser(report, *options);
+        check_start_paths(report, *options);
+        check_splitting(report, *options);
+        for (const auto& c : close_cases) check_close(report, *options, c);
+    }
     say(report.failures() == 0 ? "all checks passed"
                                : std::to_string(report.failures()) + " checks failed");
     return report.failures() == 0 ? 0 : 1;

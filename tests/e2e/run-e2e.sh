@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the end-to-end driver against the program under wine in one locale, and
 # saves the screenshots that the driver holds the screen still for: the main
-# window, then the file-open dialog over it.
+# window, then the file-open dialog over it. With zh-144 or en-144, on a
+# display at 150 % (the locale's 144-DPI prefix), the driver checks the
+# window at that scale only, and the one screenshot is of the main window.
 #
-#   run-e2e.sh zh|en DRIVER_EXE PROGRAM_EXE OUTPUT_DIR
+#   run-e2e.sh zh|en|zh-144|en-144 DRIVER_EXE PROGRAM_EXE OUTPUT_DIR
 #
 # Writes OUTPUT_DIR/main-window-<locale>.png and OUTPUT_DIR/chooser-<locale>.png.
 # Prints the driver's PASS and FAIL lines and one for each screenshot; exits
@@ -17,19 +19,19 @@
 set -uo pipefail
 
 if [ $# -ne 4 ]; then
-  echo "usage: $0 zh|en DRIVER_EXE PROGRAM_EXE OUTPUT_DIR" >&2
+  echo "usage: $0 zh|en|zh-144|en-144 DRIVER_EXE PROGRAM_EXE OUTPUT_DIR" >&2
   exit 2
 fi
 locale=$1
 case "$locale" in
-  zh | en) ;;
+  zh | en) shots=(main-window chooser); scale_args=() ;;  # in the order the driver holds them
+  zh-144 | en-144) shots=(main-window); scale_args=(--dpi 144) ;;
   *) echo "unknown locale $locale" >&2; exit 2 ;;
 esac
 driver=$(realpath "$2") || exit 2
 program=$(realpath "$3") || exit 2
 mkdir -p "$4" || exit 2
 out=$(realpath "$4")
-shots=(main-window chooser)  # in the order the driver holds them
 
 . "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../../scripts/wine-env.sh"
 
@@ -74,7 +76,7 @@ take_screenshot() {
 }
 
 for name in "${shots[@]}"; do rm -f "$out/$name-$locale.png"; done
-cjb_wine "$driver" "${win_paths[0]}" --shot "${win_paths[1]}" </dev/null &
+cjb_wine "$driver" "${win_paths[0]}" --shot "${win_paths[1]}" "${scale_args[@]}" </dev/null &
 driver_pid=$!
 
 # For each screenshot the driver writes NAME.rect with the rectangle to take

@@ -41,6 +41,24 @@ BOOL CALLBACK collect_window(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
+// An argument in double quotes, as CommandLineToArgvW reads it back: the
+// backslashes before a quote, or before the closing one, doubled.
+std::wstring quoted_argument(const std::wstring& argument) {
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, L'\\');
+    return out + L"\"";
+}
+
 std::vector<HWND> top_level_windows(DWORD pid, const std::wstring* caption) {
     WindowSearch search{pid, caption, {}};
     EnumWindows(collect_window, reinterpret_cast<LPARAM>(&search));
@@ -144,8 +162,10 @@ Handle::~Handle() {
 }
 
 std::optional<Session> Session::start(const std::wstring& program, const std::wstring& caption,
-                                      std::wstring& error) {
-    std::wstring command_line = L"\"" + program + L"\"";
+                                      std::wstring& error,
+                                      const std::vector<std::wstring>& arguments) {
+    std::wstring command_line = quoted_argument(program);
+    for (const std::wstring& argument : arguments) command_line += L" " + quoted_argument(argument);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};

@@ -39,11 +39,12 @@ class FontProbe;
 
 class Session {
 public:
-    // Starts the program and waits until its visible top-level window with
-    // this caption appears. On failure returns nullopt with the reason in
-    // error; nothing is left running then.
+    // Starts the program with these arguments and waits until its visible
+    // top-level window with this caption appears. On failure returns nullopt
+    // with the reason in error; nothing is left running then.
     static std::optional<Session> start(const std::wstring& program, const std::wstring& caption,
-                                        std::wstring& error);
+                                        std::wstring& error,
+                                        const std::vector<std::wstring>& arguments = {});
 
     Session(Session&&) noexcept;
     Session& operator=(Session&&) = delete;

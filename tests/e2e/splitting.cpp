@@ -241,50 +241,6 @@ void check_done(Report& report, const Session& session, const std::string& name,
     report.check(detail.empty(), name + ": " + parts + " as expected, no box", detail);
 }
 
-// The box that tells why a job stopped: a dialog of the program owned by the
-// main window, titled with its caption, with the stop icon and one button,
-// OK. Waits for it and checks it, then presses OK and waits until it has gone
-// and the main window is usable again. Returns the box's text, empty when
-// no box came.
-std::wstring take_failure_box(Report& report, Session& session, const std::string& name) {
-    const HWND main = session.window();
-    std::vector<HWND> boxes;
-    const bool came = wait_until(
-        [&] { return (boxes = dialogs_owned_by(session, main)).size() == 1; }, dialog_timeout_ms);
-    const HWND box = came ? boxes.front() : nullptr;
-    std::wstring title;
-    int buttons = 0;
-    bool stop_icon = false;
-    std::wstring probe_error;
-    if (came) {
-        title = Session::text_of(box);
-        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            const std::wstring cls = class_of(child);
-            if (cls == L"Button") ++buttons;
-            if (cls == L"Static" && session.shows_stop_icon(child, probe_error) == true)
-                stop_icon = true;
-        }
-    }
-    const bool ok = came && title == from_gbk(shell::main_caption) && stop_icon && buttons == 1 &&
-                    GetDlgItem(box, IDOK);
-    report.check(ok, name + ": a box over the main window, titled with the caption, stop icon, OK",
-                 [&] {
-                     if (!came)
-                         return std::to_wstring(boxes.size()) + L" boxes owned by the window";
-                     return L"title " + quoted(title) +
-                            (stop_icon ? L"" : L", no stop icon " + probe_error) + L", " +
-                            std::to_wstring(buttons) + L" buttons" +
-                            (GetDlgItem(box, IDOK) ? L"" : L", none of them OK");
-                 });
-    if (!came) return {};
-    const std::wstring text = Session::text_of(GetDlgItem(box, 0xFFFF));
-    report.check(
-        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0) &&
-            wait_until([&] { return !IsWindow(box) && IsWindowEnabled(main); }, dialog_timeout_ms),
-        name + ": OK closes the box", L"still open, or the main window still disabled");
-    return text;
-}
-
 // ---------------------------------------------------------------------------
 // Jobs that work: a table of inputs, each split by both methods.
 

@@ -16,6 +16,7 @@
 #include "shell/control_access.hpp"
 #include "shell/properties.hpp"
 #include "shell/split_buttons.hpp"
+#include "support/window_scale.hpp"
 #include "tests/shell/shell_test_support.hpp"
 
 namespace cjb::shell {
@@ -94,11 +95,13 @@ TEST_F(ControlAccessTest, AWorkerPlacesShowsAndHidesControls) {
         hidden = access_->set_visible(ControlId::label1, false);
     });
     EXPECT_TRUE(placed && hidden);
+    // The place is in the description's pixels, scaled to the window's DPI.
     const ControlRect now = place_of(window_->control(ControlId::label3));
-    EXPECT_EQ(now.left, moved.left);
-    EXPECT_EQ(now.top, moved.top);
-    EXPECT_EQ(now.width, moved.width);
-    EXPECT_EQ(now.height, moved.height);
+    EXPECT_TRUE(scale::within_a_pixel({now.left, now.top, now.left + now.width, now.top + now.height},
+                                      {moved.left, moved.top, moved.left + moved.width,
+                                       moved.top + moved.height},
+                                      window_->dpi()))
+        << now.left << "," << now.top << " " << now.width << "x" << now.height;
     EXPECT_FALSE(IsWindowVisible(window_->control(ControlId::label1)));
     on_worker([&] {
         shown = access_->set_visible(ControlId::label1, true);

@@ -161,7 +161,7 @@ TEST(ProgramEndDeathTest, ClosingEndsTheProcessInTimeWhileAJobIsStuckInAWrite) {
         {
             const StuckWrite stuck;
             std::thread([&stuck, input] { close_while_stuck(stuck, input); }).detach();
-            run_program(GetModuleHandleW(nullptr));
+            run_program(GetModuleHandleW(nullptr), std::nullopt);
         },
         ExitedWithCode(0), HasSubstr("a job is stuck in a write; closing the window"));
     EXPECT_EQ(folder.read(L"input—1.txt"), numbered_lines(1, 10)) << "part 1 is not whole";

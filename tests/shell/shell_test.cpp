@@ -144,7 +144,9 @@ TEST_F(MainWindowDeathTest, AWindowThatIsNotTheProgramsIsFatal) {
 }
 
 // The built program carries its icon under the name DEFAULT_ICON and a
-// manifest asking for version 6 of the common controls.
+// manifest asking for version 6 of the common controls, declaring that the
+// window follows the scale of each monitor (per-monitor v2, and per monitor
+// for older systems) and that the program takes long paths.
 TEST(ProgramImage, HasItsIconAndManifest) {
     std::wstring path = L"Z:" + widen(CJB_PROGRAM_PATH);
     for (wchar_t& c : path) {
@@ -162,6 +164,9 @@ TEST(ProgramImage, HasItsIconAndManifest) {
     const std::string text(xml, SizeofResource(image, manifest));
     EXPECT_THAT(text, HasSubstr("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""));
     EXPECT_THAT(text, HasSubstr("processorArchitecture=\"amd64\""));
+    EXPECT_THAT(text, HasSubstr(">PerMonitorV2, PerMonitor</dpiAwareness>"));
+    EXPECT_THAT(text, HasSubstr(">true/pm</dpiAware>"));
+    EXPECT_THAT(text, HasSubstr(">true</longPathAware>"));
     FreeLibrary(image);
 }
 
@@ -175,7 +180,7 @@ TEST(ProgramDeathTest, WorkerFailureEndsTheProcessThroughTheMainThread) {
                 for (int i = 0; i < 3000 && !main_window_of_this_process(); ++i) Sleep(10);
                 fatal_failure("worker failed");
             }).detach();
-            run_program(GetModuleHandleW(nullptr));
+            run_program(GetModuleHandleW(nullptr), std::nullopt);
         },
         ExitedWithCode(testing::kFatalExitStatus), HasSubstr("错误信息：worker failed"));
 }

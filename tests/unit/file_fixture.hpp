@@ -41,9 +41,11 @@ public:
     }
     ~TempFolder() {
         std::error_code ignored;
-        // Read-only files made by a test must not keep the folder alive.
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_, ignored))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+        // Read-only files made by a test must not keep the folder alive. A
+        // folder that cannot be listed ends the walk, not the test program.
+        for (std::filesystem::recursive_directory_iterator it(root_, ignored), end;
+             !ignored && it != end; it.increment(ignored))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(root_, ignored);
     }

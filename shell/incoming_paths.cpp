@@ -1,0 +1,57 @@
+#include "shell/incoming_paths.hpp"
+
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
+
+#include "services/codepage.hpp"
+#include "shell/properties.hpp"
+
+namespace cjb::shell {
+namespace {
+
+constexpr const char* kUnwritableName = "文件名中含有本程序无法处理的字符，不能使用这个文件：";
+
+// `path` made full against the current folder; as it is when the system
+// cannot make it full.
+std::wstring full_path(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    const DWORD n = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (n == 0 || n >= size) return path;
+    full.resize(n);
+    return full;
+}
+
+}  // namespace
+
+bool take_path(MainWindow& window, std::wstring_view path) {
+    const std::optional<std::string> gbk = narrow(path);
+    if (!gbk) {
+        report_unwritable_path(window, path);
+        return false;
+    }
+    write_property(window.handle(), ControlId::path_box, property::content, *gbk);
+    return true;
+}
+
+void accept_dropped_files(MainWindow& window) {
+    window.set_drop_handler([&window](std::wstring_view path) { take_path(window, path); });
+}
+
+void report_unwritable_path(MainWindow& window, std::wstring_view path) {
+    window.show_failure_box(widen(kUnwritableName) + L"\n\n" + std::wstring(path));
+}
+
+std::optional<std::wstring> path_given_at_start(const wchar_t* command_line) {
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(command_line, &count);
+    if (!arguments) return std::nullopt;
+    std::optional<std::wstring> path;
+    if (count >= 2 && arguments[1][0] != L'\0') path = full_path(arguments[1]);
+    LocalFree(arguments);
+    return path;
+}
+
+}  // namespace cjb::shell

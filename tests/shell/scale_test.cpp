@@ -1,0 +1,192 @@
+// The main window made for the scale of the display it is on: every control
+// in its place of the 96-DPI description scaled, the stock GUI font's face at
+// the same size in points, every caption whole on one line, the icons of the
+// sizes the DPI asks for; and all of it made again when the window moves to
+// a monitor of another scale. These tests run on a display of 96 DPI and
+// again on one of 144 (see CMakeLists.txt).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "shell/dpi.hpp"
+#include "shell/window_description.hpp"
+#include "support/window_scale.hpp"
+#include "tests/shell/shell_test_support.hpp"
+
+namespace cjb::shell {
+namespace {
+
+using WindowScaleTest = tests::WindowTest;
+
+// Newer than the systems the headers are set to.
+constexpr UINT kGetDpiScaledSize = 0x02E4;  // WM_GETDPISCALEDSIZE
+
+RECT design_rect(const ControlRect& r) { return {r.left, r.top, r.left + r.width, r.top + r.height}; }
+
+std::string rect_text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+}
+
+// Where a control is in its parent's client area.
+RECT client_rect_of(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+LOGFONTW font_of(HWND window) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+// The DPI the stock objects are made for: the system's.
+UINT screen_dpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return static_cast<UINT>(dpi);
+}
+
+std::wstring text_of(HWND window) {
+    wchar_t text[64] = {};
+    GetWindowTextW(window, text, 64);
+    return text;
+}
+
+SIZE icon_size(HWND window, WPARAM which) {
+    const auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return {};
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return {bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
+}
+
+// Everything in the window as it must be at `dpi`.
+void expect_made_for(const MainWindow& window, UINT dpi) {
+    EXPECT_EQ(window.dpi(), dpi);
+    LOGFONTW stock{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof stock, &stock);
+    const double font_height = stock.lfHeight * static_cast<double>(dpi) / screen_dpi();
+    for (const ControlDescription& d : kControls) {
+        if (d.kind == ControlKind::dialog_holder) continue;
+        SCOPED_TRACE("control " + std::to_string(static_cast<int>(d.id)));
+        const HWND control = window.control(d.id);
+        const RECT place = client_rect_of(control);
+        EXPECT_TRUE(scale::within_a_pixel(place, design_rect(d.rect), dpi))
+            << rect_text(place) << " for " << rect_text(design_rect(d.rect)) << " at 96 DPI";
+
+        const LOGFONTW font = font_of(control);
+        EXPECT_EQ(std::wstring(font.lfFaceName), std::wstring(stock.lfFaceName));
+        EXPECT_LE(std::abs(font.lfHeight - font_height), 0.5)
+            << "height " << font.lfHeight << ", the stock font's " << stock.lfHeight;
+
+        if (d.kind != ControlKind::label && d.kind != ControlKind::button) continue;
+        RECT client{};
+        GetClientRect(control, &client);
+        std::wstring detail;
+        EXPECT_TRUE(scale::fits(font, text_of(control), {client.right, client.bottom},
+                                d.kind == ControlKind::button, dpi, detail))
+            << std::string(detail.begin(), detail.end());
+    }
+    const SIZE large = icon_size(window.handle(), ICON_BIG);
+    const SIZE small = icon_size(window.handle(), ICON_SMALL);
+    EXPECT_EQ(large.cx, system_metric(SM_CXICON, dpi));
+    EXPECT_EQ(large.cy, system_metric(SM_CYICON, dpi));
+    EXPECT_EQ(small.cx, system_metric(SM_CXSMICON, dpi));
+    EXPECT_EQ(small.cy, system_metric(SM_CYSMICON, dpi));
+}
+
+// The client area of the window at 96 DPI: its outer size there less the
+// frame there.
+SIZE design_client(HWND window) {
+    const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+    const auto ex_style = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+    return client_size({main_width, main_height}, style, ex_style, kDesignDpi);
+}
+
+// The DPI of the monitor the window is on, as the system tells it.
+UINT monitor_dpi(HWND window) {
+    using Function = UINT(WINAPI*)(HWND);
+    const auto dpi_for_window = reinterpret_cast<Function>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    return dpi_for_window ? dpi_for_window(window) : screen_dpi();
+}
+
+TEST_F(WindowScaleTest, IsMadeForTheDpiOfItsMonitor) {
+    const UINT dpi = monitor_dpi(hwnd_);
+    // The test's run says which display it is on; a run on another display
+    // would pass for the wrong reason.
+    if (const char* expected = std::getenv("CJB_EXPECT_DPI")) {
+        ASSERT_EQ(dpi, static_cast<UINT>(std::atoi(expected))) << "not the display this run is for";
+    }
+    expect_made_for(*window_, dpi);
+
+    RECT client{}, outer{};
+    GetClientRect(hwnd_, &client);
+    GetWindowRect(hwnd_, &outer);
+    const SIZE design = design_client(hwnd_);
+    EXPECT_TRUE(scale::within_a_pixel(client, {0, 0, design.cx, design.cy}, dpi))
+        << "client area " << rect_text(client);
+    const double screen_width = GetSystemMetrics(SM_CXSCREEN);
+    const double screen_height = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_LE(std::abs(outer.left - (screen_width - (outer.right - outer.left)) / 2), 1.0);
+    EXPECT_LE(std::abs(outer.top - (screen_height - (outer.bottom - outer.top)) / 2), 1.0);
+    if (dpi == kDesignDpi) {
+        EXPECT_EQ(outer.right - outer.left, main_width);
+        EXPECT_EQ(outer.bottom - outer.top, main_height);
+    }
+}
+
+// The system asks the window for its size at the new DPI, then tells it of
+// the change with the place it suggests. The system draws the frame, so only
+// the size asked for has its client part checked.
+TEST_F(WindowScaleTest, MovingToAMonitorOfAnotherScaleMakesEverythingAgain) {
+    const UINT start = window_->dpi();
+    const auto style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
+    const auto ex_style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE));
+    const SIZE design = design_client(hwnd_);
+    for (const UINT dpi : {120u, 192u, 96u, 144u, start}) {
+        SCOPED_TRACE("to " + std::to_string(dpi) + " DPI");
+        SIZE size{};
+        ASSERT_TRUE(SendMessageW(hwnd_, kGetDpiScaledSize, dpi,
+                                 reinterpret_cast<LPARAM>(&size)));
+        const SIZE client = client_size(size, style, ex_style, dpi);
+        EXPECT_TRUE(scale::within_a_pixel({0, 0, client.cx, client.cy}, {0, 0, design.cx, design.cy}, dpi))
+            << "asked for a client area of " << client.cx << "x" << client.cy;
+
+        RECT suggested{40, 30, 40 + size.cx, 30 + size.cy};
+        SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        RECT outer{};
+        GetWindowRect(hwnd_, &outer);
+        EXPECT_TRUE(EqualRect(&outer, &suggested)) << rect_text(outer);
+        expect_made_for(*window_, dpi);
+    }
+}
+
+// A control moved through its properties is moved in the description's
+// pixels, and stays where they say when the scale changes.
+TEST_F(WindowScaleTest, APlaceGivenInTheDescriptionsPixelsFollowsTheScale) {
+    const ControlRect moved{10, 20, 30, 40};
+    ASSERT_TRUE(access_->place(ControlId::label3, moved));
+    for (const UINT dpi : {192u, window_->dpi()}) {
+        SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
+        RECT suggested{};
+        GetWindowRect(hwnd_, &suggested);
+        SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        const RECT place = client_rect_of(window_->control(ControlId::label3));
+        EXPECT_TRUE(scale::within_a_pixel(place, design_rect(moved), dpi)) << rect_text(place);
+    }
+}
+
+}  // namespace
+}  // namespace cjb::shell

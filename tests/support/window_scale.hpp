@@ -1,0 +1,81 @@
+// What the window tests and the end-to-end driver share to judge a window
+// made for a display's scale: the description's rectangles at a DPI, and
+// whether a control's text shows whole in the font the control is drawn in.
+// Windows only.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace cjb::scale {
+
+// A length of the 96-DPI description at `dpi`, not rounded.
+inline double at_dpi(int design, UINT dpi) { return design * static_cast<double>(dpi) / 96.0; }
+
+// True when each edge of `got` is within a pixel of the same edge of the
+// 96-DPI rectangle `design` scaled to `dpi`.
+inline bool within_a_pixel(const RECT& got, const RECT& design, UINT dpi) {
+    const auto near_edge = [dpi](LONG edge, LONG design_edge) {
+        return std::abs(edge - at_dpi(design_edge, dpi)) <= 1.0;
+    };
+    return near_edge(got.left, design.left) && near_edge(got.top, design.top) &&
+           near_edge(got.right, design.right) && near_edge(got.bottom, design.bottom);
+}
+
+// The room `text` takes on one line in `font`: its ink's width (every
+// character's advance but the blank that the last one leaves after its ink,
+// such as the right half of a full-width colon) and the line's height.
+struct TextRoom {
+    int width = 0;
+    int height = 0;
+};
+
+inline TextRoom room_of(const LOGFONTW& font, std::wstring_view text) {
+    TextRoom room;
+    const HFONT made = CreateFontIndirectW(&font);
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!made || !dc) {
+        if (made) DeleteObject(made);
+        if (dc) DeleteDC(dc);
+        return {1 << 20, 1 << 20};  // fits nowhere
+    }
+    const HGDIOBJ old = SelectObject(dc, made);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    ABC last{};
+    if (!text.empty() && GetCharABCWidthsW(dc, text.back(), text.back(), &last))
+        size.cx -= std::max(0, last.abcC);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    room = {static_cast<int>(size.cx), static_cast<int>(metrics.tmHeight)};
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(made);
+    return room;
+}
+
+// What a push button's frame and focus rectangle take of its width and
+// height on each side at `dpi`: 4 pixels at 96 DPI, scaled. Its caption
+// must fit inside on one line.
+inline int button_margin(UINT dpi) { return static_cast<int>(std::lround(at_dpi(4, dpi))); }
+
+// True when `text` in `font` fits a control of `client` size on one line:
+// a label's whole client area, a button's less its margins.
+inline bool fits(const LOGFONTW& font, std::wstring_view text, SIZE client, bool button,
+                 UINT dpi, std::wstring& detail) {
+    const TextRoom room = room_of(font, text);
+    const int margin = button ? button_margin(dpi) : 0;
+    const int width = client.cx - 2 * margin;
+    const int height = client.cy - 2 * margin;
+    if (room.width <= width && room.height <= height) return true;
+    detail = L"the text needs " + std::to_wstring(room.width) + L"x" +
+             std::to_wstring(room.height) + L", the control has " + std::to_wstring(width) +
+             L"x" + std::to_wstring(height);
+    return false;
+}
+
+}  // namespace cjb::scale
