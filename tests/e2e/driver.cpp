@@ -7,9 +7,10 @@
 //   e2e_driver PROGRAM [--shot FOLDER]
 //
 // Prints one PASS or FAIL line per check and exits with 0 only if every check
-// passed. With --shot it holds the screen still for two screenshots, one
-// after the other: "main-window" once the window's layout has been checked,
-// and "chooser" while the file-open dialog is open over the window (see
+// passed. With --shot it holds the screen still for screenshots, one after
+// the other: "main-window" once the window's layout has been checked,
+// "chooser" while the file-open dialog is open over the window, and
+// "job-progress" while a long job shows its percentage on its button (see
 // hold_for_screenshot in checks.hpp).
 
 #include <windows.h>
@@ -27,6 +28,7 @@
 #include "shell/controls.hpp"
 #include "tests/e2e/checks.hpp"
 #include "tests/e2e/chooser.hpp"
+#include "tests/e2e/progress.hpp"
 #include "tests/e2e/session.hpp"
 #include "tests/e2e/splitting.hpp"
 
@@ -473,6 +475,7 @@ int main() {
     check_window(report, *options);
     check_keys(report, *options);
     check_chooser(report, *options);
+    check_progress(report, *options);
     check_splitting(report, *options);
     for (const auto& c : close_cases) check_close(report, *options, c);
     say(report.failures() == 0 ? "all checks passed"

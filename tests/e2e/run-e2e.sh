@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the end-to-end driver against the program under wine in one locale, and
 # saves the screenshots that the driver holds the screen still for: the main
-# window, then the file-open dialog over it.
+# window, the file-open dialog over it, then the window during a long job.
 #
 #   run-e2e.sh zh|en DRIVER_EXE PROGRAM_EXE OUTPUT_DIR
 #
-# Writes OUTPUT_DIR/main-window-<locale>.png and OUTPUT_DIR/chooser-<locale>.png.
+# Writes OUTPUT_DIR/main-window-<locale>.png, OUTPUT_DIR/chooser-<locale>.png and
+# OUTPUT_DIR/job-progress-<locale>.png.
 # Prints the driver's PASS and FAIL lines and one for each screenshot; exits
 # with the driver's status, or 1 when only a screenshot failed.
 #
@@ -29,7 +30,7 @@ driver=$(realpath "$2") || exit 2
 program=$(realpath "$3") || exit 2
 mkdir -p "$4" || exit 2
 out=$(realpath "$4")
-shots=(main-window chooser)  # in the order the driver holds them
+shots=(main-window chooser job-progress)  # in the order the driver holds them
 
 . "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../../scripts/wine-env.sh"
 
