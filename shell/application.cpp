@@ -16,8 +16,10 @@
 #include "shell/file_chooser.hpp"
 #include "shell/handles.hpp"
 #include "shell/incoming_paths.hpp"
+#include "shell/job_progress.hpp"
 #include "shell/properties.hpp"
 #include "shell/split_buttons.hpp"
+#include "shell/taskbar.hpp"
 #include "shell/ui_tasks.hpp"
 
 namespace cjb::shell {
@@ -44,6 +46,8 @@ struct Program {
     std::optional<ControlRecords> records;
     std::optional<ControlAccess> access;
     std::optional<PropertyRegistration> registration;
+    SystemTaskbar taskbar;
+    std::optional<JobProgressView> progress;
     SplitJobRunner runner;
     std::atomic<int> exit_code{0};
     bool ending = false;  // main thread only
@@ -68,8 +72,9 @@ void wait_for_jobs(SplitJobRunner& runner, std::chrono::milliseconds timeout) {
 // the running jobs asked to stop after the block they are on, and waited for;
 // the UI-task channel closed (what jobs still send or post is dropped from
 // now on); the hidden owner window, which takes the main window with it if
-// it is still there; every numbered file still open (the jobs hold their
-// files themselves, so none of theirs is among them); then OLE.
+// it is still there; the taskbar's object; every numbered file still open
+// (the jobs hold their files themselves, so none of theirs is among them);
+// then OLE.
 void clean_up(Program& p) {
     if (p.ending) return;
     p.ending = true;
@@ -78,6 +83,7 @@ void clean_up(Program& p) {
     wait_for_jobs(p.runner, kJobsWait);
     if (p.tasks) p.tasks->close();
     p.hidden_owner.reset();
+    p.taskbar.release();
     close_all_files();
     if (p.ole_ready) OleUninitialize();
 }
@@ -167,8 +173,9 @@ void run_program(HINSTANCE instance, const std::optional<std::wstring>& start_pa
         program.registration.emplace(window.handle(), records, access);
         window.set_click_handler(ControlId::browse_button,
                                  [&window, &records] { on_browse(window, records); });
+        JobProgressView& progress = program.progress.emplace(window, *program.tasks, program.taskbar);
         wire_split_buttons(window, program.runner,
-                           make_window_for_jobs(*program.tasks, window, access, records));
+                           make_window_for_jobs(*program.tasks, access, records, progress));
         accept_dropped_files(window);
         window.show();
         if (start_path) take_path(window, *start_path);

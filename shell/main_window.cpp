@@ -118,6 +118,16 @@ void MainWindow::set_drop_handler(std::function<void(std::wstring_view)> handler
     drop_handler_ = std::move(handler);
 }
 
+void MainWindow::set_message_handler(UINT message, std::function<void()> handler) {
+    for (auto& [number, existing] : message_handlers_) {
+        if (number == message) {
+            existing = std::move(handler);
+            return;
+        }
+    }
+    message_handlers_.emplace_back(message, std::move(handler));
+}
+
 LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
@@ -153,6 +163,12 @@ LRESULT MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
             HWND window = window_;
             on_destroy();
             return DefWindowProcW(window, message, wparam, lparam);
+        }
+    }
+    for (const auto& [number, handler] : message_handlers_) {
+        if (number == message && handler) {
+            handler();
+            return 0;
         }
     }
     return DefWindowProcW(window_, message, wparam, lparam);

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "shell/controls.hpp"
 #include "shell/handles.hpp"
@@ -57,6 +59,11 @@ public:
 
     // What a click on a button does; a button without a handler does nothing.
     void set_click_handler(ControlId id, std::function<void()> handler);
+
+    // What the window does on a message that it does not handle itself: a
+    // registered message, whose number is known only at run time. A later
+    // handler for the same message takes the place of the earlier one.
+    void set_message_handler(UINT message, std::function<void()> handler);
 
     // Greys a control, or makes it usable again. A greyed control cannot keep
     // the focus: the window holds it meanwhile, so that Esc and Tab keep
@@ -115,6 +122,7 @@ private:
     UniqueFont font_;
     std::array<std::function<void()>, kControls.size()> click_handlers_{};
     std::function<void(std::wstring_view)> drop_handler_;
+    std::vector<std::pair<UINT, std::function<void()>>> message_handlers_;
     HWND focus_before_deactivation_ = nullptr;
     HWND focus_parked_from_ = nullptr;  // a greyed control that had the focus
     UniqueIcon large_icon_;

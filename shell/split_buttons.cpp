@@ -9,9 +9,9 @@ namespace {
 
 class WindowForJobs final : public JobWindow {
 public:
-    WindowForJobs(UiTasks& tasks, MainWindow& window, const ControlAccess& access,
-                  ControlRecords& records)
-        : tasks_(tasks), window_(window), access_(access), records_(records) {}
+    WindowForJobs(UiTasks& tasks, const ControlAccess& access, ControlRecords& records,
+                  JobProgressView& progress)
+        : tasks_(tasks), access_(access), records_(records), progress_(progress) {}
 
     std::string read_path() override {
         return access_.text_of(ControlId::path_box).value_or(std::string());
@@ -20,34 +20,46 @@ public:
         return access_.text_of(ControlId::line_count_box).value_or(std::string());
     }
     // The button's record follows, so that its disabled property tells the
-    // truth.
+    // truth. At the end of a job the button's own caption is back before the
+    // button is usable again.
     void set_button_enabled(SplitMethod method, bool enabled) override {
-        const ControlId button = method == SplitMethod::whole_file ? ControlId::split_button1
-                                                                   : ControlId::split_button2;
+        const ControlId button = button_of(method);
         records_.with_record(button, [enabled](ControlRecord& r) { r.disabled = !enabled; });
+        tasks_.send([&] {
+            if (enabled) {
+                progress_.job_ended(method);
+            } else {
+                progress_.job_started(method);
+            }
+        });
         access_.set_enabled(button, enabled);
+    }
+    // Posted: the job does not wait for the window. The update carries its
+    // job's number, so that one that arrives after the job's end is dropped.
+    void show_progress(SplitMethod method, const JobProgress& progress) override {
+        tasks_.post([&view = progress_, method, job = progress_.job_of(method), progress] {
+            view.show(method, job, progress);
+        });
     }
     // Shown from the window's thread once this returns: the job does not
     // wait for the user.
     void report_failure(const JobFailure& failure) override {
-        tasks_.post([&window = window_, text = failure.message()] {
-            window.show_failure_box(text);
-        });
+        tasks_.post([&view = progress_, text = failure.message()] { view.show_failure(text); });
     }
 
 private:
     UiTasks& tasks_;
-    MainWindow& window_;
     const ControlAccess& access_;
     ControlRecords& records_;
+    JobProgressView& progress_;
 };
 
 }  // namespace
 
-std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, MainWindow& window,
-                                                const ControlAccess& access,
-                                                ControlRecords& records) {
-    return std::make_shared<WindowForJobs>(tasks, window, access, records);
+std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, const ControlAccess& access,
+                                                ControlRecords& records,
+                                                JobProgressView& progress) {
+    return std::make_shared<WindowForJobs>(tasks, access, records, progress);
 }
 
 void wire_split_buttons(MainWindow& window, SplitJobRunner& runner,

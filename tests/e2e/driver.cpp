@@ -7,9 +7,10 @@
 //   e2e_driver PROGRAM [--shot FOLDER] [--dpi N]
 //
 // Prints one PASS or FAIL line per check and exits with 0 only if every check
-// passed. With --shot it holds the screen still for two screenshots, one
-// after the other: "main-window" once the window's layout has been checked,
-// and "chooser" while the file-open dialog is open over the window (see
+// passed. With --shot it holds the screen still for screenshots, one after
+// the other: "main-window" once the window's layout has been checked,
+// "chooser" while the file-open dialog is open over the window, and
+// "job-progress" while a long job shows its percentage on its button (see
 // hold_for_screenshot in checks.hpp). With --dpi N, for a display of N DPI
 // other than 96, only the checks of the window at that scale run
 // (display_scale.hpp), with the one screenshot "main-window".
@@ -31,6 +32,7 @@
 #include "tests/e2e/checks.hpp"
 #include "tests/e2e/chooser.hpp"
 #include "tests/e2e/display_scale.hpp"
+#include "tests/e2e/progress.hpp"
 #include "tests/e2e/session.hpp"
 #include "tests/e2e/splitting.hpp"
 #include "tests/e2e/start_paths.hpp"
@@ -492,6 +494,7 @@ int main() {
         check_keys(report, *options);
         check_chooser(report, *options);
         check_start_paths(report, *options);
+        check_progress(report, *options);
         check_splitting(report, *options);
         for (const auto& c : close_cases) check_close(report, *options, c);
     }

@@ -493,15 +493,16 @@ void check_refused_count(Report& report, Session& session, const Scratch& scratc
 // ---------------------------------------------------------------------------
 // Closing while a job runs.
 
-// The large input: lines of 128 bytes with CR LF, numbered within a block of
-// 8 MiB, the block written 40 times (320 MiB). With 1000 lines a part, a job
-// makes 2622 parts, and takes long enough to be stopped half-way.
+// The large input (splitting.hpp): lines of 128 bytes with CR LF, numbered
+// within a block of 8 MiB. With 1000 lines a part, a job makes 2622 parts,
+// and takes long enough to be stopped half-way.
 constexpr std::size_t large_line_bytes = 128;
 constexpr std::size_t large_block_lines = 65536;
-constexpr std::size_t large_copies = 40;
 constexpr std::size_t large_per_part = 1000;
 constexpr std::size_t large_parts =
     (large_block_lines * large_copies + large_per_part - 1) / large_per_part;
+
+}  // namespace
 
 std::string large_block() {
     std::string block;
@@ -516,6 +517,8 @@ std::string large_block() {
     }
     return block;
 }
+
+namespace {
 
 enum class CloseBy {
     escape_after_click,  // Esc with the focus where the click on the button left it

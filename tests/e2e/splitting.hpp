@@ -3,9 +3,17 @@
 // of a failure, and closing the window while a job runs.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "tests/e2e/checks.hpp"
 
 namespace cjb::e2e {
+
+// The large input of the checks that need a long job: `large_copies` copies
+// of this block of numbered lines of 128 bytes with CR LF, 320 MiB in all.
+std::string large_block();
+inline constexpr std::size_t large_copies = 40;
 
 // One program start for a table of jobs with each method: inputs of every
 // kind of line end compared byte for byte with the parts that a model of the

@@ -17,6 +17,7 @@
 #include "shell/properties.hpp"
 #include "shell/split_buttons.hpp"
 #include "support/window_scale.hpp"
+#include "tests/shell/fake_taskbar.hpp"
 #include "tests/shell/shell_test_support.hpp"
 
 namespace cjb::shell {
@@ -164,16 +165,14 @@ protected:
     void SetUp() override {
         tests::WindowTest::SetUp();
         if (HasFatalFailure()) return;
-        jobs_ = make_window_for_jobs(*tasks_, *window_, *access_, *records_);
+        progress_.emplace(*window_, *tasks_, taskbar_);
+        jobs_ = make_window_for_jobs(*tasks_, *access_, *records_, *progress_);
     }
 
-    // Runs the posted tasks that are queued now, and those they post.
-    void run_posted() {
-        bool marker = false;
-        ASSERT_TRUE(tasks_->post([&] { marker = true; }));
-        ASSERT_TRUE(pump_until([&] { return marker; }, 10s));
-    }
+    void run_posted() { tests::run_posted(*tasks_); }
 
+    tests::FakeTaskbar taskbar_;
+    std::optional<JobProgressView> progress_;
     std::shared_ptr<JobWindow> jobs_;
 };
 

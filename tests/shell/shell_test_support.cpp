@@ -24,6 +24,14 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds tim
     return true;
 }
 
+void run_posted(UiTasks& tasks) {
+    // Kept by the task too: it may run after a time-out has ended the test.
+    const auto marker = std::make_shared<bool>(false);
+    ASSERT_TRUE(tasks.post([marker] { *marker = true; }));
+    // Posted tasks run in order: the marker runs after those before it.
+    ASSERT_TRUE(pump_until([&] { return *marker; }, std::chrono::seconds(10)));
+}
+
 void on_worker(const std::function<void()>& work) {
     std::atomic<bool> finished{false};
     std::thread worker([&] {

@@ -30,6 +30,10 @@ namespace cjb::shell::tests {
 bool pump_until(const std::function<bool()>& done,
                 std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// Runs the tasks posted to the channel before the call, then returns; fails
+// the test when they have not run within 10 s.
+void run_posted(UiTasks& tasks);
+
 // Runs `work` on a worker thread while this thread answers the window's
 // messages, as the program's main thread does while a split job runs.
 void on_worker(const std::function<void()>& work);

@@ -1,0 +1,307 @@
+#include "tests/e2e/progress.hpp"
+
+#include <windows.h>
+// after windows.h, which it needs
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/splitting.hpp"
+
+namespace cjb::e2e {
+namespace {
+
+using shell::ControlId;
+
+// A job on the large input takes 4 to 7 s under wine on two cores.
+constexpr DWORD job_timeout_ms = 120000;
+constexpr const wchar_t* lines_per_part = L"1000";
+
+struct ProgressCase {
+    const char* name;
+    ControlId button;
+    const wchar_t* caption;  // the button's own
+    ControlId other;
+    const wchar_t* other_caption;
+    bool taskbar_message;  // the shell's "button made" sent to the program first
+    bool screenshot;
+};
+
+const ProgressCase progress_cases[] = {
+    {"method two (1008)", ControlId::split_button2, L"分隔(方法二)", ControlId::split_button1,
+     L"分隔(方法一)", false, true},
+    {"method one (1007), after TaskbarButtonCreated", ControlId::split_button1, L"分隔(方法一)",
+     ControlId::split_button2, L"分隔(方法二)", true, false},
+};
+
+// The check's own folder, C:\e2e-progress-<pid>, removed with the files in it
+// (the input and its parts) when it goes.
+class Folder {
+public:
+    Folder() : path_(L"C:\\e2e-progress-" + std::to_wstring(GetCurrentProcessId())) {
+        made_ = CreateDirectoryW(path_.c_str(), nullptr) != FALSE;
+    }
+    ~Folder() {
+        if (!made_) return;
+        WIN32_FIND_DATAW found;
+        const HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(path_.c_str());
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    bool made() const { return made_; }
+    std::wstring path(const wchar_t* name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+    bool made_ = false;
+};
+
+// Part file `number` of an input named *.txt.
+std::wstring part_path(const std::wstring& input, std::size_t number) {
+    return input.substr(0, input.size() - 4) + L"—" + std::to_wstring(number) + L".txt";
+}
+
+bool exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void remove_parts(const std::wstring& input) {
+    for (std::size_t n = 1; exists(part_path(input, n)); ++n) DeleteFileW(part_path(input, n).c_str());
+}
+
+// The large input, and how many parts a job makes of it.
+std::optional<std::size_t> write_large_input(const std::wstring& path) {
+    const std::string block = large_block();
+    const HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
+    const Handle file(f);
+    for (std::size_t i = 0; i < large_copies; ++i) {
+        DWORD written = 0;
+        if (!WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) ||
+            written != block.size())
+            return std::nullopt;
+    }
+    const auto lines = static_cast<std::size_t>(std::count(block.begin(), block.end(), '\n')) *
+                       large_copies;
+    const std::size_t per_part = std::stoul(lines_per_part);
+    return (lines + per_part - 1) / per_part;
+}
+
+// A button's caption in one message, so that a caption that changes meanwhile
+// is read whole, before or after (Session::text_of asks its length first).
+// Empty on time-out.
+std::wstring caption_of(HWND button) {
+    wchar_t text[256] = {};
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(button, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text),
+                             SMTO_ABORTIFHUNG, 5000, &copied))
+        return {};
+    return std::wstring(text, std::min<std::size_t>(copied, 255));
+}
+
+bool put_text(HWND box, const std::wstring& text) {
+    return ask(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) &&
+           Session::text_of(box) == text;
+}
+
+// The percentage on a running job's button: its caption, a line break, a
+// whole number and "%". nullopt for any other caption.
+std::optional<int> percent_on(const std::wstring& caption, const std::wstring& own) {
+    const std::wstring head = own + L"\r\n";
+    if (!caption.starts_with(head) || !caption.ends_with(L"%")) return std::nullopt;
+    const std::wstring digits = caption.substr(head.size(), caption.size() - head.size() - 1);
+    if (digits.empty() || digits.size() > 3 ||
+        !std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+        return std::nullopt;
+    return std::stoi(digits);
+}
+
+// A caption for the report, its line break shown as " / ".
+std::wstring shown(std::wstring caption) {
+    for (std::size_t at; (at = caption.find(L"\r\n")) != std::wstring::npos;)
+        caption.replace(at, 2, L" / ");
+    return quoted(caption);
+}
+
+// Every thread of the program but its window's, held still while this
+// lives: the job stops where it is, while the window goes on answering and
+// painting, so that a screenshot shows one moment of the job.
+class HeldThreads {
+public:
+    HeldThreads(DWORD pid, DWORD window_thread) {
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return;
+        const Handle closing(snapshot);
+        THREADENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Thread32First(snapshot, &entry); more;
+             more = Thread32Next(snapshot, &entry)) {
+            if (entry.th32OwnerProcessID != pid || entry.th32ThreadID == window_thread) continue;
+            Handle thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID));
+            if (thread.get() && SuspendThread(thread.get()) != static_cast<DWORD>(-1))
+                held_.push_back(std::move(thread));
+        }
+    }
+    ~HeldThreads() {
+        for (const Handle& thread : held_) ResumeThread(thread.get());
+    }
+    HeldThreads(const HeldThreads&) = delete;
+    HeldThreads& operator=(const HeldThreads&) = delete;
+
+    std::size_t count() const { return held_.size(); }
+
+private:
+    std::vector<Handle> held_;
+};
+
+// What the two buttons showed during a job, sampled as the user would see
+// them, one after the other.
+struct ButtonWatch {
+    ButtonWatch(HWND button, std::wstring own, HWND other, std::wstring other_own)
+        : button(button), own(std::move(own)), other(other), other_own(std::move(other_own)) {}
+
+    HWND button;
+    std::wstring own;
+    HWND other;
+    std::wstring other_own;
+    std::vector<std::wstring> captions;  // each caption the button changed to
+    bool greyed = false;
+    bool percent_while_usable = false;
+    std::wstring other_changed;  // what the other button showed, when not its own
+
+    // Samples once; true once the job has ended (the button usable again
+    // after it was greyed).
+    bool sample() {
+        // Usable first, then the caption: the program puts the caption back
+        // before it makes the button usable.
+        const bool usable = IsWindowEnabled(button) != FALSE;
+        const std::wstring now = caption_of(button);
+        if (captions.empty() || captions.back() != now) captions.push_back(now);
+        if (usable && percent_on(now, own)) percent_while_usable = true;
+        greyed = greyed || !usable;
+        const std::wstring other_now = caption_of(other);
+        if (other_changed.empty() && (other_now != other_own || !IsWindowEnabled(other)))
+            other_changed = shown(other_now) + (IsWindowEnabled(other) ? L"" : L", greyed");
+        return greyed && usable;
+    }
+    std::vector<int> percentages() const {
+        std::vector<int> seen;
+        for (const auto& c : captions)
+            if (const auto p = percent_on(c, own)) seen.push_back(*p);
+        return seen;
+    }
+    std::wstring seen() const {
+        std::wstring all;
+        for (const auto& c : captions) all += (all.empty() ? L"" : L", ") + shown(c);
+        return all;
+    }
+};
+
+// Holds the program's job still and the screen for the screenshot
+// "job-progress", once the button shows a percentage past 0.
+void shoot_during_job(Report& report, const Options& options, Session& session,
+                      ButtonWatch& watch, const std::string& name) {
+    const bool moving = wait_until(
+        [&] {
+            const bool ended = watch.sample();
+            const auto p = percent_on(watch.captions.back(), watch.own);
+            return ended || (p && *p > 0);
+        },
+        job_timeout_ms);
+    const std::wstring caption = watch.captions.back();
+    if (!report.check(moving && percent_on(caption, watch.own).has_value(),
+                      name + ": a percentage on the button for the screenshot", shown(caption)))
+        return;
+    DWORD pid = 0;
+    const DWORD window_thread = GetWindowThreadProcessId(session.window(), &pid);
+    const HeldThreads held(pid, window_thread);
+    report.check(held.count() > 0, name + ": the job held still for the screenshot at " +
+                                       utf8(shown(caption)),
+                 L"no thread of the program could be held");
+    RECT outer{};
+    GetWindowRect(session.window(), &outer);
+    hold_for_screenshot(report, options, "job-progress", outer);
+}
+
+void check_job(Report& report, const Options& options, Session& session,
+               const std::wstring& input, std::size_t parts, const ProgressCase& c) {
+    const std::string name = std::string("progress of ") + c.name;
+    const HWND button = session.control(id_of(c.button));
+    remove_parts(input);
+    if (c.taskbar_message) {
+        const UINT made = RegisterWindowMessageW(L"TaskbarButtonCreated");
+        report.check(ask(session.window(), made).has_value(),
+                     name + ": the program takes TaskbarButtonCreated", L"no answer");
+    }
+    const bool clicked = put_text(session.control(id_of(ControlId::path_box)), input) &&
+                         put_text(session.control(id_of(ControlId::line_count_box)),
+                                  lines_per_part) &&
+                         PostMessageW(button, BM_CLICK, 0, 0);
+    if (!report.check(clicked, name + ": clicked", L"the boxes cannot be filled in")) return;
+
+    ButtonWatch watch(button, c.caption, session.control(id_of(c.other)), c.other_caption);
+    if (c.screenshot && !options.shot_folder.empty())
+        shoot_during_job(report, options, session, watch, name);
+    const bool ended = wait_until([&] { return watch.sample(); }, job_timeout_ms);
+    if (!report.check(ended, name + ": the job ends, the button usable again",
+                      [&] { return L"still greyed; it showed " + watch.seen(); }))
+        return;
+
+    const std::vector<int> seen = watch.percentages();
+    const bool rising = std::adjacent_find(seen.begin(), seen.end(), [](int a, int b) {
+                            return a >= b;
+                        }) == seen.end();
+    const bool only_ours = std::all_of(watch.captions.begin(), watch.captions.end(), [&](const auto& t) {
+        return t == watch.own || percent_on(t, watch.own).has_value();
+    });
+    report.check(seen.size() >= 2 && rising && only_ours,
+                 name + ": the greyed button shows at least two rising percentages under " +
+                     utf8(quoted(c.caption)),
+                 [&] { return L"it showed " + watch.seen(); });
+    report.check(!watch.percent_while_usable, name + ": a percentage only while greyed",
+                 [&] { return L"a percentage on the usable button: " + watch.seen(); });
+    const std::wstring after = caption_of(button);
+    report.check(after == c.caption && watch.captions.back() == c.caption,
+                 name + ": its caption " + utf8(quoted(c.caption)) + " comes back at the end",
+                 [&] { return shown(after); });
+    report.check(watch.other_changed.empty(),
+                 name + ": the other button keeps its caption and stays usable",
+                 [&] { return watch.other_changed; });
+    report.check(exists(part_path(input, parts)) && !exists(part_path(input, parts + 1)) &&
+                     dialogs_owned_by(session, session.window()).empty(),
+                 name + ": the job did its whole work (" + std::to_string(parts) +
+                     " parts), no box",
+                 L"parts missing, or a box came");
+}
+
+}  // namespace
+
+void check_progress(Report& report, const Options& options) {
+    const Folder folder;
+    if (!report.check(folder.made(), "progress: folder made", L"C:\\e2e-progress-<pid>")) return;
+    const std::wstring input = folder.path(L"长日志.txt");
+    const std::optional<std::size_t> parts = write_large_input(input);
+    if (!report.check(parts.has_value(), "progress: large input made", input)) return;
+    auto session = start(report, options, "progress");
+    if (!session) return;
+    for (const auto& c : progress_cases) {
+        check_job(report, options, *session, input, *parts, c);
+        if (!back_to_main_window(*session)) return;
+    }
+}
+
+}  // namespace cjb::e2e

@@ -1,0 +1,20 @@
+// End-to-end checks of how far a long job has come, as the user sees it in
+// the real window: the running job's greyed button shows rising percentages
+// under the method's name, and its own caption comes back when the job ends.
+#pragma once
+
+#include "tests/e2e/checks.hpp"
+
+namespace cjb::e2e {
+
+// One program start, a job of each method on the 320 MiB input (splitting.hpp)
+// in turn: at least two rising percentages on the greyed button and nothing
+// else on it, its caption exactly as before at the end, the other button
+// untouched, no box. The second job runs after the program has been sent
+// "TaskbarButtonCreated" as the shell sends it (wine never does), so that it
+// also goes through the real taskbar calls. With a shot folder, the screen is
+// held for the screenshot "job-progress" during the first job. The input and
+// the parts are made under C:\e2e-progress-<pid> and removed afterwards.
+void check_progress(Report& report, const Options& options);
+
+}  // namespace cjb::e2e
