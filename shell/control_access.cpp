@@ -1,6 +1,7 @@
 #include "shell/control_access.hpp"
 
 #include "services/codepage.hpp"
+#include "shell/window_text.hpp"
 
 namespace cjb::shell {
 namespace {
@@ -8,10 +9,7 @@ namespace {
 // The text of a control, on the window's thread: length and text are fetched
 // together there, where the user's typing happens too, so the copy is whole.
 std::string gbk_text_of(HWND control) {
-    const int length = GetWindowTextLengthW(control);
-    std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
-    const int got = GetWindowTextW(control, wide.data(), length + 1);
-    wide.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    const std::wstring wide = window_text(control);
     if (std::optional<std::string> gbk = narrow(wide)) return std::move(*gbk);
     // Characters without a GBK form become '?', as the system's own
     // conversion does.

@@ -1,17 +1,8 @@
 #include "shell/job_progress.hpp"
 
+#include "shell/window_text.hpp"
+
 namespace cjb::shell {
-namespace {
-
-std::wstring text_of(HWND control) {
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int got = GetWindowTextW(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-    return text;
-}
-
-}  // namespace
 
 JobProgressView::JobProgressView(MainWindow& window, UiTasks& tasks, Taskbar& taskbar)
     : window_(window), tasks_(tasks), taskbar_(taskbar) {
@@ -27,7 +18,7 @@ void JobProgressView::job_started(SplitMethod method) {
     if (b.running) return;
     const HWND button = window_.control(button_of(method));
     if (!button) return;  // the window is gone: nothing to show
-    b = Button{true, text_of(button)};
+    b = Button{true, window_text(button)};
     jobs_[slot(method)].fetch_add(1);
     tasks_.post([this] { refresh_taskbar(); });
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "shell/window_text.hpp"
+
 namespace cjb::shell {
 namespace {
 
@@ -14,9 +16,7 @@ void on_paint(HWND label) {
     RECT box;
     GetClientRect(label, &box);
     FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
-    const int length = GetWindowTextLengthW(label);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(label, text.data(), length + 1)));
+    const std::wstring text = window_text(label);
     auto font = reinterpret_cast<HFONT>(GetWindowLongPtrW(label, kFontSlot));
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);

@@ -32,6 +32,7 @@
 #include "tests/shell/fake_taskbar.hpp"
 #include "tests/shell/shell_test_support.hpp"
 #include "unit/file_fixture.hpp"
+#include "unit/slow_disk.hpp"
 
 namespace cjb::shell {
 namespace {
@@ -42,6 +43,8 @@ using tests::BoxWatcher;
 using tests::on_worker;
 using tests::on_worker_unanswered;
 using tests::pump_until;
+using cjb::testing::lines_of_mib;
+using cjb::testing::SlowDisk;
 
 constexpr SplitMethod kMethods[] = {SplitMethod::whole_file, SplitMethod::streaming};
 
@@ -114,39 +117,6 @@ private:
     std::function<void()> seen_;
     HHOOK hook_ = nullptr;
 };
-
-// A disk that takes `delay` for every write, and fails the `fail_at`-th
-// write from now (0: none) with "disk full".
-class SlowDisk {
-public:
-    explicit SlowDisk(std::chrono::milliseconds delay, int fail_at = 0) {
-        cjb::testing::set_file_call_hook(
-            [this, delay, fail_at](cjb::testing::FileCall call, const File&) -> std::int64_t {
-                if (call != cjb::testing::FileCall::write) return 0;
-                if (++writes_ == fail_at) return ERROR_DISK_FULL;
-                Sleep(static_cast<DWORD>(delay.count()));
-                return 0;
-            });
-    }
-    ~SlowDisk() { cjb::testing::set_file_call_hook({}); }
-    SlowDisk(const SlowDisk&) = delete;
-    SlowDisk& operator=(const SlowDisk&) = delete;
-
-private:
-    std::atomic<int> writes_{0};
-};
-
-// Lines of 64 bytes, CR LF included, `mib` MiB of them.
-std::string lines_of_mib(int mib) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(mib) << 20);
-    for (int k = 0; bytes.size() < (static_cast<std::size_t>(mib) << 20); ++k) {
-        std::string line = "line " + std::to_string(k) + " ";
-        line.resize(62, 'x');
-        bytes += line + "\r\n";
-    }
-    return bytes;
-}
 
 // What a button showed while jobs ran: each caption it changed to, in order.
 struct ButtonWatch {

@@ -16,45 +16,14 @@
 
 #include "engine/progress.hpp"
 #include "engine/split_jobs.hpp"
-#include "services/files_testing.hpp"
 #include "unit/fake_job_window.hpp"
+#include "unit/slow_disk.hpp"
 #include "unit/split_fixture.hpp"
 
 namespace cjb::testing {
 namespace {
 
 using Call = FakeJobWindow::Call;
-
-// Lines of 64 bytes, CR LF included, `mib` MiB of them.
-std::string lines_of_mib(int mib) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(mib) << 20);
-    for (int k = 0; bytes.size() < (static_cast<std::size_t>(mib) << 20); ++k) {
-        std::string line = "line " + std::to_string(k) + " ";
-        line.resize(62, 'x');
-        bytes += line + "\r\n";
-    }
-    return bytes;
-}
-
-// A disk that takes `delay` for every write, or fails the `fail_at`-th.
-class SlowDisk {
-public:
-    SlowDisk(std::chrono::milliseconds delay, int fail_at = 0) {
-        set_file_call_hook([this, delay, fail_at](FileCall call, const File&) -> std::int64_t {
-            if (call != FileCall::write) return 0;
-            if (++writes_ == fail_at) return EIO;
-            std::this_thread::sleep_for(delay);
-            return 0;
-        });
-    }
-    ~SlowDisk() { set_file_call_hook({}); }
-    SlowDisk(const SlowDisk&) = delete;
-    SlowDisk& operator=(const SlowDisk&) = delete;
-
-private:
-    std::atomic<int> writes_{0};
-};
 
 std::vector<JobProgress> progress_of(const FakeJobWindow& window) {
     std::vector<JobProgress> shown;
