@@ -50,9 +50,10 @@ private:
 
     PartFiles& files_;
 
-    // A few steps ahead at most: the bytes are written while still in the
-    // processor's cache.
-    static constexpr std::size_t kQueued = 4;
+    // Two steps ahead at most: the bytes are written while still in the
+    // processor's cache. (Four let the whole-file split run a few megabytes
+    // ahead of the writes, which then took longer: about 3% on 1 GiB.)
+    static constexpr std::size_t kQueued = 2;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::array<Step, kQueued> steps_;
