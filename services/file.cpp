@@ -80,6 +80,17 @@ std::int64_t File::read_at(std::int64_t offset, char* out, std::size_t size) {
     return n;
 }
 
+std::int64_t File::read_all_at(std::int64_t offset, char* out, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const std::int64_t n = read_at(offset + static_cast<std::int64_t>(got), out + got, size - got);
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(got);
+}
+
 bool File::write_at(std::int64_t offset, std::string_view bytes) {
     if (!is_open()) return false;
     if (const auto injected = detail::injected_failure(detail::FileCall::write, *this)) {
@@ -225,13 +236,12 @@ std::int64_t File::length() {
 
 MappedView File::map_for_reading(std::size_t size) {
     if (!is_open() || size == 0) return {};
-    detail::SystemErrorCode ignored = 0;
-    return MappedView(detail::map_view(*platform_, size, ignored));
+    return MappedView(detail::map_view(*platform_, size));
 }
 
 std::optional<FileError> File::error() const {
-    if (!note_.set) return std::nullopt;
-    return file_error_of(note_.operation, path_, note_.code);
+    if (!note_) return std::nullopt;
+    return file_error_of(note_->operation, path_, note_->code);
 }
 
 std::optional<FileError> File::close() {

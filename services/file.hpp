@@ -77,6 +77,9 @@ public:
     // Up to `size` bytes at `offset` into `out`: the count, 0 at the end of
     // the file, -1 on failure. The position does not move.
     std::int64_t read_at(std::int64_t offset, char* out, std::size_t size);
+    // The same until `size` bytes are read or the file ends: the count (less
+    // than `size` only at the end), -1 on failure.
+    std::int64_t read_all_at(std::int64_t offset, char* out, std::size_t size);
     // All of `bytes` at `offset`; false on failure, the bytes before it stay.
     // The position does not move.
     bool write_at(std::int64_t offset, std::string_view bytes);
@@ -107,8 +110,6 @@ public:
 
     // Writes out the bytes held back. On failure they are dropped.
     bool flush();
-    // Drops the bytes held back without writing them.
-    void discard_held_back() { behind_ = 0; }
 
     // The length in bytes, the bytes held back included; -1 on failure.
     std::int64_t length();
@@ -120,7 +121,6 @@ public:
 
     // The first failure seen since the open, if any.
     std::optional<FileError> error() const;
-    bool failed() const { return note_.set; }
 
     // The same without its text, which error() makes: for callers that must
     // not allocate where they are (file_error_of makes the text later).
@@ -128,31 +128,22 @@ public:
         FileOperation operation;
         detail::SystemErrorCode code;
     };
-    std::optional<FailureNote> failure_note() const {
-        if (!note_.set) return std::nullopt;
-        return FailureNote{note_.operation, note_.code};
-    }
+    std::optional<FailureNote> failure_note() const { return note_; }
 
     // Writes out what is held back and closes. The first failure seen while
     // the file was open, the last writes and the close included.
     std::optional<FileError> close();
 
 private:
-    struct Note {
-        FileOperation operation = FileOperation::read;
-        detail::SystemErrorCode code = 0;
-        bool set = false;
-    };
-
     void note(FileOperation operation, detail::SystemErrorCode code) {
-        if (!note_.set) note_ = {operation, code, true};
+        if (!note_) note_ = FailureNote{operation, code};
     }
     bool put(const char* data, std::size_t size);
     std::int64_t fill();
 
     std::unique_ptr<detail::PlatformFile> platform_;
     std::string path_;
-    Note note_;
+    std::optional<FailureNote> note_;  // the first failure
     std::int64_t position_ = 0;
 
     std::unique_ptr<char[]> block_;

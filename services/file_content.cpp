@@ -67,18 +67,13 @@ std::optional<FileContent> read_file_content(std::string_view path, FileError& e
         error = file_error_of(FileOperation::read, path, detail::out_of_memory());
         return std::nullopt;
     }
-    std::size_t got = 0;
-    while (got < content.reserved_) {
-        const std::int64_t n = file.read_at(static_cast<std::int64_t>(got), content.copy_ + got,
-                                            content.reserved_ - got);
-        if (n < 0) {
-            error = *file.error();
-            return std::nullopt;
-        }
-        if (n == 0) break;  // cut short meanwhile: what is there counts
-        got += static_cast<std::size_t>(n);
+    // Cut short meanwhile: what is there counts.
+    const std::int64_t got = file.read_all_at(0, content.copy_, content.reserved_);
+    if (got < 0) {
+        error = *file.error();
+        return std::nullopt;
     }
-    content.copy_size_ = got;
+    content.copy_size_ = static_cast<std::size_t>(got);
     return content;
 }
 

@@ -28,18 +28,13 @@ std::string read_whole_file(std::string_view path) {
     std::free(room);
 
     std::string content(static_cast<std::size_t>(length), '\0');
-    std::size_t got = 0;
-    while (got < content.size()) {
-        const std::int64_t n = file.read_at(static_cast<std::int64_t>(got), content.data() + got,
-                                            content.size() - got);
-        if (n < 0) {
-            detail::set_last_file_error(file.error());
-            return {};
-        }
-        if (n == 0) break;  // the file got shorter: what arrived counts
-        got += static_cast<std::size_t>(n);
+    // A file that got shorter meanwhile gives what arrived.
+    const std::int64_t got = file.read_all_at(0, content.data(), content.size());
+    if (got < 0) {
+        detail::set_last_file_error(file.error());
+        return {};
     }
-    content.resize(got);
+    content.resize(static_cast<std::size_t>(got));
     return content;
 }
 
