@@ -165,15 +165,7 @@ bool write_line(FileNumber number, std::initializer_list<std::string_view> texts
             break;
         }
     }
-    // Written at once while another number is open on the file, and for a
-    // number that cannot write, so that the platform's refusal shows here.
-    if (ok && (f->shared() || !f->writable)) ok = f->file.flush();
-    if (!ok) {
-        f->file.discard_held_back();
-        f->file.seek(start);
-    }
-    f->wrote();
-    return ok;
+    return f->end_write(start, ok);
 }
 
 bool write_line(FileNumber number, std::string_view text) { return write_line(number, {text}); }

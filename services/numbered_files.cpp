@@ -327,9 +327,7 @@ std::vector<FileError> close_all_files() {
 std::int64_t read_bytes(FileNumber number, char* out, std::size_t size) {
     LockedFile f(number);
     if (!f || size == 0) return 0;
-    f->check_read_ahead();
-    if (!f->file.has_read_ahead())
-        f->ahead_generation = f->same->writes.load(std::memory_order_acquire);
+    f->before_read();
     return f->file.read(out, size);
 }
 
@@ -337,13 +335,7 @@ bool write_bytes(FileNumber number, std::string_view bytes) {
     LockedFile f(number);
     if (!f) return false;
     const std::int64_t start = f->file.position();
-    bool ok = f->file.write(bytes);
-    // Written at once while another number is open on the file, and for a
-    // number that cannot write, so that the platform's refusal shows here.
-    if (ok && (f->shared() || !f->writable)) ok = f->file.flush();
-    if (!ok) f->file.seek(start);
-    f->wrote();
-    return ok;
+    return f->end_write(start, f->file.write(bytes));
 }
 
 std::int64_t file_length(FileNumber number) {

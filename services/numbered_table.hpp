@@ -62,11 +62,29 @@ struct OpenFile {
             file.drop_read_ahead();
     }
 
-    // The bytes read ahead of the position, read now when there are none.
-    std::optional<std::string_view> peek() {
+    // Before a read: a stale read-ahead goes, and a new one will be as fresh
+    // as the writes seen now.
+    void before_read() {
         check_read_ahead();
         if (!file.has_read_ahead()) ahead_generation = same->writes.load(std::memory_order_acquire);
+    }
+
+    // The bytes read ahead of the position, read now when there are none.
+    std::optional<std::string_view> peek() {
+        before_read();
         return file.peek();
+    }
+
+    // Ends a write through this number that began at `start`; `ok` is what
+    // it gave so far. The bytes are written at once while another number is
+    // open on the file, and for a number that cannot write, so that the
+    // platform's refusal shows here. A failed write leaves the position at
+    // `start`. The others' read-ahead is stale either way.
+    bool end_write(std::int64_t start, bool ok) {
+        if (ok && (shared() || !writable)) ok = file.flush();
+        if (!ok) file.seek(start);
+        wrote();
+        return ok;
     }
 
     // After a write through this number: the others' read-ahead is stale.
