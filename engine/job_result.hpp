@@ -52,7 +52,6 @@ public:
 
     explicit operator bool() const { return value_.has_value(); }
     T& operator*() { return *value_; }
-    T* operator->() { return &*value_; }
     // The result the job ends with, when there is no value.
     JobResult end() && { return std::move(end_); }
 

@@ -13,7 +13,7 @@ class SplitJobRunner {
 public:
     SplitJobRunner();
     // Asks the jobs still running to stop and waits a short while for them
-    // (see stop_all); a job blocked inside the system beyond that is left to
+    // (request_stop, wait_until_idle); a job blocked inside the system beyond that is left to
     // end with the process.
     ~SplitJobRunner();
     SplitJobRunner(const SplitJobRunner&) = delete;

@@ -109,8 +109,8 @@ std::optional<FileError> close_file(FileNumber number);
 std::vector<FileError> close_all_files(FileOwner owner);
 
 // Closes every file in the table, whoever opened it, writing out what is
-// buffered: the end-of-program clean-up. A split job closes only its own
-// files (FileScope).
+// buffered: the end-of-program clean-up. A user of the service that must
+// close only its own files uses close_all_files(owner) (FileScope).
 std::vector<FileError> close_all_files();
 
 // The next line, from the position up to the next LF, which is consumed; one
