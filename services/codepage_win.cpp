@@ -30,6 +30,15 @@ std::optional<std::string> narrow(std::wstring_view wide) {
     return out;
 }
 
+std::string narrow_lossy(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int n = WideCharToMultiByte(gbk, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    WideCharToMultiByte(gbk, 0, wide.data(), size, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
 std::string gbk_to_utf8(std::string_view bytes) {
     const std::wstring wide = widen(bytes);
     if (wide.empty()) return {};

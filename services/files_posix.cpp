@@ -324,14 +324,11 @@ void unwatch_view(int i) {
 
 }  // namespace
 
-ViewHandle map_view(PlatformFile& file, std::size_t size, SystemErrorCode& error) {
+ViewHandle map_view(PlatformFile& file, std::size_t size) {
     // The pages come in as they are read, so that a job asked to stop is
     // not held up reading the whole file first.
     void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file.impl().fd, 0);
-    if (view == MAP_FAILED) {
-        error = errno;
-        return {};
-    }
+    if (view == MAP_FAILED) return {};
     // Read once from front to back: the pages ahead are read early.
     ::madvise(view, size, MADV_SEQUENTIAL);
     const char* data = static_cast<const char*>(view);

@@ -15,6 +15,20 @@
 #include "services/long_paths.hpp"
 #include "services/platform_file.hpp"
 
+namespace cjb {
+
+std::optional<std::wstring> system_full_path(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return std::nullopt;
+    std::wstring full(size, L'\0');
+    const DWORD n = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (n == 0 || n >= size) return std::nullopt;
+    full.resize(n);
+    return full;
+}
+
+}  // namespace cjb
+
 namespace cjb::detail {
 namespace {
 
@@ -30,23 +44,14 @@ OVERLAPPED at_offset(std::int64_t offset) {
 
 // `path` (GBK) as the W file functions take it: as given when its full form
 // fits the classic limit, else that full form in its extended-length form.
-// The full form is the system's own (GetFullPathNameW against the current
-// folder: '/' made '\', "." and ".." resolved), as the W function would
-// make it. A path the system cannot make full is given as it is, to fail
-// there with the system's reason.
+// A path the system cannot make full is given as it is, to fail there with
+// the system's reason.
 std::wstring path_for_system(std::string_view path) {
     std::wstring wide = widen(path);
     if (wide.empty()) return wide;
-    std::wstring full(classic_path_limit, L'\0');
-    DWORD n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (n >= full.size()) {  // too small: n is the size needed, NUL included
-        full.resize(n);
-        n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    }
-    if (n == 0 || n >= full.size()) return wide;
-    full.resize(n);
-    if (full.size() < classic_path_limit) return wide;
-    return extended_length_path(full);
+    const std::optional<std::wstring> full = system_full_path(wide);
+    if (!full || full->size() < classic_path_limit) return wide;
+    return extended_length_path(*full);
 }
 
 }  // namespace
@@ -162,19 +167,12 @@ bool on_fixed_local_disk(HANDLE file) {
 
 // While the view lasts, no program can cut the file shorter than it
 // (SetEndOfFile fails), so every byte of it stays readable.
-ViewHandle map_view(PlatformFile& file, std::size_t size, SystemErrorCode& error) {
+ViewHandle map_view(PlatformFile& file, std::size_t size) {
     const HANDLE handle = file.impl().handle;
-    if (!on_fixed_local_disk(handle)) {
-        error = ERROR_NOT_SUPPORTED;
-        return {};
-    }
+    if (!on_fixed_local_disk(handle)) return {};
     const HANDLE mapping = CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (!mapping) {
-        error = GetLastError();
-        return {};
-    }
+    if (!mapping) return {};
     const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, size);
-    if (!view) error = GetLastError();
     CloseHandle(mapping);  // the view keeps the mapping alive
     if (!view) return {};
     return {static_cast<const char*>(view), size, -1};

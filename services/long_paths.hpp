@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,10 @@ inline constexpr std::size_t classic_path_limit = 260;
 // path, one with '/', empty, "." or ".." parts, or one already in a device
 // or extended-length form) comes back unchanged.
 std::wstring extended_length_path(std::wstring_view full_path);
+
+// `path` made full by the system against the current folder ('/' made '\',
+// "." and ".." resolved: GetFullPathNameW), as the W functions would make
+// it; nullopt when the system cannot. Windows only (files_win.cpp).
+std::optional<std::wstring> system_full_path(const std::wstring& path);
 
 }  // namespace cjb

@@ -83,9 +83,9 @@ struct ViewHandle {
 };
 
 // Maps the first `size` bytes (size > 0) of `file` for reading. An empty
-// handle with the reason in `error` when the platform cannot map this file;
-// the caller then reads it instead.
-ViewHandle map_view(PlatformFile& file, std::size_t size, SystemErrorCode& error);
+// handle when the platform cannot map this file, for whatever reason: the
+// caller then reads it instead.
+ViewHandle map_view(PlatformFile& file, std::size_t size);
 void unmap_view(ViewHandle& view);
 // True once the file was cut shorter than the view while it was held, so
 // that the bytes past the new end no longer are the file's.

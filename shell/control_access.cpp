@@ -8,18 +8,7 @@ namespace {
 
 // The text of a control, on the window's thread: length and text are fetched
 // together there, where the user's typing happens too, so the copy is whole.
-std::string gbk_text_of(HWND control) {
-    const std::wstring wide = window_text(control);
-    if (std::optional<std::string> gbk = narrow(wide)) return std::move(*gbk);
-    // Characters without a GBK form become '?', as the system's own
-    // conversion does.
-    const int n = WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                      0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n,
-                        nullptr, nullptr);
-    return text;
-}
+std::string gbk_text_of(HWND control) { return narrow_lossy(window_text(control)); }
 
 }  // namespace
 

@@ -5,24 +5,13 @@
 #include <shellapi.h>
 
 #include "services/codepage.hpp"
+#include "services/long_paths.hpp"
 #include "shell/properties.hpp"
 
 namespace cjb::shell {
 namespace {
 
 constexpr const char* kUnwritableName = "文件名中含有本程序无法处理的字符，不能使用这个文件：";
-
-// `path` made full against the current folder; as it is when the system
-// cannot make it full.
-std::wstring full_path(const std::wstring& path) {
-    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return path;
-    std::wstring full(size, L'\0');
-    const DWORD n = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (n == 0 || n >= size) return path;
-    full.resize(n);
-    return full;
-}
 
 }  // namespace
 
@@ -49,7 +38,10 @@ std::optional<std::wstring> path_given_at_start(const wchar_t* command_line) {
     LPWSTR* arguments = CommandLineToArgvW(command_line, &count);
     if (!arguments) return std::nullopt;
     std::optional<std::wstring> path;
-    if (count >= 2 && arguments[1][0] != L'\0') path = full_path(arguments[1]);
+    if (count >= 2 && arguments[1][0] != L'\0') {
+        // As it is when the system cannot make it full.
+        path = system_full_path(arguments[1]).value_or(arguments[1]);
+    }
     LocalFree(arguments);
     return path;
 }
