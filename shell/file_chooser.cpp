@@ -33,12 +33,12 @@ std::wstring initial_file_name(const std::string& file_name) {
 
 }  // namespace
 
-DialogResult show_dialog(MainWindow& window, ControlRecords& records) {
+bool show_dialog(MainWindow& window, ControlRecords& records) {
     HWND holder = window.control(ControlId::common_dialog);
     if (!window.alive() || !holder) fatal_failure("指定窗口或窗口组件不存在或尚未载入");
     const ControlRecord settings = records.copy_of(ControlId::common_dialog);
     const std::int32_t type = settings.dialog_type;
-    if (type != 0 && type != 1) return {};  // font and help dialogs are never used
+    if (type != 0 && type != 1) return false;  // font and help dialogs are never used
 
     const std::wstring filter = widen(convert_filter(kFilter));
     std::array<wchar_t, kFileNameBytes> file{};
@@ -69,23 +69,24 @@ DialogResult show_dialog(MainWindow& window, ControlRecords& records) {
         SetActiveWindow(main);
     }
     if (focus && IsWindow(focus)) SetFocus(focus);
-    if (!chosen) return {};
+    if (!chosen) return false;
 
     // The program holds paths as GBK bytes: a path that GBK cannot write, or
     // that does not fit the buffer in GBK, cannot be used.
     const std::optional<std::string> path = narrow(file.data());
-    if (!path) return {false, file.data()};
-    if (path->empty() || path->size() >= kFileNameBytes) return {};
+    if (!path) {
+        report_unwritable_path(window, file.data());
+        return false;
+    }
+    if (path->empty() || path->size() >= kFileNameBytes) return false;
     records.with_record(ControlId::common_dialog, [&](ControlRecord& r) { r.file_name = *path; });
-    return {true, {}};
+    return true;
 }
 
 void on_browse(MainWindow& window, ControlRecords& records) {
     HWND main = window.handle();
     write_property(main, ControlId::common_dialog, property::dialog_type, 0);
-    const DialogResult result = show_dialog(window, records);
-    if (!result.unwritable.empty()) report_unwritable_path(window, result.unwritable);
-    if (!result.chosen) return;
+    if (!show_dialog(window, records)) return;
     const std::string path = read_text_property(main, ControlId::common_dialog, property::file_name);
     write_property(main, ControlId::path_box, property::content, path);
 }

@@ -14,19 +14,11 @@ namespace cjb::shell {
 // (incoming_paths.hpp).
 void on_browse(MainWindow& window, ControlRecords& records);
 
-// What the dialog gave.
-struct DialogResult {
-    // A file was chosen: the holder's file name is now its full path.
-    bool chosen = false;
-    // The full path chosen when it has a character that GBK cannot hold;
-    // nothing has changed then.
-    std::wstring unwritable;
-};
-
-// Shows the dialog of the holder's dialog type and waits for the user.
+// Shows the dialog of the holder's dialog type and waits for the user. True
+// when a file was chosen: the holder's file name is now its full path.
 // Nothing is chosen, and nothing changes, when the dialog was cancelled or
-// failed, the path has no GBK form (given back as `unwritable`), or its GBK
-// form is longer than 259 bytes.
-DialogResult show_dialog(MainWindow& window, ControlRecords& records);
+// failed, the path has no GBK form (the box of incoming_paths.hpp says so),
+// or its GBK form is longer than 259 bytes.
+bool show_dialog(MainWindow& window, ControlRecords& records);
 
 }  // namespace cjb::shell

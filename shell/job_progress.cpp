@@ -27,7 +27,6 @@ void JobProgressView::job_ended(SplitMethod method) {
     Button& b = buttons_[slot(method)];
     if (!b.running) return;
     b.running = false;
-    b.shown_percent = -1;
     if (const HWND button = window_.control(button_of(method))) {
         SetWindowTextW(button, b.caption.c_str());
     }
@@ -44,13 +43,10 @@ void JobProgressView::show(SplitMethod method, std::uint64_t job, const JobProgr
     if (!b.running || job != jobs_[slot(method)].load()) return;  // an update that came late
     b.done = progress.done;
     b.total = progress.total;
-    if (progress.percent != b.shown_percent) {
-        b.shown_percent = progress.percent;
-        if (const HWND button = window_.control(button_of(method))) {
-            const std::wstring text =
-                b.caption + L"\r\n" + std::to_wstring(progress.percent) + L"%";
-            SetWindowTextW(button, text.c_str());
-        }
+    // The job sends an update only when the whole percentage has changed.
+    if (const HWND button = window_.control(button_of(method))) {
+        const std::wstring text = b.caption + L"\r\n" + std::to_wstring(progress.percent) + L"%";
+        SetWindowTextW(button, text.c_str());
     }
     refresh_taskbar();
 }

@@ -58,8 +58,8 @@ public:
     // carries the number its job had, read on the job's thread.
     std::uint64_t job_of(SplitMethod method) const;
 
-    // Shows how far job `job` of `method` has come, unless it has ended: its
-    // button when the percentage has changed, and the taskbar.
+    // Shows how far job `job` of `method` has come, unless it has ended: on
+    // its button and the taskbar.
     void show(SplitMethod method, std::uint64_t job, const JobProgress& progress);
 
     // Shows the failure box (MainWindow::show_failure_box) and waits for the
@@ -70,7 +70,6 @@ private:
     struct Button {
         bool running = false;
         std::wstring caption;   // its own, kept while the job runs
-        int shown_percent = -1;  // on the caption now; -1: none
         std::uint64_t done = 0;
         std::uint64_t total = 0;
     };

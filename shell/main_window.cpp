@@ -217,7 +217,9 @@ ControlRect MainWindow::placed(std::size_t i) const { return scaled(layout_[i], 
 void MainWindow::apply_font_and_icons() {
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     for (HWND control : controls_) {
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+        // Not redrawn here: the controls are not shown yet, or the window is
+        // redrawn whole after a change of DPI.
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     }
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
     const auto load_icon = [&](int width_metric, int height_metric) {

@@ -25,14 +25,15 @@ public:
     void set_button_enabled(SplitMethod method, bool enabled) override {
         const ControlId button = button_of(method);
         records_.with_record(button, [enabled](ControlRecord& r) { r.disabled = !enabled; });
+        // One trip to the window's thread: set_enabled runs at once there.
         tasks_.send([&] {
             if (enabled) {
                 progress_.job_ended(method);
             } else {
                 progress_.job_started(method);
             }
+            access_.set_enabled(button, enabled);
         });
-        access_.set_enabled(button, enabled);
     }
     // Posted: the job does not wait for the window. The update carries its
     // job's number, so that one that arrives after the job's end is dropped.
