@@ -7,8 +7,8 @@
 
 namespace cjb::e2e {
 
-// One program start, a job of each method on the 320 MiB input (splitting.hpp)
-// in turn: at least two rising percentages on the greyed button and nothing
+// One program start, a job of each method on the large input (files.hpp) in
+// turn: at least two rising percentages on the greyed button and nothing
 // else on it, its caption exactly as before at the end, the other button
 // untouched, no box. The second job runs after the program has been sent
 // "TaskbarButtonCreated" as the shell sends it (wine never does), so that it
