@@ -32,6 +32,7 @@
 #include "tests/e2e/checks.hpp"
 #include "tests/e2e/chooser.hpp"
 #include "tests/e2e/display_scale.hpp"
+#include "tests/e2e/files.hpp"
 #include "tests/e2e/progress.hpp"
 #include "tests/e2e/session.hpp"
 #include "tests/e2e/splitting.hpp"
@@ -494,8 +495,12 @@ int main() {
         check_keys(report, *options);
         check_chooser(report, *options);
         check_start_paths(report, *options);
-        check_progress(report, *options);
-        check_splitting(report, *options);
+        {
+            // Written once for the long jobs of both checks, which take turns.
+            const LargeInput large;
+            check_progress(report, *options, large);
+            check_splitting(report, *options, large);
+        }
         for (const auto& c : close_cases) check_close(report, *options, c);
     }
     say(report.failures() == 0 ? "all checks passed"

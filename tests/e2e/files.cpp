@@ -126,4 +126,8 @@ std::string large_block() {
     return block;
 }
 
+LargeInput::LargeInput() : scratch_(L"e2e-large"), path_(scratch_.path(L"大", L"大文件.txt")) {
+    made_ = scratch_.made() && write_file(path_, large_block(), large_copies);
+}
+
 }  // namespace cjb::e2e

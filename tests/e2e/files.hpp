@@ -1,6 +1,6 @@
 // Files as the end-to-end checks make and read them: a folder of a check's
 // own, removed with everything in it; the part files beside an input; and
-// the large input of the checks that need a long job.
+// the large input of the checks that need a long job, written once a run.
 #pragma once
 
 #include <cstddef>
@@ -64,5 +64,22 @@ inline constexpr std::size_t large_block_lines = 65536;
 inline constexpr std::size_t large_per_part = 1000;
 inline constexpr std::size_t large_parts =
     (large_block_lines * large_copies + large_per_part - 1) / large_per_part;
+
+// The large input written once for the run, as C:\e2e-large-<pid>\大\大文件.txt,
+// and removed with its folder and every part beside it when this goes. The
+// checks that use it take turns: each removes the parts it finds before its
+// jobs. made() is false when it could not be written.
+class LargeInput {
+public:
+    LargeInput();
+
+    bool made() const { return made_; }
+    const std::wstring& path() const { return path_; }
+
+private:
+    Scratch scratch_;
+    std::wstring path_;
+    bool made_ = false;
+};
 
 }  // namespace cjb::e2e

@@ -222,17 +222,12 @@ void check_job(Report& report, const Options& options, Session& session,
 
 }  // namespace
 
-void check_progress(Report& report, const Options& options) {
-    const Scratch scratch(L"e2e-progress");
-    if (!report.check(scratch.made(), "progress: folder made", scratch.root())) return;
-    const std::wstring input = scratch.path(L"长日志.txt");
-    if (!report.check(write_file(input, large_block(), large_copies), "progress: large input made",
-                      input))
-        return;
+void check_progress(Report& report, const Options& options, const LargeInput& large) {
+    if (!report.check(large.made(), "progress: large input made", large.path())) return;
     auto session = start(report, options, "progress");
     if (!session) return;
     for (const auto& c : progress_cases) {
-        check_job(report, options, *session, input, c);
+        check_job(report, options, *session, large.path(), c);
         if (!back_to_main_window(*session)) return;
     }
 }

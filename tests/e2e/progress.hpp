@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/e2e/checks.hpp"
+#include "tests/e2e/files.hpp"
 
 namespace cjb::e2e {
 
@@ -13,8 +14,8 @@ namespace cjb::e2e {
 // untouched, no box. The second job runs after the program has been sent
 // "TaskbarButtonCreated" as the shell sends it (wine never does), so that it
 // also goes through the real taskbar calls. With a shot folder, the screen is
-// held for the screenshot "job-progress" during the first job. The input and
-// the parts are made under C:\e2e-progress-<pid> and removed afterwards.
-void check_progress(Report& report, const Options& options);
+// held for the screenshot "job-progress" during the first job. Each job
+// first removes the parts it finds beside the input.
+void check_progress(Report& report, const Options& options, const LargeInput& large);
 
 }  // namespace cjb::e2e

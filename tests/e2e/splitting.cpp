@@ -486,7 +486,7 @@ void check_close_during_job(Report& report, const Options& options, const std::w
 
 }  // namespace
 
-void check_splitting(Report& report, const Options& options) {
+void check_splitting(Report& report, const Options& options, const LargeInput& large) {
     // Made before the program starts and removed after it has ended.
     const Scratch scratch(L"e2e-split");
     if (!report.check(scratch.made(), "splitting: folder made", scratch.root())) return;
@@ -521,12 +521,10 @@ void check_splitting(Report& report, const Options& options) {
         }
     }
 
-    const std::wstring large = scratch.path(L"大", L"大文件.txt");
+    if (!report.check(large.made(), "close during a job: large input made", large.path())) return;
     const std::string block = large_block();
-    if (!report.check(write_file(large, block, large_copies),
-                      "close during a job: large input made", large))
-        return;
-    for (const auto& c : close_cases) check_close_during_job(report, options, large, block, c);
+    for (const auto& c : close_cases)
+        check_close_during_job(report, options, large.path(), block, c);
 }
 
 }  // namespace cjb::e2e

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/e2e/checks.hpp"
+#include "tests/e2e/files.hpp"
 
 namespace cjb::e2e {
 
@@ -15,8 +16,8 @@ namespace cjb::e2e {
 // that cannot be read, line counts refused), each followed by a job that
 // works. Then one start for each way of closing the window (Esc, the close
 // box, Alt+F4) during a long job on the large input, the methods taking
-// turns. Every file is made for the run under C:\e2e-split-<pid> and removed
-// with it afterwards.
-void check_splitting(Report& report, const Options& options);
+// turns. Every other file is made for the run under C:\e2e-split-<pid> and
+// removed with it afterwards.
+void check_splitting(Report& report, const Options& options, const LargeInput& large);
 
 }  // namespace cjb::e2e
