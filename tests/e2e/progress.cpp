@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "tests/e2e/files.hpp"
+#include "tests/support/button_caption.hpp"
 
 namespace cjb::e2e {
 namespace {
 
+using captions::percent_on;
 using shell::ControlId;
 
 // A job on the large input takes 4 to 7 s under wine on two cores.
@@ -47,18 +49,6 @@ std::wstring caption_of(HWND button) {
                              SMTO_ABORTIFHUNG, 5000, &copied))
         return {};
     return std::wstring(text, std::min<std::size_t>(copied, 255));
-}
-
-// The percentage on a running job's button: its caption, a line break, a
-// whole number and "%". nullopt for any other caption.
-std::optional<int> percent_on(const std::wstring& caption, const std::wstring& own) {
-    const std::wstring head = own + L"\r\n";
-    if (!caption.starts_with(head) || !caption.ends_with(L"%")) return std::nullopt;
-    const std::wstring digits = caption.substr(head.size(), caption.size() - head.size() - 1);
-    if (digits.empty() || digits.size() > 3 ||
-        !std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
-        return std::nullopt;
-    return std::stoi(digits);
 }
 
 // A caption for the report, its line break shown as " / ".
