@@ -37,6 +37,7 @@
 #include "tests/e2e/session.hpp"
 #include "tests/e2e/splitting.hpp"
 #include "tests/e2e/start_paths.hpp"
+#include "tests/support/window_scale.hpp"
 
 namespace cjb::e2e {
 namespace {
@@ -104,8 +105,7 @@ bool is_stock_gui_font(const FontAnswer& answer, std::wstring& detail) {
         detail = L"WM_GETFONT gives no font (the system font)";
         return false;
     }
-    LOGFONTW want{};
-    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof want, &want);
+    const LOGFONTW want = scale::stock_gui_font();
     const LOGFONTW& got = answer.font;
     if (std::wstring_view(got.lfFaceName) == want.lfFaceName && got.lfHeight == want.lfHeight)
         return true;
