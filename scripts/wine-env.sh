@@ -7,6 +7,9 @@
 #                              or zh-144 or en-144 for the same locale at 150 %
 #   cjb_wine ARGS...           run wine in the selected prefix and locale
 #   cjb_stop_wine              stop the servers and the display started here
+#   cjb_enter PREFIX           all a test script's set-up in one: a work folder
+#                              CJB_WORK, a display, the prefix, and the clean-up
+#                              of all three at exit
 #
 # CJB_WINE_DIR (default: build/) is where the prefixes and locales go; it is
 # read when this file is sourced.
@@ -120,4 +123,31 @@ cjb_stop_wine() {
     wait "$CJB_XVFB_PID" 2>/dev/null || true
     CJB_XVFB_PID=""
   fi
+}
+
+# The set-up that the scripts which run one test program share: makes a work
+# folder, CJB_WORK, and at exit stops what was started here (cjb_stop_wine)
+# and removes it; uses the caller's display if it answers, else starts a
+# virtual one; selects the prefix PREFIX (as cjb_use_prefix). The set-up's
+# output goes to CJB_WORK/setup.log, shown only when it fails: the wine
+# server it may start must not hold the caller's output open. A prefix that
+# the caller has already selected (an exported WINEPREFIX, as test.sh does)
+# is left running at exit: its server is the caller's. Sets an EXIT trap of
+# its own; returns non-zero when something cannot be set up.
+cjb_enter() {
+  local name="$1" caller_prefix
+  caller_prefix=$(realpath -m "${WINEPREFIX:-/nonexistent}")
+  CJB_WORK=$(mktemp -d) || return 1
+  trap 'cjb_stop_wine; rm -rf "$CJB_WORK"' EXIT
+  if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+    cjb_start_xvfb || return 1
+  fi
+  if ! cjb_use_prefix "$name" >"$CJB_WORK/setup.log" 2>&1 </dev/null; then
+    cat "$CJB_WORK/setup.log" >&2
+    return 1
+  fi
+  if [ "$(realpath -m "$WINEPREFIX")" = "$caller_prefix" ]; then
+    unset 'CJB_PREFIXES[-1]'
+  fi
+  return 0
 }
