@@ -7,17 +7,22 @@
 #                              or zh-144 or en-144 for the same locale at 150 %
 #   cjb_wine ARGS...           run wine in the selected prefix and locale
 #   cjb_stop_wine              stop the servers and the display started here
+#   cjb_enter PREFIX           all a test script's set-up in one: a work folder
+#                              CJB_WORK, a display, the prefix, and the clean-up
+#                              of all three at exit
 #
-# CJB_WINE_DIR (default: build/) is where the prefixes and locales go.
+# CJB_WINE_DIR (default: build/) is where the prefixes and locales go; it is
+# read when this file is sourced.
 
 CJB_ROOT="${CJB_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+CJB_WINE_HOME="${CJB_WINE_DIR:-$CJB_ROOT/build}"
 CJB_XVFB_PID=""
 CJB_PREFIXES=()
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
-export LOCPATH="${CJB_WINE_DIR:-$CJB_ROOT/build}/locales"
+export LOCPATH="$CJB_WINE_HOME/locales"
 
 cjb_make_locales() {
   mkdir -p "$LOCPATH"
@@ -45,20 +50,20 @@ cjb_wine() {
   LANG="$CJB_LANG" LC_ALL="$CJB_LANG" wine "$@"
 }
 
-# Prepares build/wine-PREFIX once. A locale's prefix is made new; its
-# 144-DPI variant is a copy of it (made first when missing) in which the
-# display's scale is set to 150 % (LogPixels 144), a setting that stays in
-# the prefix and takes effect when its server starts again.
+# cjb_prepare_prefix DIR: prepares the prefix in DIR (build/wine-NAME) once.
+# A locale's prefix is made new; its 144-DPI variant (wine-NAME-144) is a
+# copy of it (made first when missing) in which the display's scale is set
+# to 150 % (LogPixels 144), a setting that stays in the prefix and takes
+# effect when its server starts again.
 cjb_prepare_prefix() {
-  local name="$1"
-  local WINEPREFIX="${CJB_WINE_DIR:-$CJB_ROOT/build}/wine-$name"
+  local WINEPREFIX="$1"
   export WINEPREFIX
   [ -e "$WINEPREFIX/.cjb-ready" ] && return 0
   echo "Preparing the wine prefix $WINEPREFIX ($CJB_LANG)..."
-  case "$name" in
+  case "$WINEPREFIX" in
     *-144)
-      cjb_prepare_prefix "${name%-144}" || return 1
       local from="${WINEPREFIX%-144}"
+      cjb_prepare_prefix "$from" || return 1
       {
         rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX" || return 1
         # The locale's prefix may be in use: what its programs have left in
@@ -100,8 +105,8 @@ cjb_use_prefix() {
   esac
   export CJB_LANG
   cjb_make_locales
-  cjb_prepare_prefix "$name" || return 1
-  export WINEPREFIX="${CJB_WINE_DIR:-$CJB_ROOT/build}/wine-$name"
+  export WINEPREFIX="$CJB_WINE_HOME/wine-$name"
+  cjb_prepare_prefix "$WINEPREFIX" || return 1
   # A persistent, warm server: later starts are fast, and background services
   # do not hold the standard error of whoever reads it.
   wineserver -p 2>/dev/null || true  # exits 2 when a server already runs
@@ -118,4 +123,31 @@ cjb_stop_wine() {
     wait "$CJB_XVFB_PID" 2>/dev/null || true
     CJB_XVFB_PID=""
   fi
+}
+
+# The set-up that the scripts which run one test program share: makes a work
+# folder, CJB_WORK, and at exit stops what was started here (cjb_stop_wine)
+# and removes it; uses the caller's display if it answers, else starts a
+# virtual one; selects the prefix PREFIX (as cjb_use_prefix). The set-up's
+# output goes to CJB_WORK/setup.log, shown only when it fails: the wine
+# server it may start must not hold the caller's output open. A prefix that
+# the caller has already selected (an exported WINEPREFIX, as test.sh does)
+# is left running at exit: its server is the caller's. Sets an EXIT trap of
+# its own; returns non-zero when something cannot be set up.
+cjb_enter() {
+  local name="$1" caller_prefix
+  caller_prefix=$(realpath -m "${WINEPREFIX:-/nonexistent}")
+  CJB_WORK=$(mktemp -d) || return 1
+  trap 'cjb_stop_wine; rm -rf "$CJB_WORK"' EXIT
+  if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+    cjb_start_xvfb || return 1
+  fi
+  if ! cjb_use_prefix "$name" >"$CJB_WORK/setup.log" 2>&1 </dev/null; then
+    cat "$CJB_WORK/setup.log" >&2
+    return 1
+  fi
+  if [ "$(realpath -m "$WINEPREFIX")" = "$caller_prefix" ]; then
+    unset 'CJB_PREFIXES[-1]'
+  fi
+  return 0
 }

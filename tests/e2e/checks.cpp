@@ -81,6 +81,13 @@ std::optional<LRESULT> ask(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     return static_cast<LRESULT>(result);
 }
 
+bool put_text(const Session& session, shell::ControlId box, std::wstring_view text) {
+    const HWND hwnd = session.control(id_of(box));
+    const std::wstring copy(text);
+    return ask(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str())) &&
+           Session::text_of(hwnd) == text;
+}
+
 std::vector<HWND> dialogs_owned_by(const Session& session, HWND owner) {
     std::vector<HWND> found;
     for (HWND w : session.visible_windows())

@@ -68,6 +68,10 @@ inline std::string id_name(shell::ControlId id) {
 // does not answer in time.
 std::optional<LRESULT> ask(HWND hwnd, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
 
+// Puts the text into one of the main window's boxes, as typing it would.
+// True once the box holds it.
+bool put_text(const Session& session, shell::ControlId box, std::wstring_view text);
+
 // The program's visible dialogs (#32770) owned by this window.
 std::vector<HWND> dialogs_owned_by(const Session& session, HWND owner);
 

@@ -301,12 +301,10 @@ void check_closed(Report& report, Session& session, HWND dialog, const std::stri
 
 // Types the text into the path box (the user editing it).
 bool type_path(Report& report, Session& session, const std::string& name, std::wstring_view text) {
-    const HWND path_box = session.control(id_of(ControlId::path_box));
-    const std::wstring copy(text);
-    const bool typed = ask(path_box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str())) &&
-                       Session::text_of(path_box) == text;
-    return report.check(typed, name + ": path box edited to " + utf8(quoted(text)),
-                        [&] { return quoted(Session::text_of(path_box)); });
+    const bool typed = put_text(session, ControlId::path_box, text);
+    return report.check(typed, name + ": path box edited to " + utf8(quoted(text)), [&] {
+        return quoted(Session::text_of(session.control(id_of(ControlId::path_box))));
+    });
 }
 
 // ---------------------------------------------------------------------------

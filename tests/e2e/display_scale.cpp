@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <cmath>
+#include <optional>
 #include <string>
 
 #include "shell/window_description.hpp"
@@ -11,36 +11,8 @@
 namespace cjb::e2e {
 namespace {
 
-// The per-DPI functions, newer than the systems the headers are set to.
-struct DpiFunctions {
-    UINT(WINAPI* dpi_for_window)(HWND) = nullptr;
-    BOOL(WINAPI* adjust_for_dpi)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;
-};
-
-template <typename Function>
-void look_up(const char* name, Function& function) {
-    function = reinterpret_cast<Function>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
-}
-
-DpiFunctions dpi_functions() {
-    DpiFunctions f;
-    look_up("GetDpiForWindow", f.dpi_for_window);
-    look_up("AdjustWindowRectExForDpi", f.adjust_for_dpi);
-    return f;
-}
-
-RECT design_rect(const shell::ControlRect& r) {
-    return {r.left, r.top, r.left + r.width, r.top + r.height};
-}
-
-// The DPI the stock objects are made for: the system's.
-UINT screen_dpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return static_cast<UINT>(dpi);
-}
+// AdjustWindowRectExForDpi, looked up at run time as GetDpiForWindow is.
+using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 
 void check_control(Report& report, Session& session, const shell::ControlDescription& d,
                    UINT dpi) {
@@ -49,18 +21,16 @@ void check_control(Report& report, Session& session, const shell::ControlDescrip
     RECT place{};
     GetWindowRect(control, &place);
     MapWindowPoints(HWND_DESKTOP, session.window(), reinterpret_cast<POINT*>(&place), 2);
-    report.check(scale::within_a_pixel(place, design_rect(d.rect), dpi),
-                 name + " place is " + utf8(rect_text(design_rect(d.rect))) + " scaled",
+    report.check(scale::within_a_pixel(place, scale::design_rect(d.rect), dpi),
+                 name + " place is " + utf8(rect_text(scale::design_rect(d.rect))) + " scaled",
                  rect_text(place));
 
     std::wstring error;
     const auto font = session.font_of(control, error);
     if (!report.check(font && font->has_font, name + " font asked", error)) return;
-    LOGFONTW stock{};
-    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof stock, &stock);
-    const double height = stock.lfHeight * static_cast<double>(dpi) / screen_dpi();
+    const LOGFONTW stock = scale::stock_gui_font();
     report.check(std::wstring_view(font->font.lfFaceName) == stock.lfFaceName &&
-                     std::abs(font->font.lfHeight - height) <= 0.5,
+                     scale::is_stock_height_at(font->font.lfHeight, dpi),
                  name + " font is the stock GUI font's face at the same size in points", [&] {
                      return std::wstring(font->font.lfFaceName) + L" height " +
                             std::to_wstring(font->font.lfHeight) + L", the stock font's " +
@@ -85,20 +55,20 @@ void check_display_scale(Report& report, const Options& options) {
     auto session = start(report, options, at);
     if (!session) return;
     const HWND window = session->window();
-    const DpiFunctions f = dpi_functions();
-    if (!report.check(f.dpi_for_window && f.adjust_for_dpi,
+    const std::optional<UINT> window_dpi = scale::dpi_of_window(window);
+    const auto adjust_for_dpi = scale::user32_function<AdjustForDpi>("AdjustWindowRectExForDpi");
+    if (!report.check(window_dpi && adjust_for_dpi,
                       at + ": the system has the per-DPI functions", L"some are missing"))
         return;
     // Wine calls every window per-monitor aware, declared so or not: the
     // program's declaration is checked in its image (shell_test.cpp).
-    const UINT window_dpi = f.dpi_for_window(window);
-    if (!report.check(window_dpi == dpi, at + ": the window is on a display of that DPI",
-                      L"on one of " + std::to_wstring(window_dpi)))
+    if (!report.check(*window_dpi == dpi, at + ": the window is on a display of that DPI",
+                      L"on one of " + std::to_wstring(*window_dpi)))
         return;
 
     // The client area at 96 DPI: the outer size there less the frame there.
     RECT frame{};
-    f.adjust_for_dpi(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+    adjust_for_dpi(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), 96);
     const RECT design_client{0, 0, shell::main_width - (frame.right - frame.left),
                              shell::main_height - (frame.bottom - frame.top)};

@@ -32,10 +32,12 @@
 #include "tests/e2e/checks.hpp"
 #include "tests/e2e/chooser.hpp"
 #include "tests/e2e/display_scale.hpp"
+#include "tests/e2e/files.hpp"
 #include "tests/e2e/progress.hpp"
 #include "tests/e2e/session.hpp"
 #include "tests/e2e/splitting.hpp"
 #include "tests/e2e/start_paths.hpp"
+#include "tests/support/window_scale.hpp"
 
 namespace cjb::e2e {
 namespace {
@@ -103,8 +105,7 @@ bool is_stock_gui_font(const FontAnswer& answer, std::wstring& detail) {
         detail = L"WM_GETFONT gives no font (the system font)";
         return false;
     }
-    LOGFONTW want{};
-    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof want, &want);
+    const LOGFONTW want = scale::stock_gui_font();
     const LOGFONTW& got = answer.font;
     if (std::wstring_view(got.lfFaceName) == want.lfFaceName && got.lfHeight == want.lfHeight)
         return true;
@@ -494,8 +495,12 @@ int main() {
         check_keys(report, *options);
         check_chooser(report, *options);
         check_start_paths(report, *options);
-        check_progress(report, *options);
-        check_splitting(report, *options);
+        {
+            // Written once for the long jobs of both checks, which take turns.
+            const LargeInput large;
+            check_progress(report, *options, large);
+            check_splitting(report, *options, large);
+        }
         for (const auto& c : close_cases) check_close(report, *options, c);
     }
     say(report.failures() == 0 ? "all checks passed"

@@ -10,16 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/splitting.hpp"
+#include "tests/e2e/files.hpp"
+#include "tests/support/button_caption.hpp"
 
 namespace cjb::e2e {
 namespace {
 
+using captions::percent_on;
 using shell::ControlId;
 
 // A job on the large input takes 4 to 7 s under wine on two cores.
 constexpr DWORD job_timeout_ms = 120000;
-constexpr const wchar_t* lines_per_part = L"1000";
 
 struct ProgressCase {
     const char* name;
@@ -38,69 +39,6 @@ const ProgressCase progress_cases[] = {
      ControlId::split_button2, L"分隔(方法二)", true, false},
 };
 
-// The check's own folder, C:\e2e-progress-<pid>, removed with the files in it
-// (the input and its parts) when it goes.
-class Folder {
-public:
-    Folder() : path_(L"C:\\e2e-progress-" + std::to_wstring(GetCurrentProcessId())) {
-        made_ = CreateDirectoryW(path_.c_str(), nullptr) != FALSE;
-    }
-    ~Folder() {
-        if (!made_) return;
-        WIN32_FIND_DATAW found;
-        const HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryW(path_.c_str());
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    bool made() const { return made_; }
-    std::wstring path(const wchar_t* name) const { return path_ + L"\\" + name; }
-
-private:
-    std::wstring path_;
-    bool made_ = false;
-};
-
-// Part file `number` of an input named *.txt.
-std::wstring part_path(const std::wstring& input, std::size_t number) {
-    return input.substr(0, input.size() - 4) + L"—" + std::to_wstring(number) + L".txt";
-}
-
-bool exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void remove_parts(const std::wstring& input) {
-    for (std::size_t n = 1; exists(part_path(input, n)); ++n) DeleteFileW(part_path(input, n).c_str());
-}
-
-// The large input, and how many parts a job makes of it.
-std::optional<std::size_t> write_large_input(const std::wstring& path) {
-    const std::string block = large_block();
-    const HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
-    const Handle file(f);
-    for (std::size_t i = 0; i < large_copies; ++i) {
-        DWORD written = 0;
-        if (!WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) ||
-            written != block.size())
-            return std::nullopt;
-    }
-    const auto lines = static_cast<std::size_t>(std::count(block.begin(), block.end(), '\n')) *
-                       large_copies;
-    const std::size_t per_part = std::stoul(lines_per_part);
-    return (lines + per_part - 1) / per_part;
-}
-
 // A button's caption in one message, so that a caption that changes meanwhile
 // is read whole, before or after (Session::text_of asks its length first).
 // Empty on time-out.
@@ -111,23 +49,6 @@ std::wstring caption_of(HWND button) {
                              SMTO_ABORTIFHUNG, 5000, &copied))
         return {};
     return std::wstring(text, std::min<std::size_t>(copied, 255));
-}
-
-bool put_text(HWND box, const std::wstring& text) {
-    return ask(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) &&
-           Session::text_of(box) == text;
-}
-
-// The percentage on a running job's button: its caption, a line break, a
-// whole number and "%". nullopt for any other caption.
-std::optional<int> percent_on(const std::wstring& caption, const std::wstring& own) {
-    const std::wstring head = own + L"\r\n";
-    if (!caption.starts_with(head) || !caption.ends_with(L"%")) return std::nullopt;
-    const std::wstring digits = caption.substr(head.size(), caption.size() - head.size() - 1);
-    if (digits.empty() || digits.size() > 3 ||
-        !std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
-        return std::nullopt;
-    return std::stoi(digits);
 }
 
 // A caption for the report, its line break shown as " / ".
@@ -238,7 +159,7 @@ void shoot_during_job(Report& report, const Options& options, Session& session,
 }
 
 void check_job(Report& report, const Options& options, Session& session,
-               const std::wstring& input, std::size_t parts, const ProgressCase& c) {
+               const std::wstring& input, const ProgressCase& c) {
     const std::string name = std::string("progress of ") + c.name;
     const HWND button = session.control(id_of(c.button));
     remove_parts(input);
@@ -247,10 +168,10 @@ void check_job(Report& report, const Options& options, Session& session,
         report.check(ask(session.window(), made).has_value(),
                      name + ": the program takes TaskbarButtonCreated", L"no answer");
     }
-    const bool clicked = put_text(session.control(id_of(ControlId::path_box)), input) &&
-                         put_text(session.control(id_of(ControlId::line_count_box)),
-                                  lines_per_part) &&
-                         PostMessageW(button, BM_CLICK, 0, 0);
+    const bool clicked =
+        put_text(session, ControlId::path_box, input) &&
+        put_text(session, ControlId::line_count_box, std::to_wstring(large_per_part)) &&
+        PostMessageW(button, BM_CLICK, 0, 0);
     if (!report.check(clicked, name + ": clicked", L"the boxes cannot be filled in")) return;
 
     ButtonWatch watch(button, c.caption, session.control(id_of(c.other)), c.other_caption);
@@ -281,25 +202,22 @@ void check_job(Report& report, const Options& options, Session& session,
     report.check(watch.other_changed.empty(),
                  name + ": the other button keeps its caption and stays usable",
                  [&] { return watch.other_changed; });
-    report.check(exists(part_path(input, parts)) && !exists(part_path(input, parts + 1)) &&
+    report.check(exists(part_path(input, large_parts)) &&
+                     !exists(part_path(input, large_parts + 1)) &&
                      dialogs_owned_by(session, session.window()).empty(),
-                 name + ": the job did its whole work (" + std::to_string(parts) +
+                 name + ": the job did its whole work (" + std::to_string(large_parts) +
                      " parts), no box",
                  L"parts missing, or a box came");
 }
 
 }  // namespace
 
-void check_progress(Report& report, const Options& options) {
-    const Folder folder;
-    if (!report.check(folder.made(), "progress: folder made", L"C:\\e2e-progress-<pid>")) return;
-    const std::wstring input = folder.path(L"长日志.txt");
-    const std::optional<std::size_t> parts = write_large_input(input);
-    if (!report.check(parts.has_value(), "progress: large input made", input)) return;
+void check_progress(Report& report, const Options& options, const LargeInput& large) {
+    if (!report.check(large.made(), "progress: large input made", large.path())) return;
     auto session = start(report, options, "progress");
     if (!session) return;
     for (const auto& c : progress_cases) {
-        check_job(report, options, *session, input, *parts, c);
+        check_job(report, options, *session, large.path(), c);
         if (!back_to_main_window(*session)) return;
     }
 }

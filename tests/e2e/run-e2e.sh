@@ -36,22 +36,8 @@ mkdir -p "$4" || exit 2
 out=$(realpath "$4")
 
 . "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../../scripts/wine-env.sh"
-
-caller_prefix=$(realpath -m "${WINEPREFIX:-/nonexistent}")
-work=$(mktemp -d)
-trap 'cjb_stop_wine; rm -rf "$work"' EXIT
-
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  cjb_start_xvfb || exit 1
-fi
-
-# The set-up's output goes to a file: the wine server it may start must not
-# hold the caller's output open.
-if ! cjb_use_prefix "$locale" >"$work/setup.log" 2>&1 </dev/null; then
-  cat "$work/setup.log" >&2
-  exit 1
-fi
-[ "$(realpath -m "$WINEPREFIX")" = "$caller_prefix" ] && CJB_PREFIXES=()
+cjb_enter "$locale" || exit 1
+work=$CJB_WORK
 
 mapfile -t win_paths < <(cjb_wine winepath -w "$program" "$work" 2>/dev/null </dev/null)
 if [ ${#win_paths[@]} -ne 2 ]; then

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/files.hpp"
 #include "tests/e2e/utf16_inputs.hpp"
 #include "tests/support/split_model.hpp"
 
@@ -47,100 +48,6 @@ std::vector<std::string> expected_parts(std::string_view input, Method method,
                         per_part);
 }
 
-// Part file `number` of an input named *.txt: the input's path less ".txt",
-// a dash (U+2014, GBK A1 AA), the number, ".txt".
-std::wstring part_path(std::wstring_view input, std::size_t number) {
-    return std::wstring(input.substr(0, input.size() - 4)) + L"—" + std::to_wstring(number) +
-           L".txt";
-}
-
-// ---------------------------------------------------------------------------
-// Files, as the driver makes and reads them.
-
-bool exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The names in a folder, sorted, without "." and "..".
-std::vector<std::wstring> names_in(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring_view name = found.cFileName;
-        if (name != L"." && name != L"..") names.emplace_back(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Removes a file, read-only or not, or a folder with everything in it.
-void remove_tree(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        for (const auto& name : names_in(path)) remove_tree(path + L"\\" + name);
-        RemoveDirectoryW(path.c_str());
-        return;
-    }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(path.c_str());
-}
-
-// Removes the part files of the input, from part 1 up to the first missing.
-void remove_parts(const std::wstring& input) {
-    for (std::size_t n = 1; exists(part_path(input, n)); ++n) remove_tree(part_path(input, n));
-}
-
-// Makes the folders above the path that do not exist yet.
-bool make_parents(const std::wstring& path) {
-    for (std::size_t slash = path.find(L'\\', 3); slash != std::wstring::npos;
-         slash = path.find(L'\\', slash + 1)) {
-        const std::wstring folder = path.substr(0, slash);
-        if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-            return false;
-    }
-    return true;
-}
-
-// Writes `copies` copies of `block` into a new file, one write per copy, and
-// makes the folders above it. False when the file exists already.
-bool write_file(const std::wstring& path, std::string_view block, std::size_t copies = 1) {
-    if (!make_parents(path)) return false;
-    const HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return false;
-    const Handle file(f);
-    for (std::size_t i = 0; i < copies; ++i) {
-        DWORD written = 0;
-        if (!WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) ||
-            written != block.size())
-            return false;
-    }
-    return true;
-}
-
-// The whole file, or nullopt when it cannot be opened or read.
-std::optional<std::string> read_file(const std::wstring& path) {
-    const HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
-    const Handle file(f);
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(f, &size)) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1 << 24));
-        DWORD n = 0;
-        if (!ReadFile(f, bytes.data() + got, want, &n, nullptr) || n == 0) return std::nullopt;
-        got += n;
-    }
-    return bytes;
-}
-
 // Compares the part files of the input with the expected contents, byte for
 // byte, and checks that no part follows the last. Empty when all is as
 // expected, otherwise what differs first.
@@ -160,40 +67,8 @@ std::wstring compare_parts(const std::wstring& input, const std::vector<std::str
     return {};
 }
 
-// The run's own folder, C:\e2e-split-<pid>, removed with everything in it
-// when it goes: the part files that the program made too.
-class Scratch {
-public:
-    Scratch() : root_(L"C:\\e2e-split-" + std::to_wstring(GetCurrentProcessId())) {
-        made_ = CreateDirectoryW(root_.c_str(), nullptr) != FALSE;
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    ~Scratch() {
-        if (made_) remove_tree(root_);
-    }
-    bool made() const { return made_; }
-    const std::wstring& root() const { return root_; }
-    // The path of a method's file: ROOT\<the method's folder>\<name>.
-    std::wstring path(const MethodButton& m, std::wstring_view name) const {
-        return root_ + L"\\" + m.folder + L"\\" + std::wstring(name);
-    }
-
-private:
-    std::wstring root_;
-    bool made_ = false;
-};
-
 // ---------------------------------------------------------------------------
 // Driving the window.
-
-// Puts the text into one of the main window's boxes, as typing it would.
-bool put_text(Session& session, ControlId box, std::wstring_view text) {
-    const HWND hwnd = session.control(id_of(box));
-    const std::wstring copy(text);
-    return ask(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str())) &&
-           Session::text_of(hwnd) == text;
-}
 
 // Returns once the program has handled every message posted to its window
 // before the call. It takes posted messages in order: a selection posted to
@@ -307,7 +182,7 @@ std::vector<ContentCase> content_cases() {
 void check_contents(Report& report, Session& session, const Scratch& scratch, const MethodButton& m,
                     const std::vector<ContentCase>& cases) {
     const auto input = [&](std::size_t i) {
-        return scratch.path(m, L"case" + std::to_wstring(i + 1) + L".txt");
+        return scratch.path(m.folder, L"case" + std::to_wstring(i + 1) + L".txt");
     };
     std::wstring failed;
     for (std::size_t i = 0; i < cases.size() && failed.empty(); ++i)
@@ -328,7 +203,7 @@ void check_contents(Report& report, Session& session, const Scratch& scratch, co
 void check_utf16(Report& report, Session& session, const Scratch& scratch, const MethodButton& m) {
     for (const Utf16Input& c : utf16_inputs()) {
         const std::string name = std::string("split ") + c.name + " by " + m.name;
-        const std::wstring input = scratch.path(m, c.file);
+        const std::wstring input = scratch.path(m.folder, c.file);
         if (!report.check(write_file(input, c.bytes), name + ": input made", input)) continue;
         if (!run_job(report, session, name, m, input, std::to_wstring(c.per_part))) continue;
         check_done(report, session, name, input, expected_parts(c.bytes, m.method, c.per_part));
@@ -347,7 +222,7 @@ void check_utf16(Report& report, Session& session, const Scratch& scratch, const
 void check_chinese_names(Report& report, Session& session, const Scratch& scratch,
                          const MethodButton& m) {
     const std::string name = utf8(L"split 数据\\大文件.txt") + " by " + m.name;
-    const std::wstring folder = scratch.path(m, L"数据");
+    const std::wstring folder = scratch.path(m.folder, L"数据");
     const std::wstring input = folder + L"\\大文件.txt";
     const std::string text = "甲\r\n乙\r\n丙\r\n";
     if (!report.check(write_file(input, text), name + ": input made", input)) return;
@@ -364,7 +239,7 @@ void check_chinese_names(Report& report, Session& session, const Scratch& scratc
 void check_read_only(Report& report, Session& session, const Scratch& scratch,
                      const MethodButton& m) {
     const std::string name = std::string("split a read-only input by ") + m.name;
-    const std::wstring input = scratch.path(m, L"只读.txt");
+    const std::wstring input = scratch.path(m.folder, L"只读.txt");
     const std::string text = "r1\r\nr2\r\nr3\r\n";
     if (!report.check(
             write_file(input, text) && SetFileAttributesW(input.c_str(), FILE_ATTRIBUTE_READONLY),
@@ -377,7 +252,7 @@ void check_read_only(Report& report, Session& session, const Scratch& scratch,
 // A path box that names nothing: the click does nothing at all.
 void check_nothing_named(Report& report, Session& session, const Scratch& scratch,
                          const MethodButton& m) {
-    const std::wstring missing = scratch.path(m, L"没有这个文件.txt");
+    const std::wstring missing = scratch.path(m.folder, L"没有这个文件.txt");
     for (const std::wstring& path : {std::wstring(), missing}) {
         const std::string name =
             std::string(m.name) + " with " +
@@ -430,7 +305,7 @@ const FailureCase failure_cases[] = {
 void check_failure(Report& report, Session& session, const Scratch& scratch, const MethodButton& m,
                    const FailureCase& c) {
     const std::string name = std::string(m.name) + " failure, " + c.name;
-    const std::wstring input = scratch.path(m, c.input);
+    const std::wstring input = scratch.path(m.folder, c.input);
     const std::wstring part1 = part_path(input, 1);
     const std::wstring faulty = part_path(input, c.part);
     const std::string text = "x1\r\nx2\r\nx3\r\n";
@@ -479,7 +354,7 @@ void check_refused_count(Report& report, Session& session, const Scratch& scratc
                          const MethodButton& m, std::wstring_view count) {
     const std::string name =
         std::string(m.name) + " line count " + utf8(quoted(count)) + " refused";
-    const std::wstring input = scratch.path(m, L"行数.txt");
+    const std::wstring input = scratch.path(m.folder, L"行数.txt");
     if (!exists(input) &&
         !report.check(write_file(input, "1\r\n2\r\n"), name + ": input made", input))
         return;
@@ -492,33 +367,6 @@ void check_refused_count(Report& report, Session& session, const Scratch& scratc
 
 // ---------------------------------------------------------------------------
 // Closing while a job runs.
-
-// The large input (splitting.hpp): lines of 128 bytes with CR LF, numbered
-// within a block of 8 MiB. With 1000 lines a part, a job makes 2622 parts,
-// and takes long enough to be stopped half-way.
-constexpr std::size_t large_line_bytes = 128;
-constexpr std::size_t large_block_lines = 65536;
-constexpr std::size_t large_per_part = 1000;
-constexpr std::size_t large_parts =
-    (large_block_lines * large_copies + large_per_part - 1) / large_per_part;
-
-}  // namespace
-
-std::string large_block() {
-    std::string block;
-    block.reserve(large_line_bytes * large_block_lines);
-    for (std::size_t i = 0; i < large_block_lines; ++i) {
-        char head[16];
-        const int n = std::snprintf(head, sizeof head, "%06zu ", i);
-        block.append(head, static_cast<std::size_t>(n));
-        block.append(large_line_bytes - 2 - static_cast<std::size_t>(n),
-                     static_cast<char>('a' + i % 26));
-        block += "\r\n";
-    }
-    return block;
-}
-
-namespace {
 
 enum class CloseBy {
     escape_after_click,  // Esc with the focus where the click on the button left it
@@ -638,9 +486,9 @@ void check_close_during_job(Report& report, const Options& options, const std::w
 
 }  // namespace
 
-void check_splitting(Report& report, const Options& options) {
+void check_splitting(Report& report, const Options& options, const LargeInput& large) {
     // Made before the program starts and removed after it has ended.
-    const Scratch scratch;
+    const Scratch scratch(L"e2e-split");
     if (!report.check(scratch.made(), "splitting: folder made", scratch.root())) return;
     {
         auto session = start(report, options, "splitting");
@@ -673,12 +521,10 @@ void check_splitting(Report& report, const Options& options) {
         }
     }
 
-    const std::wstring large = scratch.root() + L"\\大\\大文件.txt";
+    if (!report.check(large.made(), "close during a job: large input made", large.path())) return;
     const std::string block = large_block();
-    if (!report.check(write_file(large, block, large_copies),
-                      "close during a job: large input made", large))
-        return;
-    for (const auto& c : close_cases) check_close_during_job(report, options, large, block, c);
+    for (const auto& c : close_cases)
+        check_close_during_job(report, options, large.path(), block, c);
 }
 
 }  // namespace cjb::e2e

@@ -3,17 +3,10 @@
 // of a failure, and closing the window while a job runs.
 #pragma once
 
-#include <cstddef>
-#include <string>
-
 #include "tests/e2e/checks.hpp"
+#include "tests/e2e/files.hpp"
 
 namespace cjb::e2e {
-
-// The large input of the checks that need a long job: `large_copies` copies
-// of this block of numbered lines of 128 bytes with CR LF, 320 MiB in all.
-std::string large_block();
-inline constexpr std::size_t large_copies = 40;
 
 // One program start for a table of jobs with each method: inputs of every
 // kind of line end compared byte for byte with the parts that a model of the
@@ -22,8 +15,9 @@ inline constexpr std::size_t large_copies = 40;
 // that names nothing, and failures (a part that cannot be written, an input
 // that cannot be read, line counts refused), each followed by a job that
 // works. Then one start for each way of closing the window (Esc, the close
-// box, Alt+F4) during a long job, the methods taking turns. Every file is
-// made for the run under C:\e2e-split-<pid> and removed with it afterwards.
-void check_splitting(Report& report, const Options& options);
+// box, Alt+F4) during a long job on the large input, the methods taking
+// turns. Every other file is made for the run under C:\e2e-split-<pid> and
+// removed with it afterwards.
+void check_splitting(Report& report, const Options& options, const LargeInput& large);
 
 }  // namespace cjb::e2e

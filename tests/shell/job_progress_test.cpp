@@ -31,6 +31,7 @@
 #include "shell/taskbar.hpp"
 #include "tests/shell/fake_taskbar.hpp"
 #include "tests/shell/shell_test_support.hpp"
+#include "tests/support/button_caption.hpp"
 #include "unit/file_fixture.hpp"
 #include "unit/slow_disk.hpp"
 
@@ -76,13 +77,7 @@ std::wstring running_caption(SplitMethod method, int percent) {
 // The percentage on a running job's button, or nullopt when the caption is
 // not one of a running job.
 std::optional<int> percent_on(SplitMethod method, const std::wstring& caption) {
-    const std::wstring head = name_of(method) + L"\r\n";
-    if (!caption.starts_with(head) || !caption.ends_with(L"%")) return std::nullopt;
-    const std::wstring digits = caption.substr(head.size(), caption.size() - head.size() - 1);
-    if (digits.empty() || digits.size() > 3 ||
-        !std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
-        return std::nullopt;
-    return std::stoi(digits);
+    return captions::percent_on(caption, name_of(method));
 }
 
 // Calls `seen` on this thread when a dialog of this thread (a message box)

@@ -25,8 +25,6 @@ using WindowScaleTest = tests::WindowTest;
 // Newer than the systems the headers are set to.
 constexpr UINT kGetDpiScaledSize = 0x02E4;  // WM_GETDPISCALEDSIZE
 
-RECT design_rect(const ControlRect& r) { return {r.left, r.top, r.left + r.width, r.top + r.height}; }
-
 std::string rect_text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) +
            "," + std::to_string(r.bottom);
@@ -44,14 +42,6 @@ LOGFONTW font_of(HWND window) {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof font, &font);
     return font;
-}
-
-// The DPI the stock objects are made for: the system's.
-UINT screen_dpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return static_cast<UINT>(dpi);
 }
 
 std::wstring text_of(HWND window) {
@@ -74,21 +64,20 @@ SIZE icon_size(HWND window, WPARAM which) {
 // Everything in the window as it must be at `dpi`.
 void expect_made_for(const MainWindow& window, UINT dpi) {
     EXPECT_EQ(window.dpi(), dpi);
-    LOGFONTW stock{};
-    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof stock, &stock);
-    const double font_height = stock.lfHeight * static_cast<double>(dpi) / screen_dpi();
+    const LOGFONTW stock = scale::stock_gui_font();
     for (const ControlDescription& d : kControls) {
         if (d.kind == ControlKind::dialog_holder) continue;
         SCOPED_TRACE("control " + std::to_string(static_cast<int>(d.id)));
         const HWND control = window.control(d.id);
         const RECT place = client_rect_of(control);
-        EXPECT_TRUE(scale::within_a_pixel(place, design_rect(d.rect), dpi))
-            << rect_text(place) << " for " << rect_text(design_rect(d.rect)) << " at 96 DPI";
+        EXPECT_TRUE(scale::within_a_pixel(place, scale::design_rect(d.rect), dpi))
+            << rect_text(place) << " for " << rect_text(scale::design_rect(d.rect)) << " at 96 DPI";
 
         const LOGFONTW font = font_of(control);
         EXPECT_EQ(std::wstring(font.lfFaceName), std::wstring(stock.lfFaceName));
-        EXPECT_LE(std::abs(font.lfHeight - font_height), 0.5)
-            << "height " << font.lfHeight << ", the stock font's " << stock.lfHeight;
+        EXPECT_TRUE(scale::is_stock_height_at(font.lfHeight, dpi))
+            << "height " << font.lfHeight << ", want " << scale::stock_height_at(dpi)
+            << " (the stock font's " << stock.lfHeight << ")";
 
         if (d.kind != ControlKind::label && d.kind != ControlKind::button) continue;
         RECT client{};
@@ -114,12 +103,11 @@ SIZE design_client(HWND window) {
     return client_size({main_width, main_height}, style, ex_style, kDesignDpi);
 }
 
-// The DPI of the monitor the window is on, as the system tells it.
+// The DPI of the monitor the window is on, as the system tells it; the
+// screen's on a system that cannot tell.
 UINT monitor_dpi(HWND window) {
-    using Function = UINT(WINAPI*)(HWND);
-    const auto dpi_for_window = reinterpret_cast<Function>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    return dpi_for_window ? dpi_for_window(window) : screen_dpi();
+    if (const auto dpi = scale::dpi_of_window(window)) return *dpi;
+    return scale::screen_dpi();
 }
 
 TEST_F(WindowScaleTest, IsMadeForTheDpiOfItsMonitor) {
@@ -184,7 +172,7 @@ TEST_F(WindowScaleTest, APlaceGivenInTheDescriptionsPixelsFollowsTheScale) {
         GetWindowRect(hwnd_, &suggested);
         SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
         const RECT place = client_rect_of(window_->control(ControlId::label3));
-        EXPECT_TRUE(scale::within_a_pixel(place, design_rect(moved), dpi)) << rect_text(place);
+        EXPECT_TRUE(scale::within_a_pixel(place, scale::design_rect(moved), dpi)) << rect_text(place);
     }
 }
 

@@ -1,6 +1,7 @@
 // What the window tests and the end-to-end driver share to judge a window
-// made for a display's scale: the description's rectangles at a DPI, and
-// whether a control's text shows whole in the font the control is drawn in.
+// made for a display's scale: the description's rectangles at a DPI, the
+// DPI a window is on, the stock GUI font's size at a DPI, and whether a
+// control's text shows whole in the font the control is drawn in.
 // Windows only.
 #pragma once
 
@@ -8,10 +9,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "shell/window_description.hpp"
+
 namespace cjb::scale {
+
+// A function of user32 newer than the systems the headers are set to, looked
+// up at run time; nullptr where the system has none. The tests look the
+// per-DPI functions up themselves rather than trust the program's own lookup.
+template <typename Function>
+Function user32_function(const char* name) {
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+// The DPI of the monitor the window is on, as GetDpiForWindow tells it;
+// nullopt where the system lacks that function.
+inline std::optional<UINT> dpi_of_window(HWND window) {
+    const auto dpi_for_window = user32_function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+    if (!dpi_for_window) return std::nullopt;
+    return dpi_for_window(window);
+}
+
+// The DPI the stock objects are made for: the system's.
+inline UINT screen_dpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return static_cast<UINT>(dpi);
+}
+
+// A rectangle of the 96-DPI description (left, top, width, height) as the
+// RECT of its edges.
+inline RECT design_rect(const shell::ControlRect& r) {
+    return {r.left, r.top, r.left + r.width, r.top + r.height};
+}
 
 // A length of the 96-DPI description at `dpi`, not rounded.
 inline double at_dpi(int design, UINT dpi) { return design * static_cast<double>(dpi) / 96.0; }
@@ -24,6 +59,25 @@ inline bool within_a_pixel(const RECT& got, const RECT& design, UINT dpi) {
     };
     return near_edge(got.left, design.left) && near_edge(got.top, design.top) &&
            near_edge(got.right, design.right) && near_edge(got.bottom, design.bottom);
+}
+
+// The stock GUI font (DEFAULT_GUI_FONT), made for the screen's DPI.
+inline LOGFONTW stock_gui_font() {
+    LOGFONTW stock{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof stock, &stock);
+    return stock;
+}
+
+// The height of the stock GUI font's size in points at `dpi`: its height
+// scaled from the screen's DPI to `dpi`, not rounded.
+inline double stock_height_at(UINT dpi) {
+    return stock_gui_font().lfHeight * static_cast<double>(dpi) / screen_dpi();
+}
+
+// True when a font's height (lfHeight) is the stock GUI font's size in points
+// at `dpi`: within the half pixel that rounding to whole pixels takes.
+inline bool is_stock_height_at(LONG height, UINT dpi) {
+    return std::abs(height - stock_height_at(dpi)) <= 0.5;
 }
 
 // The room `text` takes on one line in `font`: its ink's width (every
