@@ -16,6 +16,7 @@
 #include "shell/control_access.hpp"
 #include "shell/properties.hpp"
 #include "shell/split_buttons.hpp"
+#include "shell/window_text.hpp"
 #include "support/window_scale.hpp"
 #include "tests/shell/fake_taskbar.hpp"
 #include "tests/shell/shell_test_support.hpp"
@@ -29,12 +30,6 @@ using tests::on_worker;
 using tests::on_worker_unanswered;
 using tests::pump_until;
 using ControlAccessTest = tests::WindowTest;
-
-std::wstring shown_text(HWND control) {
-    wchar_t text[256] = {};
-    GetWindowTextW(control, text, 256);
-    return text;
-}
 
 // Where a control is in its parent's client area.
 ControlRect place_of(HWND control) {
@@ -55,7 +50,7 @@ TEST_F(ControlAccessTest, AWorkerWritesAndReadsTextsAsGbk) {
         });
         EXPECT_TRUE(written);
         EXPECT_EQ(read_back, std::optional<std::string>(text));
-        EXPECT_EQ(shown_text(window_->control(ControlId::path_box)), widen(text));
+        EXPECT_EQ(window_text(window_->control(ControlId::path_box)), widen(text));
     }
     // What GBK cannot hold reads as '?'.
     SetWindowTextW(window_->control(ControlId::path_box), L"a\uD55Cb");

@@ -15,6 +15,7 @@
 
 #include "services/codepage.hpp"
 #include "shell/incoming_paths.hpp"
+#include "shell/window_text.hpp"
 #include "tests/shell/shell_test_support.hpp"
 
 namespace cjb::shell {
@@ -52,11 +53,7 @@ protected:
 
     HWND path_box() const { return window_->control(ControlId::path_box); }
 
-    std::wstring path_box_text() const {
-        wchar_t text[512] = {};
-        GetWindowTextW(path_box(), text, 512);
-        return text;
-    }
+    std::wstring path_box_text() const { return window_text(path_box()); }
 
     // The box that refuses `path`: owned by the window, titled with its
     // caption, with the stop icon and OK alone, saying in Chinese why, and

@@ -29,6 +29,7 @@
 #include "shell/properties.hpp"
 #include "shell/split_buttons.hpp"
 #include "shell/taskbar.hpp"
+#include "shell/window_text.hpp"
 #include "tests/shell/fake_taskbar.hpp"
 #include "tests/shell/shell_test_support.hpp"
 #include "unit/file_fixture.hpp"
@@ -55,12 +56,6 @@ std::string utf8_of(const std::wstring& wide) {
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
                         nullptr, nullptr);
     return out;
-}
-
-std::wstring text_of(HWND control) {
-    wchar_t text[128] = {};
-    GetWindowTextW(control, text, 128);
-    return text;
 }
 
 // The caption of a method's button as the window is built: "分隔(方法一)".
@@ -126,7 +121,7 @@ struct ButtonWatch {
     bool percent_while_usable = false;  // a percentage on a usable button
 
     void sample() {
-        const std::wstring now = text_of(button);
+        const std::wstring now = window_text(button);
         if (captions.empty() || captions.back() != now) captions.push_back(now);
         if (IsWindowEnabled(button) && percent_on(method, now)) percent_while_usable = true;
     }
@@ -154,7 +149,7 @@ protected:
     }
 
     HWND button(SplitMethod method) const { return window_->control(button_of(method)); }
-    std::wstring caption(SplitMethod method) const { return text_of(button(method)); }
+    std::wstring caption(SplitMethod method) const { return window_text(button(method)); }
     void run_posted() { tests::run_posted(*tasks_); }
     // As the shell tells the window once it has made its taskbar button.
     void taskbar_button_made() { SendMessageW(hwnd_, taskbar_button_created_message(), 0, 0); }

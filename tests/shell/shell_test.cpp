@@ -14,6 +14,7 @@
 #include "services/fatal.hpp"
 #include "shell/application.hpp"
 #include "shell/properties.hpp"
+#include "shell/window_text.hpp"
 #include "tests/shell/shell_test_support.hpp"
 #include "unit/exit_codes.hpp"
 
@@ -44,9 +45,7 @@ TEST_F(MainWindowTest, ContentCrossesThreadsAsGbk) {
         read_back = read_text_property(hwnd_, ControlId::path_box, property::content);
     });
     EXPECT_EQ(read_back, path);
-    wchar_t shown[64] = {};
-    GetWindowTextW(window_->control(ControlId::path_box), shown, 64);
-    EXPECT_EQ(std::wstring(shown), widen(path));
+    EXPECT_EQ(window_text(window_->control(ControlId::path_box)), widen(path));
 }
 
 TEST_F(MainWindowTest, EachReadIsAWholeFreshCopyWhileTheBoxIsWritten) {
