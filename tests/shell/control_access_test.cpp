@@ -18,7 +18,6 @@
 #include "shell/split_buttons.hpp"
 #include "shell/window_text.hpp"
 #include "support/window_scale.hpp"
-#include "tests/shell/fake_taskbar.hpp"
 #include "tests/shell/shell_test_support.hpp"
 
 namespace cjb::shell {
@@ -30,6 +29,7 @@ using tests::on_worker;
 using tests::on_worker_unanswered;
 using tests::pump_until;
 using ControlAccessTest = tests::WindowTest;
+using WindowForJobsTest = tests::WindowForJobsTest;
 
 // Where a control is in its parent's client area.
 ControlRect place_of(HWND control) {
@@ -154,22 +154,6 @@ TEST_P(GoneWindowTest, EveryCallSaysSoByItsResult) {
 
 INSTANTIATE_TEST_SUITE_P(WindowDestroyed, GoneWindowTest, ::testing::Values(false));
 INSTANTIATE_TEST_SUITE_P(ChannelClosed, GoneWindowTest, ::testing::Values(true));
-
-class WindowForJobsTest : public tests::WindowTest {
-protected:
-    void SetUp() override {
-        tests::WindowTest::SetUp();
-        if (HasFatalFailure()) return;
-        progress_.emplace(*window_, *tasks_, taskbar_);
-        jobs_ = make_window_for_jobs(*tasks_, *access_, *records_, *progress_);
-    }
-
-    void run_posted() { tests::run_posted(*tasks_); }
-
-    tests::FakeTaskbar taskbar_;
-    std::optional<JobProgressView> progress_;
-    std::shared_ptr<JobWindow> jobs_;
-};
 
 TEST_F(WindowForJobsTest, JobsReadTheBoxesAndGreyTheirButtons) {
     std::string path, count;

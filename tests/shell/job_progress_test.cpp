@@ -133,24 +133,11 @@ struct ButtonWatch {
     }
 };
 
-class JobProgressTest : public tests::WindowTest {
+// The window for jobs, and a runner for real ones.
+class JobProgressTest : public tests::WindowForJobsTest {
 protected:
-    void SetUp() override {
-        tests::WindowTest::SetUp();
-        if (HasFatalFailure()) return;
-        taskbar_.window = hwnd_;
-        view_.emplace(*window_, *tasks_, taskbar_);
-        jobs_ = make_window_for_jobs(*tasks_, *access_, *records_, *view_);
-    }
-    void TearDown() override {
-        // Nothing still queued may run once the view is gone.
-        if (tasks_) tasks_->close();
-        EXPECT_EQ(taskbar_.wrong_window, 0) << "a taskbar call for another window";
-    }
-
     HWND button(SplitMethod method) const { return window_->control(button_of(method)); }
     std::wstring caption(SplitMethod method) const { return window_text(button(method)); }
-    void run_posted() { tests::run_posted(*tasks_); }
     // As the shell tells the window once it has made its taskbar button.
     void taskbar_button_made() { SendMessageW(hwnd_, taskbar_button_created_message(), 0, 0); }
     // Runs `steps` as a job does, on a thread of its own, and then what they
@@ -160,9 +147,6 @@ protected:
         run_posted();
     }
 
-    tests::FakeTaskbar taskbar_;
-    std::optional<JobProgressView> view_;
-    std::shared_ptr<JobWindow> jobs_;
     SplitJobRunner runner_;  // destroyed first: its jobs use the rest
 };
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "services/codepage.hpp"
+#include "shell/split_buttons.hpp"
 
 namespace cjb::shell::tests {
 
@@ -102,6 +103,21 @@ void WindowTest::SetUp() {
     records_.emplace(window_->layout());
     access_.emplace(*tasks_, *window_);
     registration_.emplace(hwnd_, *records_, *access_);
+}
+
+void WindowTest::run_posted() { tests::run_posted(*tasks_); }
+
+void WindowForJobsTest::SetUp() {
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    taskbar_.window = hwnd_;
+    view_.emplace(*window_, *tasks_, taskbar_);
+    jobs_ = make_window_for_jobs(*tasks_, *access_, *records_, *view_);
+}
+
+void WindowForJobsTest::TearDown() {
+    if (tasks_) tasks_->close();
+    EXPECT_EQ(taskbar_.wrong_window, 0) << "a taskbar call for another window";
 }
 
 namespace {
