@@ -182,12 +182,8 @@ TEST_F(WindowForJobsTest, AFailureShowsTheBoxOwnedByTheMainWindow) {
     run_posted();
     const auto seen = watcher.seen();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].title, widen(main_caption));
+    EXPECT_TRUE(tests::is_failure_box(seen[0], hwnd_, widen(main_caption)));
     EXPECT_EQ(seen[0].text, widen(failure.message()));
-    EXPECT_EQ(seen[0].owner, hwnd_);
-    EXPECT_EQ(seen[0].buttons, 1);
-    EXPECT_TRUE(seen[0].has_ok);
-    EXPECT_TRUE(seen[0].stop_icon);
 }
 
 // A job still running at the end of the program: nothing it does shows.

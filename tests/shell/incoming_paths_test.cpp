@@ -61,11 +61,7 @@ protected:
     void expect_refusal(const std::vector<tests::SeenBox>& boxes, const std::wstring& path) {
         ASSERT_EQ(boxes.size(), 1u) << "no box, or more than one";
         const tests::SeenBox& box = boxes.front();
-        EXPECT_EQ(box.owner, hwnd_);
-        EXPECT_EQ(box.title, widen(main_caption));
-        EXPECT_TRUE(box.stop_icon);
-        EXPECT_TRUE(box.has_ok);
-        EXPECT_EQ(box.buttons, 1);
+        EXPECT_TRUE(tests::is_failure_box(box, hwnd_, widen(main_caption)));
         EXPECT_THAT(box.text, HasSubstr(L"文件名中含有本程序无法处理的字符"));
         EXPECT_THAT(box.text, HasSubstr(path));
     }

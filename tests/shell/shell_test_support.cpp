@@ -141,6 +141,8 @@ std::vector<HWND> boxes_of_this_process() {
     return boxes;
 }
 
+}  // namespace
+
 SeenBox describe(HWND box) {
     SeenBox seen;
     wchar_t text[512] = {};
@@ -163,7 +165,23 @@ SeenBox describe(HWND box) {
     return seen;
 }
 
-}  // namespace
+::testing::AssertionResult is_failure_box(const SeenBox& box, HWND owner,
+                                          const std::wstring& title) {
+    ::testing::Message wrong;
+    bool ok = true;
+    const auto fault = [&]() -> ::testing::Message& {
+        wrong << (ok ? " " : "; ");
+        ok = false;
+        return wrong;
+    };
+    if (box.owner != owner) fault() << "owned by " << box.owner << ", not " << owner;
+    if (box.title != title) fault() << "titled \"" << box.title << "\", not \"" << title << "\"";
+    if (!box.stop_icon) fault() << "no stop icon";
+    if (!box.has_ok) fault() << "no OK";
+    if (box.buttons != 1) fault() << box.buttons << " buttons";
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not a failure box:" << wrong;
+}
 
 BoxWatcher::BoxWatcher() : thread_([this] { watch(); }) {}
 

@@ -93,6 +93,16 @@ struct SeenBox {
     bool stop_icon = false;
 };
 
+// What `box`, a message box of this process, shows now (its title and text
+// up to 511 characters each); from any thread.
+SeenBox describe(HWND box);
+
+// Whether `box` is a failure box as the program shows one: owned by `owner`,
+// titled `title`, with the stop icon and OK as its one button. Its text is
+// left to the caller. The failure names every part that differs.
+::testing::AssertionResult is_failure_box(const SeenBox& box, HWND owner,
+                                          const std::wstring& title);
+
 // Watches on a thread of its own for the message boxes of this process,
 // notes each and closes it with OK, until it is destroyed.
 class BoxWatcher {
