@@ -16,8 +16,8 @@
 #include "shell/control_access.hpp"
 #include "shell/properties.hpp"
 #include "shell/split_buttons.hpp"
+#include "shell/window_text.hpp"
 #include "support/window_scale.hpp"
-#include "tests/shell/fake_taskbar.hpp"
 #include "tests/shell/shell_test_support.hpp"
 
 namespace cjb::shell {
@@ -29,12 +29,7 @@ using tests::on_worker;
 using tests::on_worker_unanswered;
 using tests::pump_until;
 using ControlAccessTest = tests::WindowTest;
-
-std::wstring shown_text(HWND control) {
-    wchar_t text[256] = {};
-    GetWindowTextW(control, text, 256);
-    return text;
-}
+using WindowForJobsTest = tests::WindowForJobsTest;
 
 // Where a control is in its parent's client area.
 ControlRect place_of(HWND control) {
@@ -55,7 +50,7 @@ TEST_F(ControlAccessTest, AWorkerWritesAndReadsTextsAsGbk) {
         });
         EXPECT_TRUE(written);
         EXPECT_EQ(read_back, std::optional<std::string>(text));
-        EXPECT_EQ(shown_text(window_->control(ControlId::path_box)), widen(text));
+        EXPECT_EQ(window_text(window_->control(ControlId::path_box)), widen(text));
     }
     // What GBK cannot hold reads as '?'.
     SetWindowTextW(window_->control(ControlId::path_box), L"a\uD55Cb");
@@ -160,22 +155,6 @@ TEST_P(GoneWindowTest, EveryCallSaysSoByItsResult) {
 INSTANTIATE_TEST_SUITE_P(WindowDestroyed, GoneWindowTest, ::testing::Values(false));
 INSTANTIATE_TEST_SUITE_P(ChannelClosed, GoneWindowTest, ::testing::Values(true));
 
-class WindowForJobsTest : public tests::WindowTest {
-protected:
-    void SetUp() override {
-        tests::WindowTest::SetUp();
-        if (HasFatalFailure()) return;
-        progress_.emplace(*window_, *tasks_, taskbar_);
-        jobs_ = make_window_for_jobs(*tasks_, *access_, *records_, *progress_);
-    }
-
-    void run_posted() { tests::run_posted(*tasks_); }
-
-    tests::FakeTaskbar taskbar_;
-    std::optional<JobProgressView> progress_;
-    std::shared_ptr<JobWindow> jobs_;
-};
-
 TEST_F(WindowForJobsTest, JobsReadTheBoxesAndGreyTheirButtons) {
     std::string path, count;
     on_worker([&] {
@@ -203,12 +182,8 @@ TEST_F(WindowForJobsTest, AFailureShowsTheBoxOwnedByTheMainWindow) {
     run_posted();
     const auto seen = watcher.seen();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].title, widen(main_caption));
+    EXPECT_TRUE(tests::is_failure_box(seen[0], hwnd_, widen(main_caption)));
     EXPECT_EQ(seen[0].text, widen(failure.message()));
-    EXPECT_EQ(seen[0].owner, hwnd_);
-    EXPECT_EQ(seen[0].buttons, 1);
-    EXPECT_TRUE(seen[0].has_ok);
-    EXPECT_TRUE(seen[0].stop_icon);
 }
 
 // A job still running at the end of the program: nothing it does shows.

@@ -15,6 +15,7 @@
 
 #include "services/codepage.hpp"
 #include "shell/incoming_paths.hpp"
+#include "shell/window_text.hpp"
 #include "tests/shell/shell_test_support.hpp"
 
 namespace cjb::shell {
@@ -52,11 +53,7 @@ protected:
 
     HWND path_box() const { return window_->control(ControlId::path_box); }
 
-    std::wstring path_box_text() const {
-        wchar_t text[512] = {};
-        GetWindowTextW(path_box(), text, 512);
-        return text;
-    }
+    std::wstring path_box_text() const { return window_text(path_box()); }
 
     // The box that refuses `path`: owned by the window, titled with its
     // caption, with the stop icon and OK alone, saying in Chinese why, and
@@ -64,11 +61,7 @@ protected:
     void expect_refusal(const std::vector<tests::SeenBox>& boxes, const std::wstring& path) {
         ASSERT_EQ(boxes.size(), 1u) << "no box, or more than one";
         const tests::SeenBox& box = boxes.front();
-        EXPECT_EQ(box.owner, hwnd_);
-        EXPECT_EQ(box.title, widen(main_caption));
-        EXPECT_TRUE(box.stop_icon);
-        EXPECT_TRUE(box.has_ok);
-        EXPECT_EQ(box.buttons, 1);
+        EXPECT_TRUE(tests::is_failure_box(box, hwnd_, widen(main_caption)));
         EXPECT_THAT(box.text, HasSubstr(L"文件名中含有本程序无法处理的字符"));
         EXPECT_THAT(box.text, HasSubstr(path));
     }

@@ -29,6 +29,7 @@
 #include "shell/properties.hpp"
 #include "shell/split_buttons.hpp"
 #include "shell/taskbar.hpp"
+#include "shell/window_text.hpp"
 #include "tests/shell/fake_taskbar.hpp"
 #include "tests/shell/shell_test_support.hpp"
 #include "tests/support/button_caption.hpp"
@@ -56,12 +57,6 @@ std::string utf8_of(const std::wstring& wide) {
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
                         nullptr, nullptr);
     return out;
-}
-
-std::wstring text_of(HWND control) {
-    wchar_t text[128] = {};
-    GetWindowTextW(control, text, 128);
-    return text;
 }
 
 // The caption of a method's button as the window is built: "分隔(方法一)".
@@ -121,7 +116,7 @@ struct ButtonWatch {
     bool percent_while_usable = false;  // a percentage on a usable button
 
     void sample() {
-        const std::wstring now = text_of(button);
+        const std::wstring now = window_text(button);
         if (captions.empty() || captions.back() != now) captions.push_back(now);
         if (IsWindowEnabled(button) && percent_on(method, now)) percent_while_usable = true;
     }
@@ -133,24 +128,11 @@ struct ButtonWatch {
     }
 };
 
-class JobProgressTest : public tests::WindowTest {
+// The window for jobs, and a runner for real ones.
+class JobProgressTest : public tests::WindowForJobsTest {
 protected:
-    void SetUp() override {
-        tests::WindowTest::SetUp();
-        if (HasFatalFailure()) return;
-        taskbar_.window = hwnd_;
-        view_.emplace(*window_, *tasks_, taskbar_);
-        jobs_ = make_window_for_jobs(*tasks_, *access_, *records_, *view_);
-    }
-    void TearDown() override {
-        // Nothing still queued may run once the view is gone.
-        if (tasks_) tasks_->close();
-        EXPECT_EQ(taskbar_.wrong_window, 0) << "a taskbar call for another window";
-    }
-
     HWND button(SplitMethod method) const { return window_->control(button_of(method)); }
-    std::wstring caption(SplitMethod method) const { return text_of(button(method)); }
-    void run_posted() { tests::run_posted(*tasks_); }
+    std::wstring caption(SplitMethod method) const { return window_text(button(method)); }
     // As the shell tells the window once it has made its taskbar button.
     void taskbar_button_made() { SendMessageW(hwnd_, taskbar_button_created_message(), 0, 0); }
     // Runs `steps` as a job does, on a thread of its own, and then what they
@@ -160,9 +142,6 @@ protected:
         run_posted();
     }
 
-    tests::FakeTaskbar taskbar_;
-    std::optional<JobProgressView> view_;
-    std::shared_ptr<JobWindow> jobs_;
     SplitJobRunner runner_;  // destroyed first: its jobs use the rest
 };
 

@@ -7,65 +7,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
-#include <mutex>
 #include <thread>
 
 #include "services/codepage.hpp"
-#include "services/files_testing.hpp"
 #include "shell/application.hpp"
-#include "shell/handles.hpp"
 #include "tests/shell/shell_test_support.hpp"
+#include "unit/slow_disk.hpp"
 
 namespace cjb::shell {
 namespace {
 
 using ::testing::ExitedWithCode;
 using ::testing::HasSubstr;
+using cjb::testing::BlockedWrite;
 
 constexpr DWORD kEndBoundMs = 2000;
 constexpr DWORD kSetUpMs = 30000;
-
-// A write that never returns, as on a network share that has stopped
-// answering: from the moment this is made, the first write into a second
-// file (part 2 of the job; part 1 is then whole and closed) blocks for ever.
-// The job that makes it neither ends nor sees the program's request to stop.
-class StuckWrite {
-public:
-    StuckWrite() {
-        cjb::testing::set_file_call_hook([this](cjb::testing::FileCall call, const File& file) {
-            if (call != cjb::testing::FileCall::write) return std::int64_t{0};
-            {
-                std::lock_guard lock(mutex_);
-                if (first_.empty()) first_ = file.path();
-                if (file.path() == first_) return std::int64_t{0};
-            }
-            SetEvent(stuck_.get());
-            WaitForSingleObject(never_.get(), INFINITE);
-            return std::int64_t{0};
-        });
-    }
-
-    StuckWrite(const StuckWrite&) = delete;
-    StuckWrite& operator=(const StuckWrite&) = delete;
-
-    // True once a write is stuck, within `timeout_ms`.
-    bool wait_until_stuck(DWORD timeout_ms) const {
-        return WaitForSingleObject(stuck_.get(), timeout_ms) == WAIT_OBJECT_0;
-    }
-
-private:
-    std::mutex mutex_;
-    std::string first_;  // the path of the first file written, under mutex_
-    UniqueKernelHandle stuck_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    UniqueKernelHandle never_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-};
 
 // The test's folder: one fixed name, so that the death test's child process,
 // which runs this test again, finds the same input and leaves its parts
@@ -125,7 +89,7 @@ void wait_for_own_time(DWORD bound_ms) {
 // closes the window with its close box. Reports on standard error; ends the
 // process with exit code 3 when the program has not ended `kEndBoundMs`
 // after the close.
-void close_while_stuck(const StuckWrite& stuck, const std::wstring& input) {
+void close_while_stuck(const BlockedWrite& stuck, const std::wstring& input) {
     HWND window = nullptr;
     for (DWORD waited = 0; !window && waited < kSetUpMs; waited += 10) {
         window = tests::main_window_of_this_process();
@@ -142,7 +106,7 @@ void close_while_stuck(const StuckWrite& stuck, const std::wstring& input) {
     type(ControlId::path_box, input);
     type(ControlId::line_count_box, L"10");
     PostMessageW(GetDlgItem(window, static_cast<int>(ControlId::split_button2)), BM_CLICK, 0, 0);
-    if (!stuck.wait_until_stuck(kSetUpMs)) {
+    if (!stuck.wait_until_blocked(std::chrono::milliseconds(kSetUpMs))) {
         std::fputs("the job never got stuck\n", stderr);
         ExitProcess(2);
     }
@@ -159,7 +123,8 @@ TEST(ProgramEndDeathTest, ClosingEndsTheProcessInTimeWhileAJobIsStuckInAWrite) {
     const std::wstring input = folder.path(L"input.txt").wstring();
     EXPECT_EXIT(
         {
-            const StuckWrite stuck;
+            // Part 1 is written whole; the first write of part 2 never returns.
+            const auto stuck = BlockedWrite::after_first_file();
             std::thread([&stuck, input] { close_while_stuck(stuck, input); }).detach();
             run_program(GetModuleHandleW(nullptr), std::nullopt);
         },

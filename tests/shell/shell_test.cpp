@@ -14,6 +14,7 @@
 #include "services/fatal.hpp"
 #include "shell/application.hpp"
 #include "shell/properties.hpp"
+#include "shell/window_text.hpp"
 #include "tests/shell/shell_test_support.hpp"
 #include "unit/exit_codes.hpp"
 
@@ -44,9 +45,7 @@ TEST_F(MainWindowTest, ContentCrossesThreadsAsGbk) {
         read_back = read_text_property(hwnd_, ControlId::path_box, property::content);
     });
     EXPECT_EQ(read_back, path);
-    wchar_t shown[64] = {};
-    GetWindowTextW(window_->control(ControlId::path_box), shown, 64);
-    EXPECT_EQ(std::wstring(shown), widen(path));
+    EXPECT_EQ(window_text(window_->control(ControlId::path_box)), widen(path));
 }
 
 TEST_F(MainWindowTest, EachReadIsAWholeFreshCopyWhileTheBoxIsWritten) {
@@ -186,8 +185,9 @@ TEST(ProgramDeathTest, WorkerFailureEndsTheProcessThroughTheMainThread) {
 }
 
 // The error box as the user meets it: title, text, stop icon and one OK
-// button; closing it ends the process with -1. A thread of the failing
-// process reads the box, reports what it saw on standard error and clicks OK.
+// button, owned by no window (it may come before there is one); closing it
+// ends the process with -1. A thread of the failing process reads the box,
+// reports what it saw on standard error and clicks OK.
 TEST(ErrorBoxDeathTest, ShowsTheComposedTextThenEnds) {
     EXPECT_EXIT(
         {
@@ -202,30 +202,18 @@ TEST(ErrorBoxDeathTest, ShowsTheComposedTextThenEnds) {
                     if (!box) Sleep(10);
                 }
                 if (!box) return;
-                wchar_t text[256] = {};
-                GetDlgItemTextW(box, 0xFFFF, text, 256);
-                int buttons = 0;
-                bool icon = false;
-                for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-                    wchar_t cls[32] = {};
-                    GetClassNameW(c, cls, 32);
-                    if (std::wstring(cls) == L"Button") ++buttons;
-                    if (std::wstring(cls) == L"Static" && SendMessageW(c, STM_GETICON, 0, 0)) {
-                        icon = SendMessageW(c, STM_GETICON, 0, 0) ==
-                               reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_HAND));
-                    }
-                }
+                const tests::SeenBox seen = tests::describe(box);
+                const auto as_failure_box = tests::is_failure_box(seen, nullptr, L"错误");
                 const std::wstring expected = widen(compose_failure_text("测试", 1));
-                std::fprintf(stderr, "text %s, buttons %d, ok %d, icon %d\n",
-                             std::wstring(text) == expected ? "matches" : "differs",
-                             buttons, GetDlgItem(box, IDOK) != nullptr, icon);
+                std::fprintf(stderr, "text %s, %s\n", seen.text == expected ? "matches" : "differs",
+                             as_failure_box ? "a failure box" : as_failure_box.message());
                 std::fflush(stderr);
                 PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
             }).detach();
             fatal_failure("测试", 1);
         },
         ExitedWithCode(testing::kFatalExitStatus),
-        HasSubstr("text matches, buttons 1, ok 1, icon 1"));
+        HasSubstr("text matches, a failure box"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "services/codepage.hpp"
+#include "shell/split_buttons.hpp"
 
 namespace cjb::shell::tests {
 
@@ -104,6 +105,21 @@ void WindowTest::SetUp() {
     registration_.emplace(hwnd_, *records_, *access_);
 }
 
+void WindowTest::run_posted() { tests::run_posted(*tasks_); }
+
+void WindowForJobsTest::SetUp() {
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    taskbar_.window = hwnd_;
+    view_.emplace(*window_, *tasks_, taskbar_);
+    jobs_ = make_window_for_jobs(*tasks_, *access_, *records_, *view_);
+}
+
+void WindowForJobsTest::TearDown() {
+    if (tasks_) tasks_->close();
+    EXPECT_EQ(taskbar_.wrong_window, 0) << "a taskbar call for another window";
+}
+
 namespace {
 
 // The message boxes (dialog class) of this process that are showing.
@@ -124,6 +140,8 @@ std::vector<HWND> boxes_of_this_process() {
         reinterpret_cast<LPARAM>(&boxes));
     return boxes;
 }
+
+}  // namespace
 
 SeenBox describe(HWND box) {
     SeenBox seen;
@@ -147,7 +165,23 @@ SeenBox describe(HWND box) {
     return seen;
 }
 
-}  // namespace
+::testing::AssertionResult is_failure_box(const SeenBox& box, HWND owner,
+                                          const std::wstring& title) {
+    ::testing::Message wrong;
+    bool ok = true;
+    const auto fault = [&]() -> ::testing::Message& {
+        wrong << (ok ? " " : "; ");
+        ok = false;
+        return wrong;
+    };
+    if (box.owner != owner) fault() << "owned by " << box.owner << ", not " << owner;
+    if (box.title != title) fault() << "titled \"" << box.title << "\", not \"" << title << "\"";
+    if (!box.stop_icon) fault() << "no stop icon";
+    if (!box.has_ok) fault() << "no OK";
+    if (box.buttons != 1) fault() << box.buttons << " buttons";
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not a failure box:" << wrong;
+}
 
 BoxWatcher::BoxWatcher() : thread_([this] { watch(); }) {}
 

@@ -1,7 +1,7 @@
 // What the window tests share: a message pump with a time-out, work on a
 // worker thread while this thread answers the window, the main window built
-// as the program builds it, and a watcher that notes and closes the message
-// boxes this process shows.
+// as the program builds it (alone, or as the split jobs see it), and a
+// watcher that notes and closes the message boxes this process shows.
 #pragma once
 
 #include <windows.h>
@@ -18,11 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/job_window.hpp"
 #include "shell/control_access.hpp"
 #include "shell/control_records.hpp"
+#include "shell/job_progress.hpp"
 #include "shell/main_window.hpp"
 #include "shell/properties.hpp"
 #include "shell/ui_tasks.hpp"
+#include "tests/shell/fake_taskbar.hpp"
 
 namespace cjb::shell::tests {
 
@@ -55,12 +58,29 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
 
+    // Runs the tasks posted to the channel so far (tests::run_posted).
+    void run_posted();
+
     std::unique_ptr<UiTasks> tasks_;
     std::unique_ptr<MainWindow> window_;
     std::optional<ControlRecords> records_;
     std::optional<ControlAccess> access_;
     std::optional<PropertyRegistration> registration_;
     HWND hwnd_ = nullptr;
+};
+
+// The window as the split jobs see it (make_window_for_jobs), their progress
+// shown through a fake taskbar. TearDown closes the channel, so that nothing
+// still queued runs once the view it refers to is gone, and checks that no
+// taskbar call was for another window.
+class WindowForJobsTest : public WindowTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    FakeTaskbar taskbar_;
+    std::optional<JobProgressView> view_;
+    std::shared_ptr<JobWindow> jobs_;
 };
 
 // A message box as the user met it.
@@ -72,6 +92,16 @@ struct SeenBox {
     bool has_ok = false;
     bool stop_icon = false;
 };
+
+// What `box`, a message box of this process, shows now (its title and text
+// up to 511 characters each); from any thread.
+SeenBox describe(HWND box);
+
+// Whether `box` is a failure box as the program shows one: owned by `owner`,
+// titled `title`, with the stop icon and OK as its one button. Its text is
+// left to the caller. The failure names every part that differs.
+::testing::AssertionResult is_failure_box(const SeenBox& box, HWND owner,
+                                          const std::wstring& title);
 
 // Watches on a thread of its own for the message boxes of this process,
 // notes each and closes it with OK, until it is destroyed.

@@ -13,9 +13,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +30,7 @@
 #include "services/files.hpp"
 #include "services/files_testing.hpp"
 #include "unit/fake_job_window.hpp"
+#include "unit/slow_disk.hpp"
 #include "unit/split_fixture.hpp"
 
 #ifndef _WIN32
@@ -311,28 +310,12 @@ TEST_F(SplitJobTest, RunnerLetsGoOfAJobBlockedInAWrite) {
         SCOPED_TRACE(method_name(method));
         const std::string input = input_file("in.txt", bytes);
         auto window = std::make_shared<FakeJobWindow>(input, "10000");
-        std::mutex mutex;
-        std::condition_variable changed;
-        int writes = 0;
-        bool blocked = false, let_go = false;
-        CallHook hook([&](FileCall call, const File&) -> std::int64_t {
-            if (call != FileCall::write) return 0;
-            std::unique_lock lock(mutex);
-            if (++writes < 3) return 0;
-            blocked = true;
-            changed.notify_all();
-            changed.wait(lock, [&] { return let_go; });
-            return 0;
-        });
+        auto stuck = BlockedWrite::from_write(3);
         std::chrono::steady_clock::time_point asked;
         {
             SplitJobRunner runner;
             runner.start(window, method);
-            {
-                std::unique_lock lock(mutex);
-                ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return blocked; }))
-                    << "the third write never came";
-            }
+            ASSERT_TRUE(stuck.wait_until_blocked(kPatience)) << "the third write never came";
             asked = std::chrono::steady_clock::now();
             runner.request_stop();
             EXPECT_FALSE(runner.wait_until_idle(std::chrono::milliseconds(100)));
@@ -341,12 +324,8 @@ TEST_F(SplitJobTest, RunnerLetsGoOfAJobBlockedInAWrite) {
         }
         EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2))
             << "the runner waited too long for a blocked job";
-        {
-            std::lock_guard lock(mutex);
-            EXPECT_TRUE(blocked && !let_go) << "the write was let go before the runner went";
-            let_go = true;
-            changed.notify_all();
-        }
+        EXPECT_TRUE(stuck.blocked()) << "the write was let go before the runner went";
+        stuck.release();
         ASSERT_TRUE(wait_until_only_owner(window)) << "the job's thread never ended";
         EXPECT_EQ(read_bytes(part_path(input, 1)).size(), 10000u * 105) << "part 1 is not whole";
         EXPECT_TRUE(exists(part_path(input, 2)));
