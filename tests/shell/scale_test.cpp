@@ -14,6 +14,7 @@
 
 #include "shell/dpi.hpp"
 #include "shell/window_description.hpp"
+#include "shell/window_text.hpp"
 #include "support/window_scale.hpp"
 #include "tests/shell/shell_test_support.hpp"
 
@@ -42,12 +43,6 @@ LOGFONTW font_of(HWND window) {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof font, &font);
     return font;
-}
-
-std::wstring text_of(HWND window) {
-    wchar_t text[64] = {};
-    GetWindowTextW(window, text, 64);
-    return text;
 }
 
 SIZE icon_size(HWND window, WPARAM which) {
@@ -83,7 +78,7 @@ void expect_made_for(const MainWindow& window, UINT dpi) {
         RECT client{};
         GetClientRect(control, &client);
         std::wstring detail;
-        EXPECT_TRUE(scale::fits(font, text_of(control), {client.right, client.bottom},
+        EXPECT_TRUE(scale::fits(font, window_text(control), {client.right, client.bottom},
                                 d.kind == ControlKind::button, dpi, detail))
             << std::string(detail.begin(), detail.end());
     }
