@@ -10,7 +10,6 @@
 
 #include "engine/split_runner.hpp"
 #include "services/fatal.hpp"
-#include "services/files.hpp"
 #include "shell/control_access.hpp"
 #include "shell/control_records.hpp"
 #include "shell/file_chooser.hpp"
@@ -84,7 +83,6 @@ void clean_up(Program& p) {
     if (p.tasks) p.tasks->close();
     p.hidden_owner.reset();
     p.taskbar.release();
-    close_all_files();
     if (p.ole_ready) OleUninitialize();
 }
 
