@@ -6,17 +6,19 @@
 
 namespace cjb::shell {
 
-// The control identifiers (GetDlgCtrlID) of the main window's children.
+// The control identifiers (GetDlgCtrlID) of the main window's children, by
+// their role. The numbers stay as they are: tests and tools outside the
+// program find the controls by them.
 enum class ControlId : int {
-    label1 = 1001,          // 标签1, "选择文件："
-    path_box = 1002,        // 编辑框1, the input path
-    browse_button = 1003,   // 按钮_浏览, "选择"
-    label2 = 1004,          // 标签2, "单个文件分隔为："
-    line_count_box = 1005,  // 编辑框_分隔行数, "3000000"
-    label3 = 1006,          // 标签3, "行"
-    split_button1 = 1007,   // 按钮_开始分隔1, "分隔(方法一)", the whole-file split
-    split_button2 = 1008,   // 按钮_开始分隔, "分隔(方法二)", the streaming split
-    common_dialog = 1009,   // 通用对话框1, the invisible file-dialog holder
+    path_label = 1001,         // "选择文件："
+    path_box = 1002,           // the input file's path
+    browse_button = 1003,      // "选择": the file-open dialog
+    line_count_label = 1004,   // "单个文件分隔为："
+    line_count_box = 1005,     // lines per part, "3000000" to start with
+    lines_unit_label = 1006,   // "行"
+    whole_file_button = 1007,  // "分隔(方法一)": the whole-file split
+    streaming_button = 1008,   // "分隔(方法二)": the streaming split
+    common_dialog = 1009,      // the invisible file-dialog holder
 };
 
 // Property numbers: 0 to 7 are common to every kind of control, 8 and above

@@ -31,7 +31,8 @@ namespace cjb::shell {
 
 // The button that starts a method's jobs.
 constexpr ControlId button_of(SplitMethod method) {
-    return method == SplitMethod::whole_file ? ControlId::split_button1 : ControlId::split_button2;
+    return method == SplitMethod::whole_file ? ControlId::whole_file_button
+                                              : ControlId::streaming_button;
 }
 
 class JobProgressView {

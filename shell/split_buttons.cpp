@@ -65,10 +65,10 @@ std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, const ControlAcc
 
 void wire_split_buttons(MainWindow& window, SplitJobRunner& runner,
                         std::shared_ptr<JobWindow> jobs_window) {
-    window.set_click_handler(ControlId::split_button1, [&runner, jobs_window] {
+    window.set_click_handler(ControlId::whole_file_button, [&runner, jobs_window] {
         runner.start(jobs_window, SplitMethod::whole_file);
     });
-    window.set_click_handler(ControlId::split_button2, [&runner, jobs_window] {
+    window.set_click_handler(ControlId::streaming_button, [&runner, jobs_window] {
         runner.start(jobs_window, SplitMethod::streaming);
     });
 }

@@ -34,11 +34,11 @@ inline constexpr std::array<ControlDescription, 9> kControls{{
     {ControlId::path_box, ControlKind::edit_box, {64, 8, 320, 24}, "", ES_LEFT},
     {ControlId::browse_button, ControlKind::button, {392, 8, 72, 24}, "选择"},
     {ControlId::line_count_box, ControlKind::edit_box, {112, 56, 96, 24}, "3000000", ES_CENTER},
-    {ControlId::split_button2, ControlKind::button, {368, 40, 96, 56}, "分隔(方法二)"},
-    {ControlId::split_button1, ControlKind::button, {272, 40, 96, 56}, "分隔(方法一)"},
-    {ControlId::label1, ControlKind::label, {8, 8, 56, 24}, "选择文件："},
-    {ControlId::label2, ControlKind::label, {8, 55, 104, 24}, "单个文件分隔为："},
-    {ControlId::label3, ControlKind::label, {211, 57, 21, 24}, "行"},
+    {ControlId::streaming_button, ControlKind::button, {368, 40, 96, 56}, "分隔(方法二)"},
+    {ControlId::whole_file_button, ControlKind::button, {272, 40, 96, 56}, "分隔(方法一)"},
+    {ControlId::path_label, ControlKind::label, {8, 8, 56, 24}, "选择文件："},
+    {ControlId::line_count_label, ControlKind::label, {8, 55, 104, 24}, "单个文件分隔为："},
+    {ControlId::lines_unit_label, ControlKind::label, {211, 57, 21, 24}, "行"},
     {ControlId::common_dialog, ControlKind::dialog_holder, {8, 40, 48, 16}, ""},
 }};
 
@@ -58,7 +58,7 @@ constexpr const ControlDescription& description_of(ControlId id) { return kContr
 // Tab and Shift+Tab cycle through these; disabled or hidden ones are skipped.
 inline constexpr std::array<ControlId, 5> kTabOrder{
     ControlId::path_box, ControlId::browse_button, ControlId::line_count_box,
-    ControlId::split_button2, ControlId::split_button1,
+    ControlId::streaming_button, ControlId::whole_file_button,
 };
 
 }  // namespace cjb::shell

@@ -349,7 +349,7 @@ void check_listing(Report& report, const Session& session, HWND dialog, const Fi
 
 // Controls of the main window that a click must not reach while the dialog is open.
 constexpr ControlId click_targets[] = {ControlId::path_box, ControlId::browse_button,
-                                       ControlId::split_button1};
+                                       ControlId::whole_file_button};
 
 // Moves the dialog off the controls above, as a user drags it aside.
 bool move_aside(const Session& session, HWND dialog) {

@@ -70,14 +70,14 @@ constexpr RECT box(int left, int top, int width, int height) {
 }
 
 const ExpectedControl expected_controls[] = {
-    {ControlId::label1, Kind::label, box(8, 8, 56, 24), L"选择文件："},
+    {ControlId::path_label, Kind::label, box(8, 8, 56, 24), L"选择文件："},
     {ControlId::path_box, Kind::edit, box(64, 8, 320, 24), L"", ES_LEFT},
     {ControlId::browse_button, Kind::button, box(392, 8, 72, 24), L"选择"},
-    {ControlId::label2, Kind::label, box(8, 55, 104, 24), L"单个文件分隔为："},
+    {ControlId::line_count_label, Kind::label, box(8, 55, 104, 24), L"单个文件分隔为："},
     {ControlId::line_count_box, Kind::edit, box(112, 56, 96, 24), L"3000000", ES_CENTER},
-    {ControlId::label3, Kind::label, box(211, 57, 21, 24), L"行"},
-    {ControlId::split_button1, Kind::button, box(272, 40, 96, 56), L"分隔(方法一)"},
-    {ControlId::split_button2, Kind::button, box(368, 40, 96, 56), L"分隔(方法二)"},
+    {ControlId::lines_unit_label, Kind::label, box(211, 57, 21, 24), L"行"},
+    {ControlId::whole_file_button, Kind::button, box(272, 40, 96, 56), L"分隔(方法一)"},
+    {ControlId::streaming_button, Kind::button, box(368, 40, 96, 56), L"分隔(方法二)"},
     {ControlId::common_dialog, Kind::holder, {}, nullptr},
 };
 
@@ -272,7 +272,8 @@ void check_window(Report& report, const Options& options) {
 
 constexpr std::array<ControlId, 5> tab_order = {ControlId::path_box, ControlId::browse_button,
                                                 ControlId::line_count_box,
-                                                ControlId::split_button2, ControlId::split_button1};
+                                                ControlId::streaming_button,
+                                                ControlId::whole_file_button};
 
 std::wstring describe_focus(const Session& session) {
     const HWND focus = session.focus();
@@ -321,9 +322,9 @@ struct SkipCase {
 };
 
 const SkipCase skip_cases[] = {
-    {"disabled button", ControlId::split_button2, false, ControlId::line_count_box,
-     ControlId::split_button1},
-    {"hidden edit box", ControlId::path_box, true, ControlId::split_button1,
+    {"disabled button", ControlId::streaming_button, false, ControlId::line_count_box,
+     ControlId::whole_file_button},
+    {"hidden edit box", ControlId::path_box, true, ControlId::whole_file_button,
      ControlId::browse_button},
 };
 
@@ -421,8 +422,8 @@ const CloseCase close_cases[] = {
     {"Esc in 1002", CloseBy::escape, ControlId::path_box},
     {"Esc on 1003", CloseBy::escape, ControlId::browse_button},
     {"Esc in 1005", CloseBy::escape, ControlId::line_count_box},
-    {"Esc on 1007", CloseBy::escape, ControlId::split_button1},
-    {"Esc on 1008", CloseBy::escape, ControlId::split_button2},
+    {"Esc on 1007", CloseBy::escape, ControlId::whole_file_button},
+    {"Esc on 1008", CloseBy::escape, ControlId::streaming_button},
     {"close box", CloseBy::close_box, ControlId::path_box},
     {"Alt+F4", CloseBy::alt_f4, ControlId::line_count_box},
 };

@@ -33,10 +33,10 @@ struct ProgressCase {
 };
 
 const ProgressCase progress_cases[] = {
-    {"method two (1008)", ControlId::split_button2, L"分隔(方法二)", ControlId::split_button1,
+    {"method two (1008)", ControlId::streaming_button, L"分隔(方法二)", ControlId::whole_file_button,
      L"分隔(方法一)", false, true},
-    {"method one (1007), after TaskbarButtonCreated", ControlId::split_button1, L"分隔(方法一)",
-     ControlId::split_button2, L"分隔(方法二)", true, false},
+    {"method one (1007), after TaskbarButtonCreated", ControlId::whole_file_button, L"分隔(方法一)",
+     ControlId::streaming_button, L"分隔(方法二)", true, false},
 };
 
 // A button's caption in one message, so that a caption that changes meanwhile

@@ -37,8 +37,8 @@ struct MethodButton {
 };
 
 const MethodButton methods[] = {
-    {Method::whole_file, ControlId::split_button1, "method one (1007)", L"方法一"},
-    {Method::streaming, ControlId::split_button2, "method two (1008)", L"方法二"},
+    {Method::whole_file, ControlId::whole_file_button, "method one (1007)", L"方法一"},
+    {Method::streaming, ControlId::streaming_button, "method two (1008)", L"方法二"},
 };
 
 // The contents of the part files, as the model of a split gives them.

@@ -60,11 +60,11 @@ TEST_F(ControlAccessTest, AWorkerWritesAndReadsTextsAsGbk) {
 }
 
 TEST_F(ControlAccessTest, AGreyedControlLendsTheFocusToTheWindowUntilItIsUsableAgain) {
-    HWND button = window_->control(ControlId::split_button2);
+    HWND button = window_->control(ControlId::streaming_button);
     HWND box = window_->control(ControlId::path_box);
     const auto set_enabled = [&](bool enabled) {
         bool done = false;
-        on_worker([&] { done = access_->set_enabled(ControlId::split_button2, enabled); });
+        on_worker([&] { done = access_->set_enabled(ControlId::streaming_button, enabled); });
         EXPECT_TRUE(done);
     };
     SetFocus(button);
@@ -87,24 +87,24 @@ TEST_F(ControlAccessTest, AWorkerPlacesShowsAndHidesControls) {
     const ControlRect moved{10, 20, 30, 40};
     bool placed = false, hidden = false, shown = false, holder = false;
     on_worker([&] {
-        placed = access_->place(ControlId::label3, moved);
-        hidden = access_->set_visible(ControlId::label1, false);
+        placed = access_->place(ControlId::lines_unit_label, moved);
+        hidden = access_->set_visible(ControlId::path_label, false);
     });
     EXPECT_TRUE(placed && hidden);
     // The place is in the description's pixels, scaled to the window's DPI.
-    const ControlRect now = place_of(window_->control(ControlId::label3));
+    const ControlRect now = place_of(window_->control(ControlId::lines_unit_label));
     EXPECT_TRUE(scale::within_a_pixel({now.left, now.top, now.left + now.width, now.top + now.height},
                                       {moved.left, moved.top, moved.left + moved.width,
                                        moved.top + moved.height},
                                       window_->dpi()))
         << now.left << "," << now.top << " " << now.width << "x" << now.height;
-    EXPECT_FALSE(IsWindowVisible(window_->control(ControlId::label1)));
+    EXPECT_FALSE(IsWindowVisible(window_->control(ControlId::path_label)));
     on_worker([&] {
-        shown = access_->set_visible(ControlId::label1, true);
+        shown = access_->set_visible(ControlId::path_label, true);
         holder = access_->set_visible(ControlId::common_dialog, true);
     });
     EXPECT_TRUE(shown && holder);
-    EXPECT_TRUE(IsWindowVisible(window_->control(ControlId::label1)));
+    EXPECT_TRUE(IsWindowVisible(window_->control(ControlId::path_label)));
     EXPECT_FALSE(IsWindowVisible(window_->control(ControlId::common_dialog)))
         << "the dialog holder was shown";
 }
@@ -122,9 +122,9 @@ Results try_everything(const ControlAccess& access) {
     Results r;
     r.text_read = access.text_of(ControlId::path_box).has_value();
     r.text_set = access.set_text(ControlId::path_box, "x");
-    r.enabled = access.set_enabled(ControlId::split_button1, false);
-    r.visible = access.set_visible(ControlId::label1, false);
-    r.placed = access.place(ControlId::label1, {1, 2, 3, 4});
+    r.enabled = access.set_enabled(ControlId::whole_file_button, false);
+    r.visible = access.set_visible(ControlId::path_label, false);
+    r.placed = access.place(ControlId::path_label, {1, 2, 3, 4});
     return r;
 }
 
@@ -164,12 +164,12 @@ TEST_F(WindowForJobsTest, JobsReadTheBoxesAndGreyTheirButtons) {
     });
     EXPECT_EQ(path, "");
     EXPECT_EQ(count, "3000000");
-    EXPECT_FALSE(IsWindowEnabled(window_->control(ControlId::split_button2)));
-    EXPECT_TRUE(IsWindowEnabled(window_->control(ControlId::split_button1)));
-    EXPECT_EQ(read_int_property(hwnd_, ControlId::split_button2, property::disabled), 1);
+    EXPECT_FALSE(IsWindowEnabled(window_->control(ControlId::streaming_button)));
+    EXPECT_TRUE(IsWindowEnabled(window_->control(ControlId::whole_file_button)));
+    EXPECT_EQ(read_int_property(hwnd_, ControlId::streaming_button, property::disabled), 1);
     on_worker([&] { jobs_->set_button_enabled(SplitMethod::streaming, true); });
-    EXPECT_TRUE(IsWindowEnabled(window_->control(ControlId::split_button2)));
-    EXPECT_EQ(read_int_property(hwnd_, ControlId::split_button2, property::disabled), 0);
+    EXPECT_TRUE(IsWindowEnabled(window_->control(ControlId::streaming_button)));
+    EXPECT_EQ(read_int_property(hwnd_, ControlId::streaming_button, property::disabled), 0);
 }
 
 // The failure box: owned by the main window, titled with its caption, the

@@ -105,7 +105,7 @@ void close_while_stuck(const BlockedWrite& stuck, const std::wstring& input) {
     };
     type(ControlId::path_box, input);
     type(ControlId::line_count_box, L"10");
-    PostMessageW(GetDlgItem(window, static_cast<int>(ControlId::split_button2)), BM_CLICK, 0, 0);
+    PostMessageW(GetDlgItem(window, static_cast<int>(ControlId::streaming_button)), BM_CLICK, 0, 0);
     if (!stuck.wait_until_blocked(std::chrono::milliseconds(kSetUpMs))) {
         std::fputs("the job never got stuck\n", stderr);
         ExitProcess(2);

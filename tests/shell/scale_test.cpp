@@ -160,13 +160,13 @@ TEST_F(WindowScaleTest, MovingToAMonitorOfAnotherScaleMakesEverythingAgain) {
 // pixels, and stays where they say when the scale changes.
 TEST_F(WindowScaleTest, APlaceGivenInTheDescriptionsPixelsFollowsTheScale) {
     const ControlRect moved{10, 20, 30, 40};
-    ASSERT_TRUE(access_->place(ControlId::label3, moved));
+    ASSERT_TRUE(access_->place(ControlId::lines_unit_label, moved));
     for (const UINT dpi : {192u, window_->dpi()}) {
         SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
         RECT suggested{};
         GetWindowRect(hwnd_, &suggested);
         SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-        const RECT place = client_rect_of(window_->control(ControlId::label3));
+        const RECT place = client_rect_of(window_->control(ControlId::lines_unit_label));
         EXPECT_TRUE(scale::within_a_pixel(place, scale::design_rect(moved), dpi)) << rect_text(place);
     }
 }

@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, StartsWithItsDefaultContents) {
     EXPECT_EQ(read_text_property(hwnd_, ControlId::line_count_box, property::content), "3000000");
     EXPECT_EQ(read_int_property(hwnd_, ControlId::common_dialog, property::dialog_type), 0);
     EXPECT_EQ(read_text_property(hwnd_, ControlId::common_dialog, property::file_name), "");
-    EXPECT_EQ(read_int_property(hwnd_, ControlId::split_button1, property::disabled), 0);
+    EXPECT_EQ(read_int_property(hwnd_, ControlId::whole_file_button, property::disabled), 0);
 }
 
 TEST_F(MainWindowTest, ContentCrossesThreadsAsGbk) {
@@ -91,13 +91,13 @@ TEST_F(MainWindowTest, EachReadIsAWholeFreshCopyWhileTheBoxIsWritten) {
 }
 
 TEST_F(MainWindowTest, AWorkerDisablesAndEnablesAButton) {
-    HWND button = window_->control(ControlId::split_button2);
-    on_worker([&] { write_property(hwnd_, ControlId::split_button2, property::disabled, 1); });
+    HWND button = window_->control(ControlId::streaming_button);
+    on_worker([&] { write_property(hwnd_, ControlId::streaming_button, property::disabled, 1); });
     EXPECT_FALSE(IsWindowEnabled(button));
-    EXPECT_EQ(read_int_property(hwnd_, ControlId::split_button2, property::disabled), 1);
-    on_worker([&] { write_property(hwnd_, ControlId::split_button2, property::disabled, 0); });
+    EXPECT_EQ(read_int_property(hwnd_, ControlId::streaming_button, property::disabled), 1);
+    on_worker([&] { write_property(hwnd_, ControlId::streaming_button, property::disabled, 0); });
     EXPECT_TRUE(IsWindowEnabled(button));
-    EXPECT_EQ(read_int_property(hwnd_, ControlId::split_button2, property::disabled), 0);
+    EXPECT_EQ(read_int_property(hwnd_, ControlId::streaming_button, property::disabled), 0);
 }
 
 TEST_F(MainWindowTest, DialogHolderKeepsItsSettings) {
@@ -117,8 +117,8 @@ TEST_F(MainWindowTest, DialogHolderKeepsItsSettings) {
 TEST_F(MainWindowTest, CommonSettingsOutliveTheWindow) {
     DestroyWindow(hwnd_);
     ASSERT_FALSE(window_->alive());
-    write_property(hwnd_, ControlId::split_button1, property::disabled, 1);
-    EXPECT_EQ(read_int_property(hwnd_, ControlId::split_button1, property::disabled), 1);
+    write_property(hwnd_, ControlId::whole_file_button, property::disabled, 1);
+    EXPECT_EQ(read_int_property(hwnd_, ControlId::whole_file_button, property::disabled), 1);
 }
 
 using MainWindowDeathTest = MainWindowTest;
@@ -138,7 +138,7 @@ TEST_F(MainWindowDeathTest, AWindowThatIsNotTheProgramsIsFatal) {
                 ExitedWithCode(testing::kFatalExitStatus),
                 HasSubstr("错误信息：未载入欲访问窗口组件所在的窗口"));
     registration_.reset();  // the window is no longer the program's
-    EXPECT_EXIT(write_property(hwnd_, ControlId::split_button1, property::disabled, 1),
+    EXPECT_EXIT(write_property(hwnd_, ControlId::whole_file_button, property::disabled, 1),
                 ExitedWithCode(testing::kFatalExitStatus), HasSubstr("未载入欲访问窗口组件所在的窗口"));
 }
 
