@@ -11,12 +11,10 @@
 #include "engine/split_runner.hpp"
 #include "services/fatal.hpp"
 #include "shell/control_access.hpp"
-#include "shell/control_records.hpp"
 #include "shell/file_chooser.hpp"
 #include "shell/handles.hpp"
 #include "shell/incoming_paths.hpp"
 #include "shell/job_progress.hpp"
-#include "shell/properties.hpp"
 #include "shell/split_buttons.hpp"
 #include "shell/taskbar.hpp"
 #include "shell/ui_tasks.hpp"
@@ -42,9 +40,8 @@ struct Program {
     std::unique_ptr<UiTasks> tasks;
     UniqueWindow hidden_owner;  // owns the main window
     std::unique_ptr<MainWindow> window;
-    std::optional<ControlRecords> records;
     std::optional<ControlAccess> access;
-    std::optional<PropertyRegistration> registration;
+    std::optional<FileChooser> chooser;
     SystemTaskbar taskbar;
     std::optional<JobProgressView> progress;
     SplitJobRunner runner;
@@ -71,9 +68,7 @@ void wait_for_jobs(SplitJobRunner& runner, std::chrono::milliseconds timeout) {
 // the running jobs asked to stop after the block they are on, and waited for;
 // the UI-task channel closed (what jobs still send or post is dropped from
 // now on); the hidden owner window, which takes the main window with it if
-// it is still there; the taskbar's object; every numbered file still open
-// (the jobs hold their files themselves, so none of theirs is among them);
-// then OLE.
+// it is still there; the taskbar's object; then OLE.
 void clean_up(Program& p) {
     if (p.ending) return;
     p.ending = true;
@@ -166,17 +161,15 @@ void run_program(HINSTANCE instance, const std::optional<std::wstring>& start_pa
     if (program.tasks) program.window = MainWindow::create(instance, program.hidden_owner.get());
     if (program.window) {
         MainWindow& window = *program.window;
-        ControlRecords& records = program.records.emplace(window.layout());
         const ControlAccess& access = program.access.emplace(*program.tasks, window);
-        program.registration.emplace(window.handle(), records, access);
-        window.set_click_handler(ControlId::browse_button,
-                                 [&window, &records] { on_browse(window, records); });
+        FileChooser& chooser = program.chooser.emplace(window, access);
+        window.set_click_handler(ControlId::browse_button, [&chooser] { chooser.browse(); });
         JobProgressView& progress = program.progress.emplace(window, *program.tasks, program.taskbar);
         wire_split_buttons(window, program.runner,
-                           make_window_for_jobs(*program.tasks, access, records, progress));
-        accept_dropped_files(window);
+                           make_window_for_jobs(*program.tasks, access, progress));
+        accept_dropped_files(window, access);
         window.show();
-        if (start_path) take_path(window, *start_path);
+        if (start_path) take_path(window, access, *start_path);
         run_message_loop(window);
     }
     finish(program);

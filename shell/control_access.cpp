@@ -40,11 +40,14 @@ bool ControlAccess::set_enabled(ControlId id, bool enabled) const {
     return done;
 }
 
+std::optional<bool> ControlAccess::is_enabled(ControlId id) const {
+    std::optional<bool> enabled;
+    on_control(id, [&](HWND control) { enabled = IsWindowEnabled(control) != FALSE; });
+    return enabled;
+}
+
 bool ControlAccess::set_visible(ControlId id, bool visible) const {
-    const bool never_shown = description_of(id).kind == ControlKind::dialog_holder;
-    return on_control(id, [&](HWND control) {
-        if (!never_shown) ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
-    });
+    return on_control(id, [&](HWND control) { ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE); });
 }
 
 bool ControlAccess::place(ControlId id, const ControlRect& rect) const {

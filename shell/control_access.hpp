@@ -38,8 +38,11 @@ public:
     // is gone.
     bool set_enabled(ControlId id, bool enabled) const;
 
-    // Shows or hides the control; the dialog holder is never shown. False
-    // when the window is gone.
+    // Whether the control is usable (not greyed). Nullopt when the window is
+    // gone.
+    std::optional<bool> is_enabled(ControlId id) const;
+
+    // Shows or hides the control. False when the window is gone.
     bool set_visible(ControlId id, bool visible) const;
 
     // Moves the control to `rect` of the client area, in the description's

@@ -3,10 +3,7 @@
 namespace cjb::shell {
 
 ControlRecords::ControlRecords(const ControlLayout& layout) {
-    for (std::size_t i = 0; i < kControls.size(); ++i) {
-        records_[i].rect = layout[i];
-        records_[i].visible = kControls[i].kind != ControlKind::dialog_holder;
-    }
+    for (std::size_t i = 0; i < kControls.size(); ++i) records_[i].rect = layout[i];
 }
 
 }  // namespace cjb::shell

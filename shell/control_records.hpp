@@ -1,7 +1,7 @@
-// The settings of the main window's controls as the program keeps them beside
-// the live controls: what the common properties (0 to 7) and the dialog
-// holder's properties read and write. A record outlives its window, so the
-// common properties of a closed window can still be read and written.
+// The common settings of the main window's controls (the numbered properties
+// 0 to 7) as the property layer keeps them beside the live controls. A record
+// outlives its window, so that the common properties of a closed window can
+// still be read and written.
 #pragma once
 
 #include <array>
@@ -19,15 +19,13 @@ struct ControlRecord {
     bool visible = true;
     bool disabled = false;
     std::int32_t mouse_pointer = 0;
-    std::int32_t dialog_type = 0;  // dialog holder only
-    std::string file_name;         // dialog holder only
 };
 
 // The records of every control, usable from any thread.
 class ControlRecords {
 public:
     // The records of a window built as `layout` says: every control in its
-    // place and shown, but the dialog holder, which is never shown.
+    // place, shown and usable.
     explicit ControlRecords(const ControlLayout& layout);
 
     ControlRecords(const ControlRecords&) = delete;

@@ -5,19 +5,18 @@
 #include <array>
 
 #include "services/codepage.hpp"
-#include "services/fatal.hpp"
 #include "shell/dialog_filter.hpp"
 #include "shell/incoming_paths.hpp"
-#include "shell/properties.hpp"
 
 namespace cjb::shell {
 namespace {
 
-// The holder's settings that no control changes.
+// The dialog's settings that no control changes.
 constexpr const char* kFilter = "文本文件（*.txt）|*.txt";
-constexpr int kFilterIndex = 0;
 constexpr DWORD kOptions = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT |
                            OFN_PATHMUSTEXIST;
+// The file-name buffer, in characters; a path is taken up to one byte less
+// in GBK.
 constexpr std::size_t kFileNameBytes = 260;
 constexpr std::size_t kFileTitleChars = 64;
 
@@ -25,32 +24,20 @@ constexpr std::size_t kFileTitleChars = 64;
 // adds nothing of its own.
 UINT_PTR CALLBACK dialog_hook(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
-// The last file chosen, cut to what fits the file-name buffer.
-std::wstring initial_file_name(const std::string& file_name) {
-    std::string fitting = file_name.substr(0, kFileNameBytes - 1);
-    return widen(fitting);
-}
-
 }  // namespace
 
-bool show_dialog(MainWindow& window, ControlRecords& records) {
-    HWND holder = window.control(ControlId::common_dialog);
-    if (!window.alive() || !holder) fatal_failure("指定窗口或窗口组件不存在或尚未载入");
-    const ControlRecord settings = records.copy_of(ControlId::common_dialog);
-    const std::int32_t type = settings.dialog_type;
-    if (type != 0 && type != 1) return false;  // font and help dialogs are never used
-
+std::optional<std::string> FileChooser::choose() {
+    if (!window_.alive()) return std::nullopt;
     const std::wstring filter = widen(convert_filter(kFilter));
     std::array<wchar_t, kFileNameBytes> file{};
-    const std::wstring initial = initial_file_name(settings.file_name);
-    initial.copy(file.data(), file.size() - 1);
+    widen(last_chosen_).copy(file.data(), file.size() - 1);
     std::array<wchar_t, kFileTitleChars> title{};
 
     OPENFILENAMEW record{};
     record.lStructSize = sizeof record;
-    record.hwndOwner = window.handle();
-    record.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
-    record.nFilterIndex = filter.empty() ? 0 : (kFilterIndex < 0 ? 1 : kFilterIndex + 1);
+    record.hwndOwner = window_.handle();
+    record.lpstrFilter = filter.c_str();
+    record.nFilterIndex = 1;
     record.lpstrFile = file.data();
     record.nMaxFile = static_cast<DWORD>(file.size());
     record.lpstrFileTitle = title.data();
@@ -59,9 +46,9 @@ bool show_dialog(MainWindow& window, ControlRecords& records) {
     record.lpfnHook = dialog_hook;
 
     HWND focus = GetFocus();
-    HWND main = window.handle();
+    HWND main = window_.handle();
     const bool disabled_here = IsWindowEnabled(main) && !EnableWindow(main, FALSE);
-    const BOOL chosen = type == 0 ? GetOpenFileNameW(&record) : GetSaveFileNameW(&record);
+    const BOOL chosen = GetOpenFileNameW(&record);
     if (disabled_here) {
         EnableWindow(main, TRUE);
         // The dialog went while its owner was still disabled, so the system
@@ -69,26 +56,22 @@ bool show_dialog(MainWindow& window, ControlRecords& records) {
         SetActiveWindow(main);
     }
     if (focus && IsWindow(focus)) SetFocus(focus);
-    if (!chosen) return false;
+    if (!chosen) return std::nullopt;
 
     // The program holds paths as GBK bytes: a path that GBK cannot write, or
     // that does not fit the buffer in GBK, cannot be used.
-    const std::optional<std::string> path = narrow(file.data());
+    std::optional<std::string> path = narrow(file.data());
     if (!path) {
-        report_unwritable_path(window, file.data());
-        return false;
+        report_unwritable_path(window_, file.data());
+        return std::nullopt;
     }
-    if (path->empty() || path->size() >= kFileNameBytes) return false;
-    records.with_record(ControlId::common_dialog, [&](ControlRecord& r) { r.file_name = *path; });
-    return true;
+    if (path->empty() || path->size() >= kFileNameBytes) return std::nullopt;
+    last_chosen_ = *path;
+    return path;
 }
 
-void on_browse(MainWindow& window, ControlRecords& records) {
-    HWND main = window.handle();
-    write_property(main, ControlId::common_dialog, property::dialog_type, 0);
-    if (!show_dialog(window, records)) return;
-    const std::string path = read_text_property(main, ControlId::common_dialog, property::file_name);
-    write_property(main, ControlId::path_box, property::content, path);
+void FileChooser::browse() {
+    if (const std::optional<std::string> path = choose()) access_.set_text(ControlId::path_box, *path);
 }
 
 }  // namespace cjb::shell

@@ -6,7 +6,6 @@
 
 #include "services/codepage.hpp"
 #include "services/long_paths.hpp"
-#include "shell/properties.hpp"
 
 namespace cjb::shell {
 namespace {
@@ -15,18 +14,18 @@ constexpr const char* kUnwritableName = "文件名中含有本程序无法处理
 
 }  // namespace
 
-bool take_path(MainWindow& window, std::wstring_view path) {
+bool take_path(MainWindow& window, const ControlAccess& access, std::wstring_view path) {
     const std::optional<std::string> gbk = narrow(path);
     if (!gbk) {
         report_unwritable_path(window, path);
         return false;
     }
-    write_property(window.handle(), ControlId::path_box, property::content, *gbk);
-    return true;
+    return access.set_text(ControlId::path_box, *gbk);
 }
 
-void accept_dropped_files(MainWindow& window) {
-    window.set_drop_handler([&window](std::wstring_view path) { take_path(window, path); });
+void accept_dropped_files(MainWindow& window, const ControlAccess& access) {
+    window.set_drop_handler(
+        [&window, &access](std::wstring_view path) { take_path(window, access, path); });
 }
 
 void report_unwritable_path(MainWindow& window, std::wstring_view path) {

@@ -9,18 +9,20 @@
 #include <string>
 #include <string_view>
 
+#include "shell/control_access.hpp"
 #include "shell/main_window.hpp"
 
 namespace cjb::shell {
 
-// Puts `path` into the path box, as GBK. A path with a character that GBK
-// cannot hold is not put in: report_unwritable_path says so, and the path
-// box keeps what it had. True when the path went in.
-bool take_path(MainWindow& window, std::wstring_view path);
+// Puts `path` into the path box of `window`, as GBK, through `access`. A
+// path with a character that GBK cannot hold is not put in:
+// report_unwritable_path says so, and the path box keeps what it had. True
+// when the path went in.
+bool take_path(MainWindow& window, const ControlAccess& access, std::wstring_view path);
 
 // Files dropped on the window from now on go into the path box: the first
-// one's full path, through take_path.
-void accept_dropped_files(MainWindow& window);
+// one's full path, through take_path. Both must outlive the window's drops.
+void accept_dropped_files(MainWindow& window, const ControlAccess& access);
 
 // Tells the user, in a box owned by the window, that the file name has
 // characters the program cannot handle, and shows `path`.

@@ -61,10 +61,6 @@ HWND create_control(HWND parent, HINSTANCE instance, const ControlDescription& d
         case ControlKind::label:
             return CreateWindowExW(0, kLabelClass, text.c_str(), child, r.left, r.top, r.width,
                                    r.height, parent, id, instance, nullptr);
-        case ControlKind::dialog_holder:
-            // Holds the file dialog's settings; never shown, takes no input.
-            return CreateWindowExW(0, L"STATIC", L"", child, r.left, r.top, r.width, r.height,
-                                   parent, id, instance, nullptr);
     }
     return nullptr;
 }
@@ -238,9 +234,7 @@ void MainWindow::apply_font_and_icons() {
 
 void MainWindow::show() {
     apply_font_and_icons();
-    for (std::size_t i = 0; i < kControls.size(); ++i) {
-        if (kControls[i].kind != ControlKind::dialog_holder) ShowWindow(controls_[i], SW_SHOWNA);
-    }
+    for (HWND control : controls_) ShowWindow(control, SW_SHOWNA);
     ShowWindow(window_, SW_SHOW);
     UpdateWindow(window_);
     SetFocus(control(kTabOrder.front()));

@@ -1,6 +1,5 @@
 #include "shell/properties.hpp"
 
-#include <algorithm>
 #include <mutex>
 
 #include "services/fatal.hpp"
@@ -9,7 +8,7 @@
 namespace cjb::shell {
 namespace {
 
-// Which window is the program's.
+// Which window the calls are for.
 std::mutex g_registry_mutex;
 const PropertyRegistration* g_registered = nullptr;
 
@@ -73,6 +72,13 @@ PropertyRegistration::~PropertyRegistration() {
 
 PropertyValue read_property(HWND window, ControlId control, std::int32_t number) {
     const PropertyRegistration& w = window_or_fail(window);
+    if (number == property::disabled) {
+        // The split jobs grey their buttons through typed access: the live
+        // control knows, its record only what was written here.
+        if (const std::optional<bool> enabled = w.access().is_enabled(control)) {
+            return std::int32_t{!*enabled};
+        }
+    }
     if (number < property::content) {
         return w.records().with_record(control, [number](const ControlRecord& r) -> PropertyValue {
             switch (number) {
@@ -89,22 +95,12 @@ PropertyValue read_property(HWND window, ControlId control, std::int32_t number)
         });
     }
     if (!w.access().window_alive()) window_gone();
-    switch (description_of(control).kind) {
-        case ControlKind::edit_box: {
-            if (number != property::content) return std::string();
-            std::optional<std::string> text = w.access().text_of(control);
-            if (!text) window_gone();
-            return std::move(*text);
-        }
-        case ControlKind::dialog_holder:
-            return w.records().with_record(control, [number](const ControlRecord& r) {
-                if (number == property::dialog_type) return PropertyValue(r.dialog_type);
-                if (number == property::file_name) return PropertyValue(r.file_name);
-                return PropertyValue(std::int32_t{0});
-            });
-        default:
-            return std::int32_t{0};
-    }
+    // Only an edit box has a property of its own: its text.
+    if (description_of(control).kind != ControlKind::edit_box) return std::int32_t{0};
+    if (number != property::content) return std::string();
+    std::optional<std::string> text = w.access().text_of(control);
+    if (!text) window_gone();
+    return std::move(*text);
 }
 
 void write_property(HWND window, ControlId control, std::int32_t number, const PropertyValue& value) {
@@ -127,21 +123,8 @@ void write_property(HWND window, ControlId control, std::int32_t number, const P
         return;
     }
     if (!w.access().window_alive()) window_gone();
-    switch (description_of(control).kind) {
-        case ControlKind::edit_box:
-            if (number == property::content && !w.access().set_text(control, as_text(value))) {
-                window_gone();
-            }
-            return;
-        case ControlKind::dialog_holder:
-            w.records().with_record(control, [&](ControlRecord& r) {
-                if (number == property::dialog_type) r.dialog_type = std::clamp(as_int(value), 0, 3);
-                if (number == property::file_name) r.file_name = as_text(value);
-            });
-            return;
-        default:
-            return;
-    }
+    if (description_of(control).kind != ControlKind::edit_box || number != property::content) return;
+    if (!w.access().set_text(control, as_text(value))) window_gone();
 }
 
 std::string read_text_property(HWND window, ControlId control, std::int32_t number) {

@@ -9,9 +9,8 @@ namespace {
 
 class WindowForJobs final : public JobWindow {
 public:
-    WindowForJobs(UiTasks& tasks, const ControlAccess& access, ControlRecords& records,
-                  JobProgressView& progress)
-        : tasks_(tasks), access_(access), records_(records), progress_(progress) {}
+    WindowForJobs(UiTasks& tasks, const ControlAccess& access, JobProgressView& progress)
+        : tasks_(tasks), access_(access), progress_(progress) {}
 
     std::string read_path() override {
         return access_.text_of(ControlId::path_box).value_or(std::string());
@@ -19,12 +18,10 @@ public:
     std::string read_line_count() override {
         return access_.text_of(ControlId::line_count_box).value_or(std::string());
     }
-    // The button's record follows, so that its disabled property tells the
-    // truth. At the end of a job the button's own caption is back before the
-    // button is usable again.
+    // At the end of a job the button's own caption is back before the button
+    // is usable again.
     void set_button_enabled(SplitMethod method, bool enabled) override {
         const ControlId button = button_of(method);
-        records_.with_record(button, [enabled](ControlRecord& r) { r.disabled = !enabled; });
         // One trip to the window's thread: set_enabled runs at once there.
         tasks_.send([&] {
             if (enabled) {
@@ -51,16 +48,14 @@ public:
 private:
     UiTasks& tasks_;
     const ControlAccess& access_;
-    ControlRecords& records_;
     JobProgressView& progress_;
 };
 
 }  // namespace
 
 std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, const ControlAccess& access,
-                                                ControlRecords& records,
                                                 JobProgressView& progress) {
-    return std::make_shared<WindowForJobs>(tasks, access, records, progress);
+    return std::make_shared<WindowForJobs>(tasks, access, progress);
 }
 
 void wire_split_buttons(MainWindow& window, SplitJobRunner& runner,

@@ -6,7 +6,6 @@
 #include "engine/job_window.hpp"
 #include "engine/split_runner.hpp"
 #include "shell/control_access.hpp"
-#include "shell/control_records.hpp"
 #include "shell/job_progress.hpp"
 #include "shell/main_window.hpp"
 #include "shell/ui_tasks.hpp"
@@ -19,7 +18,6 @@ namespace cjb::shell {
 // program) the boxes read as empty, the buttons stay as they are and no
 // failure box shows. Everything given must outlive the jobs.
 std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, const ControlAccess& access,
-                                                ControlRecords& records,
                                                 JobProgressView& progress);
 
 // Each click on a split button starts a job of its method through `runner`,

@@ -12,7 +12,7 @@
 
 namespace cjb::shell {
 
-enum class ControlKind { label, edit_box, button, dialog_holder };
+enum class ControlKind { label, edit_box, button };
 
 // A control's place in the window's client area.
 struct ControlRect {
@@ -30,7 +30,7 @@ struct ControlDescription {
     DWORD alignment = 0;   // ES_LEFT or ES_CENTER for edit boxes
 };
 
-inline constexpr std::array<ControlDescription, 9> kControls{{
+inline constexpr std::array<ControlDescription, 8> kControls{{
     {ControlId::path_box, ControlKind::edit_box, {64, 8, 320, 24}, "", ES_LEFT},
     {ControlId::browse_button, ControlKind::button, {392, 8, 72, 24}, "选择"},
     {ControlId::line_count_box, ControlKind::edit_box, {112, 56, 96, 24}, "3000000", ES_CENTER},
@@ -39,7 +39,6 @@ inline constexpr std::array<ControlDescription, 9> kControls{{
     {ControlId::path_label, ControlKind::label, {8, 8, 56, 24}, "选择文件："},
     {ControlId::line_count_label, ControlKind::label, {8, 55, 104, 24}, "单个文件分隔为："},
     {ControlId::lines_unit_label, ControlKind::label, {211, 57, 21, 24}, "行"},
-    {ControlId::common_dialog, ControlKind::dialog_holder, {8, 40, 48, 16}, ""},
 }};
 
 // Where each control is, in the order of kControls.

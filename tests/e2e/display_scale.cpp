@@ -79,7 +79,7 @@ void check_display_scale(Report& report, const Options& options) {
                  rect_text(client));
 
     for (const shell::ControlDescription& d : shell::kControls)
-        if (d.kind != shell::ControlKind::dialog_holder) check_control(report, *session, d, dpi);
+        check_control(report, *session, d, dpi);
 
     RECT outer{};
     GetWindowRect(window, &outer);

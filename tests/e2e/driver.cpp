@@ -55,7 +55,7 @@ std::wstring hex(DWORD value) {
 // ---------------------------------------------------------------------------
 // The window and its controls as created.
 
-enum class Kind { label, edit, button, holder };
+enum class Kind { label, edit, button };
 
 struct ExpectedControl {
     ControlId id;
@@ -78,7 +78,6 @@ const ExpectedControl expected_controls[] = {
     {ControlId::lines_unit_label, Kind::label, box(211, 57, 21, 24), L"行"},
     {ControlId::whole_file_button, Kind::button, box(272, 40, 96, 56), L"分隔(方法一)"},
     {ControlId::streaming_button, Kind::button, box(368, 40, 96, 56), L"分隔(方法二)"},
-    {ControlId::common_dialog, Kind::holder, {}, nullptr},
 };
 
 bool same_text_nocase(std::wstring_view a, std::wstring_view b) {
@@ -125,7 +124,6 @@ struct StyleRule {
 StyleRule style_rule(const ExpectedControl& c) {
     switch (c.kind) {
     case Kind::label:
-    case Kind::holder:
         return {WS_CHILD, WS_TABSTOP | WS_BORDER, 0, WS_EX_CLIENTEDGE};
     case Kind::edit:
         return {WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL | c.edit_align,
@@ -157,8 +155,6 @@ void check_control(Report& report, Session& session, const ExpectedControl& c) {
     case Kind::label:
         report.check(!is_system_class(cls), name + " class is the program's own", cls);
         break;
-    case Kind::holder:  // any class: it is never seen
-        break;
     }
 
     const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
@@ -172,12 +168,9 @@ void check_control(Report& report, Session& session, const ExpectedControl& c) {
                      hex(rule.required) + L" ex " + hex(rule.ex_required) + L", must not have " +
                      hex(rule.forbidden) + L" ex " + hex(rule.ex_forbidden));
 
-    const bool want_visible = c.kind != Kind::holder;
-    report.check(IsWindowEnabled(hwnd) && bool(IsWindowVisible(hwnd)) == want_visible,
-                 name + (want_visible ? " enabled and visible" : " enabled and hidden"),
+    report.check(IsWindowEnabled(hwnd) && IsWindowVisible(hwnd), name + " enabled and visible",
                  std::wstring(IsWindowEnabled(hwnd) ? L"enabled" : L"disabled") +
                      (IsWindowVisible(hwnd) ? L", visible" : L", hidden"));
-    if (c.kind == Kind::holder) return;
 
     RECT place{};
     GetWindowRect(hwnd, &place);

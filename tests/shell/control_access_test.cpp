@@ -64,8 +64,13 @@ TEST_F(ControlAccessTest, AGreyedControlLendsTheFocusToTheWindowUntilItIsUsableA
     HWND box = window_->control(ControlId::path_box);
     const auto set_enabled = [&](bool enabled) {
         bool done = false;
-        on_worker([&] { done = access_->set_enabled(ControlId::streaming_button, enabled); });
+        std::optional<bool> seen;
+        on_worker([&] {
+            done = access_->set_enabled(ControlId::streaming_button, enabled);
+            seen = access_->is_enabled(ControlId::streaming_button);
+        });
         EXPECT_TRUE(done);
+        EXPECT_EQ(seen, std::optional<bool>(enabled));
     };
     SetFocus(button);
     ASSERT_EQ(GetFocus(), button);
@@ -85,7 +90,7 @@ TEST_F(ControlAccessTest, AGreyedControlLendsTheFocusToTheWindowUntilItIsUsableA
 
 TEST_F(ControlAccessTest, AWorkerPlacesShowsAndHidesControls) {
     const ControlRect moved{10, 20, 30, 40};
-    bool placed = false, hidden = false, shown = false, holder = false;
+    bool placed = false, hidden = false, shown = false;
     on_worker([&] {
         placed = access_->place(ControlId::lines_unit_label, moved);
         hidden = access_->set_visible(ControlId::path_label, false);
@@ -99,20 +104,16 @@ TEST_F(ControlAccessTest, AWorkerPlacesShowsAndHidesControls) {
                                       window_->dpi()))
         << now.left << "," << now.top << " " << now.width << "x" << now.height;
     EXPECT_FALSE(IsWindowVisible(window_->control(ControlId::path_label)));
-    on_worker([&] {
-        shown = access_->set_visible(ControlId::path_label, true);
-        holder = access_->set_visible(ControlId::common_dialog, true);
-    });
-    EXPECT_TRUE(shown && holder);
+    on_worker([&] { shown = access_->set_visible(ControlId::path_label, true); });
+    EXPECT_TRUE(shown);
     EXPECT_TRUE(IsWindowVisible(window_->control(ControlId::path_label)));
-    EXPECT_FALSE(IsWindowVisible(window_->control(ControlId::common_dialog)))
-        << "the dialog holder was shown";
 }
 
 // Every typed call, each telling whether it reached a control.
 struct Results {
     bool text_read = true;
     bool text_set = true;
+    bool enabled_read = true;
     bool enabled = true;
     bool visible = true;
     bool placed = true;
@@ -122,6 +123,7 @@ Results try_everything(const ControlAccess& access) {
     Results r;
     r.text_read = access.text_of(ControlId::path_box).has_value();
     r.text_set = access.set_text(ControlId::path_box, "x");
+    r.enabled_read = access.is_enabled(ControlId::whole_file_button).has_value();
     r.enabled = access.set_enabled(ControlId::whole_file_button, false);
     r.visible = access.set_visible(ControlId::path_label, false);
     r.placed = access.place(ControlId::path_label, {1, 2, 3, 4});
@@ -146,6 +148,7 @@ TEST_P(GoneWindowTest, EveryCallSaysSoByItsResult) {
     }
     EXPECT_FALSE(r.text_read);
     EXPECT_FALSE(r.text_set);
+    EXPECT_FALSE(r.enabled_read);
     EXPECT_FALSE(r.enabled);
     EXPECT_FALSE(r.visible);
     EXPECT_FALSE(r.placed);

@@ -48,7 +48,7 @@ class IncomingPathsTest : public tests::WindowTest {
 protected:
     void SetUp() override {
         tests::WindowTest::SetUp();
-        accept_dropped_files(*window_);
+        accept_dropped_files(*window_, *access_);
     }
 
     HWND path_box() const { return window_->control(ControlId::path_box); }
@@ -141,12 +141,12 @@ TEST_F(IncomingPathsTest, APathGivenAtStartIsTakenAsADroppedOne) {
     std::vector<tests::SeenBox> boxes;
     {
         BoxWatcher watcher;
-        EXPECT_FALSE(take_path(*window_, *given));
+        EXPECT_FALSE(take_path(*window_, *access_, *given));
         boxes = watcher.seen();
     }
     EXPECT_EQ(path_box_text(), L"");
     expect_refusal(boxes, L"C:\\한글.txt");
-    EXPECT_TRUE(take_path(*window_, L"C:\\数据\\大文件.txt"));
+    EXPECT_TRUE(take_path(*window_, *access_, L"C:\\数据\\大文件.txt"));
     EXPECT_EQ(path_box_text(), L"C:\\数据\\大文件.txt");
 }
 

@@ -26,7 +26,6 @@
 #include "services/codepage.hpp"
 #include "services/files_testing.hpp"
 #include "shell/job_progress.hpp"
-#include "shell/properties.hpp"
 #include "shell/split_buttons.hpp"
 #include "shell/taskbar.hpp"
 #include "shell/window_text.hpp"
@@ -181,8 +180,8 @@ TEST_F(JobProgressTest, RealJobsShowRisingPercentagesOnTheirOwnButtonsAndGetThei
             const SlowDisk disk(50ms);
             for (std::size_t i = 0; i < c.methods.size(); ++i) {
                 const SplitMethod m = c.methods[i];
-                write_property(hwnd_, ControlId::path_box, property::content,
-                               folder.path("in" + std::to_string(i + 1) + ".txt"));
+                ASSERT_TRUE(access_->set_text(ControlId::path_box,
+                                              folder.path("in" + std::to_string(i + 1) + ".txt")));
                 watches.push_back({m, button(m), {}});
                 watches.back().sample();
                 SendMessageW(button(m), BM_CLICK, 0, 0);  // greys it before it returns
@@ -245,7 +244,7 @@ TEST_F(JobProgressTest, RealJobsShowRisingPercentagesOnTheirOwnButtonsAndGetThei
 TEST_F(JobProgressTest, AFailedJobsCaptionIsBackBeforeItsBoxAppears) {
     cjb::testing::TempFolder folder;
     folder.write("in.txt", lines_of_mib(16));
-    write_property(hwnd_, ControlId::path_box, property::content, folder.path("in.txt"));
+    ASSERT_TRUE(access_->set_text(ControlId::path_box, folder.path("in.txt")));
     wire_split_buttons(*window_, runner_, jobs_);
     taskbar_button_made();
     for (const SplitMethod m : kMethods) {

@@ -61,7 +61,6 @@ void expect_made_for(const MainWindow& window, UINT dpi) {
     EXPECT_EQ(window.dpi(), dpi);
     const LOGFONTW stock = scale::stock_gui_font();
     for (const ControlDescription& d : kControls) {
-        if (d.kind == ControlKind::dialog_holder) continue;
         SCOPED_TRACE("control " + std::to_string(static_cast<int>(d.id)));
         const HWND control = window.control(d.id);
         const RECT place = client_rect_of(control);

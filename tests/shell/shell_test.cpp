@@ -32,8 +32,6 @@ using MainWindowTest = tests::WindowTest;
 TEST_F(MainWindowTest, StartsWithItsDefaultContents) {
     EXPECT_EQ(read_text_property(hwnd_, ControlId::path_box, property::content), "");
     EXPECT_EQ(read_text_property(hwnd_, ControlId::line_count_box, property::content), "3000000");
-    EXPECT_EQ(read_int_property(hwnd_, ControlId::common_dialog, property::dialog_type), 0);
-    EXPECT_EQ(read_text_property(hwnd_, ControlId::common_dialog, property::file_name), "");
     EXPECT_EQ(read_int_property(hwnd_, ControlId::whole_file_button, property::disabled), 0);
 }
 
@@ -98,20 +96,6 @@ TEST_F(MainWindowTest, AWorkerDisablesAndEnablesAButton) {
     on_worker([&] { write_property(hwnd_, ControlId::streaming_button, property::disabled, 0); });
     EXPECT_TRUE(IsWindowEnabled(button));
     EXPECT_EQ(read_int_property(hwnd_, ControlId::streaming_button, property::disabled), 0);
-}
-
-TEST_F(MainWindowTest, DialogHolderKeepsItsSettings) {
-    struct Case {
-        std::int32_t written;
-        std::int32_t read;
-    };
-    for (const Case c : {Case{1, 1}, Case{3, 3}, Case{7, 3}, Case{-1, 0}, Case{0, 0}}) {
-        SCOPED_TRACE(c.written);
-        write_property(hwnd_, ControlId::common_dialog, property::dialog_type, c.written);
-        EXPECT_EQ(read_int_property(hwnd_, ControlId::common_dialog, property::dialog_type), c.read);
-    }
-    write_property(hwnd_, ControlId::common_dialog, property::file_name, std::string("C:\\a.txt"));
-    EXPECT_EQ(read_text_property(hwnd_, ControlId::common_dialog, property::file_name), "C:\\a.txt");
 }
 
 TEST_F(MainWindowTest, CommonSettingsOutliveTheWindow) {

@@ -112,7 +112,7 @@ void WindowForJobsTest::SetUp() {
     if (HasFatalFailure()) return;
     taskbar_.window = hwnd_;
     view_.emplace(*window_, *tasks_, taskbar_);
-    jobs_ = make_window_for_jobs(*tasks_, *access_, *records_, *view_);
+    jobs_ = make_window_for_jobs(*tasks_, *access_, *view_);
 }
 
 void WindowForJobsTest::TearDown() {

@@ -52,8 +52,10 @@ bool on_worker_unanswered(const std::function<void()>& work, std::chrono::millis
 HWND main_window_of_this_process();
 
 // The main window with the parts that reach it from other threads, built on
-// the test's thread as the program builds them: the UI-task channel, the
-// control records, typed access and the property layer's registration.
+// the test's thread as the program builds them: the UI-task channel and
+// typed access; and, for the tests of the numbered properties, which the
+// program does not use, the control records and the property layer's
+// registration.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
