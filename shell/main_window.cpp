@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "services/codepage.hpp"
+#include "shell/child_controls.hpp"
 #include "shell/dpi.hpp"
 #include "shell/label.hpp"
 
@@ -16,18 +17,6 @@ constexpr wchar_t kMainClass[] = L"CjbMainWindow";
 // WM_GETDPISCALEDSIZE: Windows 10 1703 and later ask it before a change of
 // DPI. Newer than the systems the headers are set to.
 constexpr UINT kGetDpiScaledSize = 0x02E4;
-
-// The height an edit box needs to show a line of text in `font` at `dpi`:
-// the height of a Chinese character plus the sunken edge above and below it.
-int edit_height_for(HFONT font, UINT dpi) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, L"吴", 1, &size);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return size.cy + 2 * system_metric(SM_CYEDGE, dpi);
-}
 
 // The full path of the first file or folder of a drop; nullopt when it holds
 // none. The drop's memory is given back either way.
@@ -41,28 +30,6 @@ std::optional<std::wstring> first_dropped_path(HDROP drop) {
     }
     DragFinish(drop);
     return path;
-}
-
-HWND create_control(HWND parent, HINSTANCE instance, const ControlDescription& d,
-                    const ControlRect& r) {
-    const DWORD child = WS_CHILD | WS_CLIPSIBLINGS;
-    const std::wstring text = widen(d.text);
-    const HMENU id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(d.id));
-    switch (d.kind) {
-        case ControlKind::edit_box:
-            return CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
-                                   child | WS_TABSTOP | ES_AUTOHSCROLL | d.alignment, r.left,
-                                   r.top, r.width, r.height, parent, id, instance, nullptr);
-        case ControlKind::button:
-            return CreateWindowExW(0, L"BUTTON", text.c_str(),
-                                   child | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER |
-                                       BS_MULTILINE,
-                                   r.left, r.top, r.width, r.height, parent, id, instance, nullptr);
-        case ControlKind::label:
-            return CreateWindowExW(0, kLabelClass, text.c_str(), child, r.left, r.top, r.width,
-                                   r.height, parent, id, instance, nullptr);
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -144,7 +111,11 @@ LRESULT MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
             on_command(LOWORD(wparam), HIWORD(wparam));
             return 0;
         case WM_ACTIVATE:
-            on_activate(LOWORD(wparam) != WA_INACTIVE);
+            if (LOWORD(wparam) == WA_INACTIVE) {
+                focus_.on_deactivate();
+            } else {
+                focus_.on_activate();
+            }
             return 0;
         case WM_DPICHANGED:
             on_dpi_changed(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
@@ -187,10 +158,6 @@ bool MainWindow::on_create() {
         }
         controls_[i] = create_control(window_, instance, d, placed(i));
         if (!controls_[i]) return false;
-        if (d.kind == ControlKind::edit_box) {
-            SendMessageW(controls_[i], EM_LIMITTEXT, 0, 0);  // the platform's maximum
-            SendMessageW(controls_[i], EM_SETSEL, 0, 0);
-        }
     }
     // Centred on the whole screen, not the work area.
     const SIZE outer = outer_size_at(dpi_);
@@ -290,28 +257,6 @@ void MainWindow::on_command(int id, int code) {
     }
 }
 
-// The focus comes back to the control that had it when the window is
-// activated again (after another window, a dialog or a minimise).
-void MainWindow::on_activate(bool active) {
-    if (!active) {
-        HWND focus = GetFocus();
-        if (focus && IsChild(window_, focus)) focus_before_deactivation_ = focus;
-        return;
-    }
-    HWND target = focus_before_deactivation_;
-    if (!target || !IsWindow(target) || !IsWindowEnabled(target) || !IsWindowVisible(target)) {
-        target = nullptr;
-        for (ControlId id : kTabOrder) {
-            HWND c = control(id);
-            if (IsWindowEnabled(c) && IsWindowVisible(c)) {
-                target = c;
-                break;
-            }
-        }
-    }
-    if (target) SetFocus(target);
-}
-
 void MainWindow::on_destroy() {
     alive_ = false;
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
@@ -339,43 +284,15 @@ bool MainWindow::pre_translate(const MSG& message) {
     if (message.wParam == VK_ESCAPE) {
         SendMessageW(window_, WM_CLOSE, 0, 0);
     } else {
-        move_focus(GetKeyState(VK_SHIFT) < 0);
+        focus_.move(GetKeyState(VK_SHIFT) < 0);
     }
     return true;
-}
-
-void MainWindow::move_focus(bool backward) {
-    const int n = static_cast<int>(kTabOrder.size());
-    HWND focus = GetFocus();
-    int current = -1;
-    for (int i = 0; i < n; ++i) {
-        if (control(kTabOrder[static_cast<std::size_t>(i)]) == focus) current = i;
-    }
-    if (current < 0) current = backward ? 0 : n - 1;
-    for (int step = 1; step <= n; ++step) {
-        const int i = ((current + (backward ? -step : step)) % n + n) % n;
-        const ControlId id = kTabOrder[static_cast<std::size_t>(i)];
-        HWND target = control(id);
-        if (!IsWindowEnabled(target) || !IsWindowVisible(target)) continue;
-        SetFocus(target);
-        // As in dialogs, a box reached by Tab has its text selected.
-        if (description_of(id).kind == ControlKind::edit_box) SendMessageW(target, EM_SETSEL, 0, -1);
-        return;
-    }
 }
 
 bool MainWindow::enable_control(ControlId id, bool enabled) {
     HWND target = control(id);
     if (!target) return false;
-    if (!enabled && GetFocus() == target) {
-        SetFocus(window_);
-        focus_parked_from_ = target;
-    }
-    EnableWindow(target, enabled ? TRUE : FALSE);
-    if (enabled && focus_parked_from_ == target) {
-        if (GetFocus() == window_) SetFocus(target);
-        focus_parked_from_ = nullptr;
-    }
+    focus_.enable(target, enabled);
     return true;
 }
 

@@ -1,7 +1,7 @@
-// The main window: built from its description, it lays out its controls for
-// the display's scale (dpi.hpp) and again when that changes, keeps track of
-// the focus, takes files dropped on it, and routes each message to a named
-// handler.
+// The main window: built from its description (child_controls.hpp), it lays
+// out its controls for the display's scale (dpi.hpp) and again when that
+// changes, keeps the focus as a dialog does (focus.hpp), takes files dropped
+// on it, and routes each message to a named handler.
 // Everything here runs on the window's own thread; other threads reach the
 // window through the UI-task channel (ui_tasks.hpp, control_access.hpp).
 #pragma once
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "shell/controls.hpp"
+#include "shell/focus.hpp"
 #include "shell/handles.hpp"
 #include "shell/window_description.hpp"
 
@@ -99,12 +100,10 @@ private:
     LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
     bool on_create();
     void on_command(int id, int code);
-    void on_activate(bool active);
     void on_destroy();
     void on_dpi_changed(UINT dpi, const RECT& suggested);
     bool on_get_dpi_scaled_size(UINT dpi, SIZE& size) const;
     void on_drop_files(HDROP drop);
-    void move_focus(bool backward);
     // The outer size of the window at `dpi`: its client area at 96 DPI scaled.
     SIZE outer_size_at(UINT dpi) const;
     // Where control `i` goes at the window's DPI.
@@ -115,7 +114,7 @@ private:
     HWND window_ = nullptr;         // live handle, null once destroyed
     HWND handle_value_ = nullptr;   // the handle it had, kept for lookups
     std::atomic<bool> alive_{false};
-    std::array<HWND, kControls.size()> controls_{};
+    ControlHandles controls_{};
     ControlLayout layout_{};           // in the description's pixels
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     SIZE design_client_{};             // the client area's size at 96 DPI
@@ -123,8 +122,7 @@ private:
     std::array<std::function<void()>, kControls.size()> click_handlers_{};
     std::function<void(std::wstring_view)> drop_handler_;
     std::vector<std::pair<UINT, std::function<void()>>> message_handlers_;
-    HWND focus_before_deactivation_ = nullptr;
-    HWND focus_parked_from_ = nullptr;  // a greyed control that had the focus
+    WindowFocus focus_{window_, controls_};
     UniqueIcon large_icon_;
     UniqueIcon small_icon_;
 };

@@ -1,0 +1,22 @@
+// The main window's controls as the system makes them: for each kind in the
+// window's description, its window class and styles, and the height an edit
+// box needs to show a line of the window's font.
+#pragma once
+
+#include <windows.h>
+
+#include "shell/window_description.hpp"
+
+namespace cjb::shell {
+
+// Creates the control `d` as a hidden child of `parent` at `place` (in the
+// parent's pixels). An edit box takes as much text as the platform allows,
+// with the caret at its start. Null when the platform refuses it.
+HWND create_control(HWND parent, HINSTANCE instance, const ControlDescription& d,
+                    const ControlRect& place);
+
+// The height an edit box needs to show a line of text in `font` at `dpi`:
+// the height of a Chinese character plus the sunken edge above and below it.
+int edit_height_for(HFONT font, UINT dpi);
+
+}  // namespace cjb::shell

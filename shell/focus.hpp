@@ -1,0 +1,58 @@
+// The focus in the main window, kept as a dialog keeps it: it comes back to
+// the control that had it when the window is activated again (after another
+// window, a dialog or a minimise); Tab and Shift+Tab move it through the tab
+// order over the controls that can take it; and a control greyed while it
+// has the focus lends it to the window, so that Esc and Tab keep working,
+// and takes it back when it is usable again.
+// On the window's thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+#include "shell/window_description.hpp"
+
+namespace cjb::shell {
+
+// The handles of the window's controls, in the order of kControls.
+using ControlHandles = std::array<HWND, kControls.size()>;
+
+class WindowFocus {
+public:
+    // `window` and `controls` are where the main window keeps its handle and
+    // its controls' (null once destroyed); they are read at each call and
+    // must outlive this object.
+    WindowFocus(const HWND& window, const ControlHandles& controls)
+        : window_(window), controls_(controls) {}
+
+    WindowFocus(const WindowFocus&) = delete;
+    WindowFocus& operator=(const WindowFocus&) = delete;
+
+    // The window has been deactivated: the control that has the focus is
+    // remembered.
+    void on_deactivate();
+    // The window has been activated: the focus goes back to the control
+    // remembered, or, when that cannot take it now, to the first in the tab
+    // order that can.
+    void on_activate();
+
+    // Tab (forward) or Shift+Tab (backward): the next control in the tab
+    // order that is usable and shown, round the end. A box reached so has
+    // its text selected.
+    void move(bool backward);
+
+    // Greys `control` or makes it usable again. A greyed control that has
+    // the focus lends it to the window until it is made usable again.
+    void enable(HWND control, bool enabled);
+
+private:
+    HWND control(ControlId id) const { return controls_[index_of(id)]; }
+
+    const HWND& window_;
+    const ControlHandles& controls_;
+    HWND before_deactivation_ = nullptr;
+    HWND parked_from_ = nullptr;  // a greyed control that had the focus
+};
+
+}  // namespace cjb::shell
