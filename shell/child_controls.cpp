@@ -4,6 +4,7 @@
 
 #include "services/codepage.hpp"
 #include "shell/dpi.hpp"
+#include "shell/handles.hpp"
 #include "shell/label.hpp"
 
 namespace cjb::shell {
@@ -44,12 +45,12 @@ HWND create_control(HWND parent, HINSTANCE instance, const ControlDescription& d
 }
 
 int edit_height_for(HFONT font, UINT dpi) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
     SIZE size{};
-    GetTextExtentPoint32W(dc, L"吴", 1, &size);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    const ScopedDc screen(nullptr);
+    if (screen) {
+        const ScopedSelection selected(screen.get(), font);
+        GetTextExtentPoint32W(screen.get(), L"吴", 1, &size);
+    }
     return size.cy + 2 * system_metric(SM_CYEDGE, dpi);
 }
 

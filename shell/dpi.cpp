@@ -1,5 +1,7 @@
 #include "shell/dpi.hpp"
 
+#include "shell/handles.hpp"
+
 namespace cjb::shell {
 namespace {
 
@@ -68,9 +70,8 @@ UINT dpi_of_window(HWND window) {
 
 UINT system_dpi() {
     if (functions().dpi_for_system) return functions().dpi_for_system();
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen) ReleaseDC(nullptr, screen);
+    const ScopedDc screen(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/handles.hpp"
 #include "shell/window_text.hpp"
 
 namespace cjb::shell {
@@ -11,20 +12,18 @@ namespace {
 constexpr int kFontSlot = 0;
 
 void on_paint(HWND label) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(label, &ps);
+    const ScopedPaint paint(label);
+    const HDC dc = paint.dc();
     RECT box;
     GetClientRect(label, &box);
     FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
     const std::wstring text = window_text(label);
-    auto font = reinterpret_cast<HFONT>(GetWindowLongPtrW(label, kFontSlot));
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    const auto font = reinterpret_cast<HFONT>(GetWindowLongPtrW(label, kFontSlot));
+    const ScopedSelection selected(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
               DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    if (old) SelectObject(dc, old);
-    EndPaint(label, &ps);
 }
 
 LRESULT CALLBACK label_proc(HWND label, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -1,20 +1,18 @@
 #include "shell/taskbar.hpp"
 
+#include <utility>
+
 namespace cjb::shell {
 
 bool SystemTaskbar::connect(HWND /*window*/) {
     release();
-    ITaskbarList3* list = nullptr;
+    UniqueCom<ITaskbarList3> list;
     if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_ITaskbarList3, reinterpret_cast<void**>(&list))) ||
-        !list) {
+                                IID_ITaskbarList3, list.put())) ||
+        !list || FAILED(list->HrInit())) {
         return false;
     }
-    if (FAILED(list->HrInit())) {
-        list->Release();
-        return false;
-    }
-    list_ = list;
+    list_ = std::move(list);
     return true;
 }
 
@@ -46,10 +44,7 @@ void SystemTaskbar::flash(HWND window) {
     FlashWindowEx(&info);
 }
 
-void SystemTaskbar::release() {
-    if (list_) list_->Release();
-    list_ = nullptr;
-}
+void SystemTaskbar::release() { list_.reset(); }
 
 UINT taskbar_button_created_message() {
     static const UINT message = RegisterWindowMessageW(L"TaskbarButtonCreated");

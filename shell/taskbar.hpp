@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "shell/handles.hpp"
+
 namespace cjb::shell {
 
 // What the bar on the taskbar button shows.
@@ -45,7 +47,6 @@ public:
 class SystemTaskbar final : public Taskbar {
 public:
     SystemTaskbar() = default;
-    ~SystemTaskbar() override { release(); }
     SystemTaskbar(const SystemTaskbar&) = delete;
     SystemTaskbar& operator=(const SystemTaskbar&) = delete;
 
@@ -60,7 +61,7 @@ public:
     void release();
 
 private:
-    ITaskbarList3* list_ = nullptr;
+    UniqueCom<ITaskbarList3> list_;
 };
 
 // The registered message "TaskbarButtonCreated", by which the shell tells a
