@@ -53,7 +53,7 @@ public:
     bool alive() const { return alive_.load(); }
     // Where the controls are, in the description's pixels (96 DPI): the
     // description's places, with the edit boxes made as tall as a line of the
-    // window's font needs, as the properties have moved them since.
+    // window's font needs, as place_control has moved them since.
     const ControlLayout& layout() const { return layout_; }
     // The DPI the window is laid out for: the monitor's it is on.
     UINT dpi() const { return dpi_; }

@@ -191,7 +191,7 @@ TEST_F(WindowForJobsTest, AFailureShowsTheBoxOwnedByTheMainWindow) {
 
 // A job still running at the end of the program: nothing it does shows.
 TEST_F(WindowForJobsTest, OnceTheWindowIsGoneJobsSeeEmptyBoxesAndShowNothing) {
-    write_property(hwnd_, ControlId::path_box, property::content, std::string("C:\\a.txt"));
+    ASSERT_TRUE(access_->set_text(ControlId::path_box, "C:\\a.txt"));
     BoxWatcher watcher;
     DestroyWindow(hwnd_);
     std::string path = "?", count = "?";

@@ -155,7 +155,7 @@ TEST_F(WindowScaleTest, MovingToAMonitorOfAnotherScaleMakesEverythingAgain) {
     }
 }
 
-// A control moved through its properties is moved in the description's
+// A control moved through typed access is moved in the description's
 // pixels, and stays where they say when the scale changes.
 TEST_F(WindowScaleTest, APlaceGivenInTheDescriptionsPixelsFollowsTheScale) {
     const ControlRect moved{10, 20, 30, 40};
