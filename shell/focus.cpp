@@ -9,12 +9,12 @@ bool can_take_focus(HWND control) {
 
 }  // namespace
 
-void WindowFocus::on_deactivate() {
-    HWND focus = GetFocus();
-    if (focus && IsChild(window_, focus)) before_deactivation_ = focus;
-}
-
-void WindowFocus::on_activate() {
+void WindowFocus::on_activation(bool active) {
+    if (!active) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(window_, focus)) before_deactivation_ = focus;
+        return;
+    }
     HWND target = before_deactivation_;
     if (!IsWindow(target) || !can_take_focus(target)) {
         target = nullptr;

@@ -29,13 +29,11 @@ public:
     WindowFocus(const WindowFocus&) = delete;
     WindowFocus& operator=(const WindowFocus&) = delete;
 
-    // The window has been deactivated: the control that has the focus is
-    // remembered.
-    void on_deactivate();
-    // The window has been activated: the focus goes back to the control
-    // remembered, or, when that cannot take it now, to the first in the tab
-    // order that can.
-    void on_activate();
+    // The window has been activated, or deactivated. On deactivation the
+    // control that has the focus is remembered; on activation the focus goes
+    // back to it, or, when it cannot take the focus now, to the first control
+    // in the tab order that can.
+    void on_activation(bool active);
 
     // Tab (forward) or Shift+Tab (backward): the next control in the tab
     // order that is usable and shown, round the end. A box reached so has

@@ -111,11 +111,7 @@ LRESULT MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
             on_command(LOWORD(wparam), HIWORD(wparam));
             return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wparam) == WA_INACTIVE) {
-                focus_.on_deactivate();
-            } else {
-                focus_.on_activate();
-            }
+            focus_.on_activation(LOWORD(wparam) != WA_INACTIVE);
             return 0;
         case WM_DPICHANGED:
             on_dpi_changed(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
