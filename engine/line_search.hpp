@@ -1,8 +1,10 @@
 // Inside the engine: the next unit of one character, or of either of two, in
 // a run of text: the split methods' line ends (CR, LF), and LF and the quote
 // together for tables. It compares whole units of the text, 16 bytes at a
-// time with SSE2, which every x86-64 processor has, so it is as fast on every
-// Windows as it is here, whatever the C runtime's memchr does.
+// time with SSE2, which every x86-64 processor has, and 32 at a time with
+// AVX2 where the processor has it (line_search.cpp; chosen once, at start),
+// so it is as fast on every Windows as it is here, whatever the C runtime's
+// memchr does.
 //
 // A text is a run of units: bytes (GBK, UTF-8, ASCII), or UTF-16 units of two
 // bytes in either byte order. A UTF-16 unit is compared whole, so a unit that
@@ -137,6 +139,10 @@ const char* find_sse2(const char* from, const char* to, const Needles<kLayout, k
     const char* p = from + 16;
     if (kLayout == UnitLayout::bytes || misalignment % 2 == 0) p -= misalignment;
 
+    // The next 48 bytes one step at a time, where most other lines end.
+    for (const char* near = p + 48; p < near && to - p >= 16; p += 16)
+        if (const unsigned mask = needles.mask_at(p)) return p + std::countr_zero(mask);
+
     // Long runs without a hit: 64 bytes a step, one test for all four.
     using N = Needles<kLayout, kTwo>;
     while (to - p >= 64) {
@@ -164,13 +170,39 @@ const char* find_sse2(const char* from, const char* to, const Needles<kLayout, k
     return mask ? to - 16 + std::countr_zero(mask) : nullptr;
 }
 
+// The same, 32 bytes at a time, for [from, to) of at least 32 bytes of whole
+// units (line_search.cpp). Only for a processor that has AVX2.
+template <UnitLayout kLayout, bool kTwo>
+const char* find_avx2(const char* from, const char* to, SearchUnit<kLayout> a, SearchUnit<kLayout> b);
+
+// Whether this processor and its system run AVX2, set before main. Should a
+// search run before that, it reads false and takes SSE2: as right, if slower.
+extern const bool avx2_usable;
+
 #endif  // CJB_LINE_SEARCH_SSE2
 
+// The ways of searching, each for the processors that have what it needs.
+enum class Kernel { plain, sse2, avx2 };
+
+inline Kernel fastest_kernel() {
+#ifdef CJB_LINE_SEARCH_SSE2
+    return avx2_usable ? Kernel::avx2 : Kernel::sse2;
+#else
+    return Kernel::plain;
+#endif
+}
+
+// The first unit `a` or `b` in [from, to), by `kernel` for the ranges it
+// takes and by a shorter step below that.
 template <UnitLayout kLayout, bool kTwo>
-const char* find(const char* from, const char* to, SearchUnit<kLayout> a, SearchUnit<kLayout> b) {
+const char* find(Kernel kernel, const char* from, const char* to, SearchUnit<kLayout> a,
+                 SearchUnit<kLayout> b) {
     if constexpr (kWidth<kLayout> > 1) to -= (to - from) % kWidth<kLayout>;
 #ifdef CJB_LINE_SEARCH_SSE2
-    if (to - from >= 16) return find_sse2(from, to, Needles<kLayout, kTwo>(a, b));
+    if (kernel == Kernel::avx2 && to - from >= 32) return find_avx2<kLayout, kTwo>(from, to, a, b);
+    if (kernel != Kernel::plain && to - from >= 16) return find_sse2(from, to, Needles<kLayout, kTwo>(a, b));
+#else
+    (void)kernel;
 #endif
     return find_plain<kLayout>(from, to, a, b);
 }
@@ -179,13 +211,13 @@ const char* find(const char* from, const char* to, SearchUnit<kLayout> a, Search
 
 template <UnitLayout kLayout>
 inline const char* find_unit(const char* from, const char* to, SearchUnit<kLayout> a) {
-    return line_search_detail::find<kLayout, false>(from, to, a, a);
+    return line_search_detail::find<kLayout, false>(line_search_detail::fastest_kernel(), from, to, a, a);
 }
 
 template <UnitLayout kLayout>
 inline const char* find_either(const char* from, const char* to, SearchUnit<kLayout> a,
                                SearchUnit<kLayout> b) {
-    return line_search_detail::find<kLayout, true>(from, to, a, b);
+    return line_search_detail::find<kLayout, true>(line_search_detail::fastest_kernel(), from, to, a, b);
 }
 
 }  // namespace cjb

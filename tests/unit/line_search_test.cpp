@@ -1,9 +1,10 @@
-// The line search in each layout of units: the first hit at every place of
-// ranges at every alignment and of every length up to a few steps of the
-// search, UTF-16 units that hold a needle's byte out of step, and random
-// texts against a plain loop. Under ASan every byte outside the range is
-// poisoned, so a read past its end fails at once (one before its start, to
-// the 8 bytes ASan tells apart).
+// The line search in each layout of units, by each way of searching that
+// the processor runs (the plain loop, SSE2, and AVX2 where it has it): the
+// first hit at every place of ranges at every alignment and of every length
+// up to a few steps of the search, UTF-16 units that hold a needle's byte
+// out of step, and random texts against a plain loop. Under ASan every byte
+// outside the range is poisoned, so a read past its end fails at once (one
+// before its start, to the 8 bytes ASan tells apart).
 #include "engine/line_search.hpp"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,40 @@
 namespace cjb {
 namespace {
 
+using line_search_detail::Kernel;
+
 template <UnitLayout kLayout>
 constexpr std::size_t kWidth = sizeof(SearchUnit<kLayout>);
+
+// The ways of searching that this processor runs.
+std::vector<Kernel> kernels() {
+    std::vector<Kernel> all{Kernel::plain};
+#ifdef CJB_LINE_SEARCH_SSE2
+    all.push_back(Kernel::sse2);
+    if (line_search_detail::avx2_usable) all.push_back(Kernel::avx2);
+#endif
+    return all;
+}
+
+const char* kernel_name(Kernel kernel) {
+    switch (kernel) {
+        case Kernel::plain: return "plain";
+        case Kernel::sse2: return "SSE2";
+        case Kernel::avx2: return "AVX2";
+    }
+    return "?";
+}
+
+// find_unit and find_either by one way of searching.
+template <UnitLayout kLayout>
+const char* find_one(Kernel kernel, const char* from, const char* to, SearchUnit<kLayout> a) {
+    return line_search_detail::find<kLayout, false>(kernel, from, to, a, a);
+}
+template <UnitLayout kLayout>
+const char* find_two(Kernel kernel, const char* from, const char* to, SearchUnit<kLayout> a,
+                     SearchUnit<kLayout> b) {
+    return line_search_detail::find<kLayout, true>(kernel, from, to, a, b);
+}
 
 // What each layout is searched for, and units that are not hits but fill
 // the text around them: bytes near the needles' values (and with the top
@@ -83,8 +116,8 @@ const char* reference(const char* from, const char* to, std::vector<SearchUnit<k
 // 64 bytes after its start, with room after it.
 class Buffer {
 public:
-    static constexpr std::size_t kLongest = 160;  // past the search's first 64-byte steps
-    static constexpr std::size_t kSize = 64 + 32 + 256 + 64;
+    static constexpr std::size_t kLongest = 288;  // past the searches' first steps of 64 and 128 bytes
+    static constexpr std::size_t kSize = 64 + 32 + kLongest + 64;
 
     Buffer() : storage_(std::make_unique<Storage>()) {}
     ~Buffer() { ASAN_UNPOISON_MEMORY_REGION(storage_->bytes, kSize); }
@@ -146,14 +179,15 @@ std::ptrdiff_t place(const char* from, const char* p) { return p ? p - from : -1
 // In every range: `b` at one unit (or nowhere) and `a` in the last unit
 // after it, among decoys, with `a` just outside the range at both ends. In
 // UTF-16 a range of odd size ends in the first byte of a unit; that unit is
-// `a`, and it is not the range's.
-TYPED_TEST(LineSearchTest, FindsTheFirstHitAtEveryAlignmentLengthAndPlace) {
-    constexpr UnitLayout kLayout = TypeParam::value;
+// `a`, and it is not the range's. Every length up to 96 bytes, a few steps
+// of either width; beyond that one length in 7, which still ends the range
+// at every place of the last step.
+template <UnitLayout kLayout>
+void find_at_every_place(Kernel kernel, Buffer& buffer) {
     constexpr std::size_t w = kWidth<kLayout>;
     constexpr auto a = Sample<kLayout>::a, b = Sample<kLayout>::b;
-    Buffer buffer;
     for (std::size_t offset = 0; offset < 32; ++offset) {
-        for (std::size_t length = 0; length <= Buffer::kLongest; ++length) {
+        for (std::size_t length = 0; length <= Buffer::kLongest; length += length < 96 ? 1 : 7) {
             const std::size_t units = length / w;
             // hit == units: no `b` in the range.
             for (std::size_t hit = 0; hit <= units; ++hit) {
@@ -172,30 +206,38 @@ TYPED_TEST(LineSearchTest, FindsTheFirstHitAtEveryAlignmentLengthAndPlace) {
                 buffer.guard(from, to);
                 const auto where = [&] {
                     return "offset " + std::to_string(offset) + ", length " + std::to_string(length) +
-                           ", b at " + std::to_string(place(from, at_b)) +
-                           ", a at " + std::to_string(place(from, at_a));
+                           ", b at " + std::to_string(place(from, at_b)) + ", a at " +
+                           std::to_string(place(from, at_a));
                 };
-                ASSERT_EQ(place(from, find_unit<kLayout>(from, to, a)), place(from, at_a)) << where();
-                ASSERT_EQ(place(from, find_unit<kLayout>(from, to, b)), place(from, at_b)) << where();
-                ASSERT_EQ(place(from, find_either<kLayout>(from, to, a, b)), place(from, first)) << where();
-                ASSERT_EQ(place(from, find_either<kLayout>(from, to, b, a)), place(from, first)) << where();
+                ASSERT_EQ(place(from, find_one<kLayout>(kernel, from, to, a)), place(from, at_a)) << where();
+                ASSERT_EQ(place(from, find_one<kLayout>(kernel, from, to, b)), place(from, at_b)) << where();
+                ASSERT_EQ(place(from, find_two<kLayout>(kernel, from, to, a, b)), place(from, first)) << where();
+                ASSERT_EQ(place(from, find_two<kLayout>(kernel, from, to, b, a)), place(from, first)) << where();
             }
         }
     }
 }
 
+TYPED_TEST(LineSearchTest, FindsTheFirstHitAtEveryAlignmentLengthAndPlace) {
+    Buffer buffer;
+    for (const Kernel kernel : kernels()) {
+        SCOPED_TRACE(kernel_name(kernel));
+        find_at_every_place<TypeParam::value>(kernel, buffer);
+        if (this->HasFatalFailure()) return;
+    }
+}
+
 // Texts of whole units, built from the layout's decoys and needles in random
-// order (half of them needles, or one in twenty), at every
-// alignment and length up to a few 64-byte steps.
-TYPED_TEST(LineSearchTest, AgreesWithAPlainLoopOnRandomTexts) {
-    constexpr UnitLayout kLayout = TypeParam::value;
+// order (half of them needles, or one in twenty), at every alignment and
+// length up to a few of the searches' widest steps.
+template <UnitLayout kLayout>
+void agree_on_random_texts(Kernel kernel, Buffer& buffer) {
     constexpr std::size_t w = kWidth<kLayout>;
     constexpr auto a = Sample<kLayout>::a, b = Sample<kLayout>::b;
     const auto& decoys = Sample<kLayout>::decoys;
     std::mt19937 random(18);
-    Buffer buffer;
     for (std::size_t offset = 0; offset < 32; ++offset) {
-        for (std::size_t length = 0; length <= 256; ++length) {
+        for (std::size_t length = 0; length <= Buffer::kLongest; ++length) {
             for (const unsigned one_in : {4u, 40u}) {
                 char* const from = buffer.at(offset);
                 char* const to = from + length;
@@ -205,22 +247,56 @@ TYPED_TEST(LineSearchTest, AgreesWithAPlainLoopOnRandomTexts) {
                     put<kLayout>(p, pick == 0 ? a : pick == 1 ? b : decoys[random() % std::size(decoys)]);
                 }
                 buffer.guard(from, to);
-                SCOPED_TRACE("offset " + std::to_string(offset) + ", length " + std::to_string(length) +
-                             ", a needle in " + std::to_string(one_in));
-                ASSERT_EQ(place(from, find_unit<kLayout>(from, to, a)), place(from, reference<kLayout>(from, to, {a})));
-                ASSERT_EQ(place(from, find_unit<kLayout>(from, to, b)), place(from, reference<kLayout>(from, to, {b})));
-                ASSERT_EQ(place(from, find_either<kLayout>(from, to, a, b)),
-                          place(from, reference<kLayout>(from, to, {a, b})));
+                const auto where = [&] {
+                    return "offset " + std::to_string(offset) + ", length " + std::to_string(length) +
+                           ", a needle in " + std::to_string(one_in / 2);
+                };
+                ASSERT_EQ(place(from, find_one<kLayout>(kernel, from, to, a)),
+                          place(from, reference<kLayout>(from, to, {a}))) << where();
+                ASSERT_EQ(place(from, find_one<kLayout>(kernel, from, to, b)),
+                          place(from, reference<kLayout>(from, to, {b}))) << where();
+                ASSERT_EQ(place(from, find_two<kLayout>(kernel, from, to, a, b)),
+                          place(from, reference<kLayout>(from, to, {a, b}))) << where();
             }
         }
+    }
+}
+
+TYPED_TEST(LineSearchTest, AgreesWithAPlainLoopOnRandomTexts) {
+    Buffer buffer;
+    for (const Kernel kernel : kernels()) {
+        SCOPED_TRACE(kernel_name(kernel));
+        agree_on_random_texts<TypeParam::value>(kernel, buffer);
+        if (this->HasFatalFailure()) return;
+    }
+}
+
+// What the engine calls: the fastest way, whatever the processor.
+TYPED_TEST(LineSearchTest, FindUnitAndFindEitherSearchTheFastestWay) {
+    constexpr UnitLayout kLayout = TypeParam::value;
+    constexpr std::size_t w = kWidth<kLayout>;
+    constexpr auto a = Sample<kLayout>::a, b = Sample<kLayout>::b;
+    Buffer buffer;
+    for (const std::size_t units : {0, 1, 7, 8, 15, 16, 17, 100}) {
+        SCOPED_TRACE(std::to_string(units) + " units");
+        char* const from = buffer.at(1);
+        char* const to = from + units * w;
+        buffer.open();
+        buffer.fill<kLayout>(from, to);
+        if (units > 0) put<kLayout>(to - w, a);
+        buffer.guard(from, to);
+        EXPECT_EQ(find_unit<kLayout>(from, to, a), units > 0 ? to - w : nullptr);
+        EXPECT_EQ(find_unit<kLayout>(from, to, b), nullptr);
+        EXPECT_EQ(find_either<kLayout>(from, to, b, a), units > 0 ? to - w : nullptr);
     }
 }
 
 // UTF-16 units whose bytes hold 0A or 0D, alone and next to each other, so
 // that a CR's or an LF's bytes appear across two units or in the wrong place
 // of one; a needle of two bytes that are both not 00. Each row is run after
-// 0 to 24 units of padding and at 32 alignments, so that it meets every
-// place of the search's 16-byte steps and its last, overlapping one.
+// 0 to 40 units of padding and at 32 alignments, so that it meets every
+// place of the searches' steps of 16 and 32 bytes and their last,
+// overlapping one.
 TEST(LineSearch, Utf16UnitsThatOnlyHoldANeedlesByteAreNotHits) {
     struct Case {
         const char* name;
@@ -250,23 +326,26 @@ TEST(LineSearch, Utf16UnitsThatOnlyHoldANeedlesByteAreNotHits) {
         {"BE: the quote before LF", be, "\x4E\x0A\x00\x22\x00\x0A"s, u'\n', u'"', 2},
     };
     Buffer buffer;
-    for (const Case& c : cases) {
-        for (std::size_t padding = 0; padding <= 24; ++padding) {
-            for (std::size_t offset = 0; offset < 32; ++offset) {
-                SCOPED_TRACE(std::string(c.name) + ", after " + std::to_string(padding) +
-                             " units, offset " + std::to_string(offset));
-                char* const from = buffer.at(offset);
-                buffer.open();
-                // Spaces: 20 00 in LE, 00 20 in BE; neither byte is a needle's.
-                for (std::size_t i = 0; i < 2 * padding; ++i)
-                    from[i] = (i % 2 == 0) == (c.layout == le) ? '\x20' : '\0';
-                c.text.copy(from + 2 * padding, c.text.size());
-                const char* const to = from + 2 * padding + c.text.size();
-                buffer.guard(from, to);
-                const char* found = c.layout == le ? find_either<le>(from, to, c.a, c.b)
-                                                   : find_either<be>(from, to, c.a, c.b);
-                const std::ptrdiff_t expected = c.hit < 0 ? -1 : static_cast<std::ptrdiff_t>(2 * padding) + c.hit;
-                EXPECT_EQ(place(from, found), expected);
+    for (const Kernel kernel : kernels()) {
+        for (const Case& c : cases) {
+            for (std::size_t padding = 0; padding <= 40; ++padding) {
+                for (std::size_t offset = 0; offset < 32; ++offset) {
+                    SCOPED_TRACE(std::string(kernel_name(kernel)) + ", " + c.name + ", after " +
+                                 std::to_string(padding) + " units, offset " + std::to_string(offset));
+                    char* const from = buffer.at(offset);
+                    buffer.open();
+                    // Spaces: 20 00 in LE, 00 20 in BE; neither byte is a needle's.
+                    for (std::size_t i = 0; i < 2 * padding; ++i)
+                        from[i] = (i % 2 == 0) == (c.layout == le) ? '\x20' : '\0';
+                    c.text.copy(from + 2 * padding, c.text.size());
+                    const char* const to = from + 2 * padding + c.text.size();
+                    buffer.guard(from, to);
+                    const char* found = c.layout == le ? find_two<le>(kernel, from, to, c.a, c.b)
+                                                       : find_two<be>(kernel, from, to, c.a, c.b);
+                    const std::ptrdiff_t expected =
+                        c.hit < 0 ? -1 : static_cast<std::ptrdiff_t>(2 * padding) + c.hit;
+                    EXPECT_EQ(place(from, found), expected);
+                }
             }
         }
     }
