@@ -221,6 +221,9 @@ void find_at_every_place(Kernel kernel, Buffer& buffer) {
 TYPED_TEST(LineSearchTest, FindsTheFirstHitAtEveryAlignmentLengthAndPlace) {
     Buffer buffer;
     for (const Kernel kernel : kernels()) {
+        // The plain loop, which the others take below their width, is
+        // checked on its own by the random texts.
+        if (kernel == Kernel::plain && kernels().size() > 1) continue;
         SCOPED_TRACE(kernel_name(kernel));
         find_at_every_place<TypeParam::value>(kernel, buffer);
         if (this->HasFatalFailure()) return;
