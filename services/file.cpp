@@ -256,6 +256,8 @@ std::optional<FileError> File::close() {
     return error();
 }
 
+bool file_exists(std::string_view path) { return !path.empty() && detail::path_exists(path); }
+
 MappedView::~MappedView() {
     if (handle_.data) detail::unmap_view(handle_);
 }

@@ -178,4 +178,9 @@ private:
     detail::ViewHandle handle_;
 };
 
+// True when `path` names an existing file or folder, or, when its last part
+// holds * or ?, when any entry of that folder matches it. False for the
+// empty path.
+bool file_exists(std::string_view path);
+
 }  // namespace cjb

@@ -4,8 +4,8 @@
 //
 // Files opened with open_file are named by a FileNumber in one process-wide
 // table; read_line, write_line and is_at_end work on those numbers. The
-// whole-file operations and file_exists take a path and never touch the
-// table. Paths are texts in code page 936, handed to the platform unchanged
+// whole-file operations take a path and never touch the table (file_exists,
+// which the program uses, is File's: file.hpp). Paths are texts in code page 936, handed to the platform unchanged
 // (on Windows converted to UTF-16 with that code page). Bytes pass through
 // unchanged: the only translation is the line end, CR LF after every line
 // written, LF (with one CR before it dropped) ending every line read.
@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "services/file.hpp"
 #include "services/file_error.hpp"
 
 namespace cjb {
@@ -71,11 +72,6 @@ enum class SharingMode : std::int32_t {
 // Who opened a file: the files of one owner are closed together by
 // close_all_files(owner). FileOwner::none owns the files opened without one.
 enum class FileOwner : std::uint64_t { none = 0 };
-
-// True when `path` names an existing file or folder, or, when its last part
-// holds * or ?, when any entry of that folder matches it. False for the
-// empty path.
-bool file_exists(std::string_view path);
 
 // The whole content of the file, read with other opens allowed to read but not
 // to write. Empty when the file is missing, cannot be opened that way (it is

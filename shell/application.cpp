@@ -10,7 +10,6 @@
 
 #include "engine/split_runner.hpp"
 #include "services/fatal.hpp"
-#include "services/files.hpp"
 #include "shell/control_access.hpp"
 #include "shell/control_records.hpp"
 #include "shell/file_chooser.hpp"
@@ -72,9 +71,7 @@ void wait_for_jobs(SplitJobRunner& runner, std::chrono::milliseconds timeout) {
 // the running jobs asked to stop after the block they are on, and waited for;
 // the UI-task channel closed (what jobs still send or post is dropped from
 // now on); the hidden owner window, which takes the main window with it if
-// it is still there; the taskbar's object; every numbered file still open
-// (the jobs hold their files themselves, so none of theirs is among them);
-// then OLE.
+// it is still there; the taskbar's object; then OLE.
 void clean_up(Program& p) {
     if (p.ending) return;
     p.ending = true;
@@ -84,7 +81,6 @@ void clean_up(Program& p) {
     if (p.tasks) p.tasks->close();
     p.hidden_owner.reset();
     p.taskbar.release();
-    close_all_files();
     if (p.ole_ready) OleUninitialize();
 }
 
