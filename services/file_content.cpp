@@ -34,8 +34,13 @@ std::string_view FileContent::text() const {
 
 bool FileContent::intact() {
     if (!view_) return true;  // a copy cannot change
-    return !view_.cut_short() &&
-           file_.length() >= static_cast<std::int64_t>(view_.bytes().size());
+    if (view_.cut_short()) return false;
+    const std::int64_t length = file_.length();
+    if (length >= static_cast<std::int64_t>(view_.bytes().size())) return true;
+    // A file that can no longer be measured cannot be trusted either: its
+    // failure is taken in as this answer.
+    if (length < 0) static_cast<void>(file_.failure_note());
+    return false;
 }
 
 FileError cut_short_error(std::string_view path) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "services/file.hpp"
-#include "services/files.hpp"
-#include "services/numbered_table.hpp"
+#include "services/numbered/numbered_files.hpp"
+#include "services/numbered/numbered_table.hpp"
 
 namespace cjb {
 
