@@ -45,7 +45,7 @@ private:
 // mapped it is read into a block asked for without the fatal failure of
 // exhausted memory: a file that does not fit is an error like a failed read.
 // Nullopt with `error` set on failure.
-std::optional<FileContent> read_file_content(std::string_view path, FileError& error);
+[[nodiscard]] std::optional<FileContent> read_file_content(std::string_view path, FileError& error);
 
 // The failure to report when a content's file was cut short while it was
 // held (intact() false).
