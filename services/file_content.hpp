@@ -6,17 +6,14 @@
 #include <string_view>
 
 #include "services/file.hpp"
+#include "services/page_block.hpp"
 
 namespace cjb {
 
+// Every member owns what it holds, so a FileContent moves as they do.
 class FileContent {
 public:
     FileContent() = default;
-    ~FileContent();
-    FileContent(FileContent&& other) noexcept;
-    FileContent& operator=(FileContent&& other) noexcept;
-    FileContent(const FileContent&) = delete;
-    FileContent& operator=(const FileContent&) = delete;
 
     std::string_view text() const;
 
@@ -33,9 +30,7 @@ private:
     // A view of the file itself where it can be mapped ...
     MappedView view_;
     // ... else a copy, in memory asked of the system directly.
-    char* copy_ = nullptr;
-    std::size_t copy_size_ = 0;
-    std::size_t reserved_ = 0;
+    PageBlock copy_;
 };
 
 // The whole file at `path`, every byte of it, opened for reading only while

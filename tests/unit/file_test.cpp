@@ -1,12 +1,14 @@
 // The owned File: the first failure kept with its operation, path and reason
 // and handed back by close(), and in a debug build never dropped unseen;
 // ownership that moves and closes once; a view of its bytes; file_exists;
-// and the whole-file split's view of its input. Opening by access and
+// and the whole-file split's view of its input and the memory it may be read
+// into. Opening by access and
 // sharing is checked through the numbered service, which opens a File for
 // each number (tests/numbered/files_test.cpp).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "services/file.hpp"
 #include "services/file_content.hpp"
+#include "services/page_block.hpp"
 #include "unit/file_fixture.hpp"
 
 namespace cjb::testing {
@@ -128,6 +131,30 @@ TEST(FileOwned, AViewHoldsTheFilesBytes) {
     if (!view) GTEST_SKIP() << "this file cannot be mapped here";
     EXPECT_EQ(view.bytes(), bytes);
     EXPECT_FALSE(view.cut_short());
+}
+
+// The memory a whole input is read into where it cannot be mapped: asked of
+// the system, owned by one block at a time, and no fatal failure when the
+// system has none to give.
+TEST(PageBlock, OwnsItsMemoryAndHandsItOnWhenMoved) {
+    PageBlock block = PageBlock::reserve(70000);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block.size(), 70000u);
+    EXPECT_TRUE(block.filled().empty());
+    std::memcpy(block.data() + 69997, "xyz", 3);
+    block.set_filled(70000);
+    const char* const data = block.data();
+
+    PageBlock moved(std::move(block));
+    EXPECT_FALSE(block);
+    EXPECT_EQ(block.size(), 0u);
+    EXPECT_TRUE(block.filled().empty());
+    EXPECT_EQ(moved.data(), data);
+    EXPECT_EQ(moved.filled().substr(69997), "xyz");
+
+    moved = PageBlock::reserve(10);  // the first block is given back
+    EXPECT_EQ(moved.size(), 10u);
+    EXPECT_FALSE(PageBlock::reserve(std::size_t{1} << 62)) << "more than any system has";
 }
 
 // A temporary folder for each test.
