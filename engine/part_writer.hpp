@@ -12,10 +12,11 @@
 //      to the part writer in large pieces (PartWriter::hand_over);
 //   2. queue: the part writer queues them, and each move to the next part,
 //      in order (WriteBehind::queue, write_behind.hpp), to be written on the
-//      queue's own thread while the method finds the next lines;
-//   3. write: that thread writes them at the end of the current part,
-//      closing the full part and making the next one, with the input's mark,
-//      when the move comes (PartFiles::write, part_files.hpp);
+//      queue's own thread while the method finds the next lines (on the
+//      job's thread, at once, for a job's first few megabytes);
+//   3. write: they are written at the end of the current part, and a move
+//      closes the full part and makes the next one, with the input's mark
+//      (PartFiles::write and next_part, part_files.hpp);
 //   4. write: the part's File writes them to the disk (File::write,
 //      services/file.hpp).
 // A piece handed over must stay unchanged until the method has waited until
