@@ -1,5 +1,5 @@
-// read_line and write_line against bare block read() and write() of the same
-// bytes, and the split's own loop against a plain copy. The input is made at
+// The numbered service's read_line and write_line against bare block read()
+// and write() of the same bytes, and a line-by-line copy against a plain one. The input is made at
 // start-up: lines of 0 to 25 words, some of them GBK text, ending in CR LF,
 // in a temporary folder that is removed at the end.
 //
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "services/files.hpp"
+#include "services/numbered/numbered_files.hpp"
 
 namespace {
 
@@ -84,7 +84,7 @@ void BM_BareReadFindingLineEnds(benchmark::State& state) {
     set_counters(state);
 }
 
-// The streaming split's loop: is_at_end, then read_line into a new text.
+// A reader's loop: is_at_end, then read_line into a new text.
 void BM_ReadLine(benchmark::State& state) {
     for (auto _ : state) {
         const cjb::FileNumber n = cjb::open_file(g_input, cjb::AccessMode::read);
@@ -153,7 +153,7 @@ void BM_BareCopy(benchmark::State& state) {
     set_counters(state);
 }
 
-// The streaming split's whole loop into one part file.
+// A copy line by line into one file.
 void BM_LineCopy(benchmark::State& state) {
     for (auto _ : state) {
         cjb::write_whole_file(g_output, {});

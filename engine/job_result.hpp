@@ -48,16 +48,16 @@ template <typename T>
 class JobStep {
 public:
     JobStep(T value) : value_(std::move(value)) {}
-    JobStep(JobResult end) : end_(std::move(end)) {}
+    JobStep(JobResult result) : job_result_(std::move(result)) {}
 
     explicit operator bool() const { return value_.has_value(); }
     T& operator*() { return *value_; }
     // The result the job ends with, when there is no value.
-    JobResult end() && { return std::move(end_); }
+    JobResult job_result() && { return std::move(job_result_); }
 
 private:
     std::optional<T> value_;
-    JobResult end_;
+    JobResult job_result_;
 };
 
 }  // namespace cjb

@@ -32,17 +32,20 @@ BaseNameClaim::~BaseNameClaim() {
 
 PartFiles::PartFiles(std::string base) : base_(std::move(base)) {}
 
-bool PartFiles::begin() {
+bool PartFiles::create_first_part() {
+    const auto turn = turns_.turn();
     number_ = 1;
     return open_current();
 }
 
 bool PartFiles::start_parts_with(std::string_view prologue) {
+    const auto turn = turns_.turn();
     prologue_ = prologue;
     return write(prologue_);
 }
 
-bool PartFiles::next() {
+bool PartFiles::next_part() {
+    const auto turn = turns_.turn();
     if (failure_) return false;
     if (std::optional<FileError> error = current_.close()) return fail(error);
     ++number_;
@@ -50,15 +53,22 @@ bool PartFiles::next() {
 }
 
 bool PartFiles::write(std::string_view bytes) {
+    const auto turn = turns_.turn();
     if (failure_) return false;
     if (bytes.empty() || current_.write(bytes)) return true;
     return fail(current_.error());
 }
 
-bool PartFiles::end() {
+bool PartFiles::close_current_part() {
+    const auto turn = turns_.turn();
     if (!current_.is_open()) return !failure_;
     if (std::optional<FileError> error = current_.close()) return fail(error);
     return !failure_;
+}
+
+const std::optional<JobFailure>& PartFiles::failure() const {
+    const auto turn = turns_.turn();
+    return failure_;
 }
 
 // Empties (or creates) the part file of the current number and opens it.

@@ -1,5 +1,5 @@
-// The part files of one job: their names, creating each one empty, moving on
-// to the next, and the first failure.
+// The part files of one job: their names, creating each one empty, writing
+// into the current one, moving on to the next, and the first failure.
 //
 // Part 1 is created when the parts begin, whether or not a line ever reaches
 // it; each later part when the caller moves on to it. Each part is emptied
@@ -8,6 +8,10 @@
 // not written into. Every part may start with the same few bytes, the
 // prologue (the input's byte order mark), ahead of its lines. After the
 // first failure every step does nothing and says so.
+//
+// Two threads take turns with the part files of a job: at any moment only
+// one thread touches them, the job's, or the write-behind thread while steps
+// are queued (write_behind.hpp). A debug build checks it at every step.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include <string_view>
 
 #include "engine/job_result.hpp"
+#include "engine/one_thread_at_a_time.hpp"
 #include "services/file.hpp"
 
 namespace cjb {
@@ -26,7 +31,7 @@ namespace cjb {
 class BaseNameClaim {
 public:
     // Null when another job holds the claim.
-    static std::unique_ptr<BaseNameClaim> claim(std::string base);
+    [[nodiscard]] static std::unique_ptr<BaseNameClaim> claim(std::string base);
     ~BaseNameClaim();
     BaseNameClaim(const BaseNameClaim&) = delete;
     BaseNameClaim& operator=(const BaseNameClaim&) = delete;
@@ -45,26 +50,29 @@ public:
     explicit PartFiles(std::string base);
 
     // Creates part file 1 empty and opens it.
-    bool begin();
+    [[nodiscard]] bool create_first_part();
     // Starts every part with `prologue`, which must outlive the parts: part 1
     // at once, each later part as it is made. Before any other bytes.
-    bool start_parts_with(std::string_view prologue);
+    [[nodiscard]] bool start_parts_with(std::string_view prologue);
     // Closes the full current part, creates and opens the next one and
     // writes the prologue into it.
-    bool next();
-    // Appends bytes to the current part.
-    bool write(std::string_view bytes);
-    // Closes the current part.
-    bool end();
+    [[nodiscard]] bool next_part();
+    // Writes bytes at the end of the current part.
+    [[nodiscard]] bool write(std::string_view bytes);
+    // Closes the current part, the last one.
+    [[nodiscard]] bool close_current_part();
 
     // Why a step failed: the part file that could not be written, and the
     // system's reason. Set once a step has returned false.
-    const std::optional<JobFailure>& failure() const { return failure_; }
+    const std::optional<JobFailure>& failure() const;
 
 private:
     bool open_current();
     bool fail(const std::optional<FileError>& error);
 
+    mutable OneThreadAtATime turns_{
+        "only one thread may touch the part files of a job at any moment: the job's, or the "
+        "write-behind thread while steps are queued"};
     std::string base_;
     std::int32_t number_ = 0;
     std::string current_path_;

@@ -12,24 +12,27 @@ PartWriter::PartWriter(std::unique_ptr<BaseNameClaim> claim, std::int64_t lines_
       queue_(files_),
       lines_per_part_(lines_per_part) {}
 
-// Once the queue is settled its thread, if it has one, leaves the part files
-// alone until the next step is queued.
+// Once everything queued is written the queue's thread, if it has one,
+// leaves the part files alone until the next step is queued: this thread
+// may touch them.
 bool PartWriter::begin_text(std::string_view mark) {
-    return queue_.settle() && files_.start_parts_with(mark);
+    return queue_.wait_until_written() && files_.start_parts_with(mark);
 }
 
 bool PartWriter::next_part() {
     line_counter_ = 0;
-    return queue_.next_part();
+    return queue_.queue_next_part();
 }
 
-bool PartWriter::end() { return queue_.settle() && files_.end(); }
+bool PartWriter::close_last_part() {
+    return queue_.wait_until_written() && files_.close_current_part();
+}
 
 JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path, std::int64_t lines_per_part) {
     std::unique_ptr<BaseNameClaim> claim = BaseNameClaim::claim(base_name(path, path));
     if (!claim) return JobResult::refused(kPartsBusy);
     auto writer = std::make_unique<PartWriter>(std::move(claim), lines_per_part);
-    if (!writer->files_.begin()) return JobResult::failed(writer->failure());
+    if (!writer->files_.create_first_part()) return JobResult::failed(writer->failure());
     return writer;
 }
 

@@ -2,12 +2,27 @@
 //
 // Every part file holds `lines per part` lines, the first one too; the last
 // takes the remainder. Each starts with the input's byte order mark, if it
-// has one. No empty part follows the last line: the next part is
-// made only when a line needs it. The methods count the lines they place and
-// hand over their bytes, each line followed by CR LF, in large pieces: before
+// has one. No empty part follows the last line: the next part is made only
+// when a line needs it. The methods count the lines they place: before
 // placing lines they ask for room() and move on with next_part() when it is
-// 0. Writing happens behind the method's back (write_behind.hpp): a piece
-// handed over must stay unchanged until settle() or end() has returned.
+// 0.
+//
+// A byte's route from a split method to the disk, one verb to each layer:
+//   1. hand over: the method hands its bytes, each line followed by CR LF,
+//      to the part writer in large pieces (PartWriter::hand_over);
+//   2. queue: the part writer queues them, and each move to the next part,
+//      in order (WriteBehind::queue, write_behind.hpp), to be written on the
+//      queue's own thread while the method finds the next lines (on the
+//      job's thread, at once, for a job's first few megabytes);
+//   3. write: they are written at the end of the current part, and a move
+//      closes the full part and makes the next one, with the input's mark
+//      (PartFiles::write and next_part, part_files.hpp);
+//   4. write: the part's File writes them to the disk (File::write,
+//      services/file.hpp).
+// A piece handed over must stay unchanged until the method has waited until
+// it is written (wait_until_written()) or closed the last part
+// (close_last_part()). The first failure on the way stops every later step
+// and is the job's (failed(), failure()).
 #pragma once
 
 #include <cstdint>
@@ -29,20 +44,21 @@ public:
     // Starts every part with `mark` (a static constant; empty for none): part
     // 1 at once, each later part as it is made. Once, before any line's bytes
     // are handed over. False when writing failed.
-    bool begin_text(std::string_view mark);
+    [[nodiscard]] bool begin_text(std::string_view mark);
 
     // Lines the current part still takes; 0 when the next line needs a new part.
     std::int64_t room() const { return lines_per_part_ - line_counter_; }
     // Counts `n` lines into the current part, at most room() of them.
     void count_lines(std::int64_t n) { line_counter_ += n; }
     // Moves on to the next part, behind the bytes handed over before.
-    bool next_part();
+    [[nodiscard]] bool next_part();
     // Hands bytes over for the current part. False once writing failed.
-    bool write(std::string_view bytes) { return queue_.write(bytes); }
+    [[nodiscard]] bool hand_over(std::string_view bytes) { return queue_.queue(bytes); }
     // Waits until everything handed over is written. False when it failed.
-    bool settle() { return queue_.settle(); }
-    // Writes what is handed over and closes the last part.
-    bool end();
+    [[nodiscard]] bool wait_until_written() { return queue_.wait_until_written(); }
+    // Waits until everything handed over is written, then closes the last
+    // part. False when either failed.
+    [[nodiscard]] bool close_last_part();
 
     // Whether writing failed, and why; known once a call has returned false.
     bool failed() const { return files_.failure().has_value(); }
@@ -62,6 +78,7 @@ private:
 // claimed for this job, and part file 1 is created. A job whose parts
 // another job is writing is refused with kPartsBusy; a part 1 that cannot be
 // made is a write failure.
-JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path, std::int64_t lines_per_part);
+[[nodiscard]] JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path,
+                                                              std::int64_t lines_per_part);
 
 }  // namespace cjb

@@ -22,9 +22,9 @@ struct SplitRequest {
 };
 
 // Method two: the input read block by block and cut at every LF.
-JobResult streaming_split(const SplitRequest& request);
+[[nodiscard]] JobResult streaming_split(const SplitRequest& request);
 
 // Method one: the whole input held at once and cut at every CR LF.
-JobResult whole_file_split(const SplitRequest& request);
+[[nodiscard]] JobResult whole_file_split(const SplitRequest& request);
 
 }  // namespace cjb

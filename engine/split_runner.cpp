@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/split_jobs.hpp"
-#include "services/files.hpp"  // file_exists
+#include "services/file.hpp"
 
 namespace cjb {
 

@@ -34,7 +34,7 @@ public:
           block_size_(block_size),
           blocks_{std::make_unique<char[]>(block_size), std::make_unique<char[]>(block_size)} {}
     // A block handed over may still be being written.
-    ~LineCopier() { writer_.settle(); }
+    ~LineCopier() { static_cast<void>(writer_.wait_until_written()); }
     LineCopier(const LineCopier&) = delete;
     LineCopier& operator=(const LineCopier&) = delete;
 
@@ -134,7 +134,8 @@ private:
         if (used_ + size > block_size_) {
             if (!flush()) return false;
             if (size > block_size_)
-                return writer_.write(std::string_view(bytes, size)) && writer_.settle();
+                return writer_.hand_over(std::string_view(bytes, size)) &&
+                       writer_.wait_until_written();
         }
         std::memcpy(blocks_[filling_].get() + used_, bytes, size);
         used_ += size;
@@ -146,7 +147,8 @@ private:
     bool flush() {
         if (used_ == 0) return true;
         const std::size_t n = std::exchange(used_, 0);
-        if (!writer_.settle() || !writer_.write(std::string_view(blocks_[filling_].get(), n)))
+        if (!writer_.wait_until_written() ||
+            !writer_.hand_over(std::string_view(blocks_[filling_].get(), n)))
             return false;
         filling_ ^= 1;
         return true;
@@ -176,7 +178,7 @@ JobResult streaming_split(const SplitRequest& request) {
     if (length < 0) return JobResult::failed(read_failure(request.path, input.error()));
 
     auto parts = begin_parts(request.path, request.lines_per_part);
-    if (!parts) return std::move(parts).end();
+    if (!parts) return std::move(parts).job_result();
     PartWriter& writer = **parts;
     if (request.stop.stop_requested()) return JobResult::stopped();
     request.progress.begin(static_cast<std::uint64_t>(length));
@@ -214,7 +216,7 @@ JobResult streaming_split(const SplitRequest& request) {
         }
         if (bytes_read < length)
             return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
-        if (!copier.finish() || !writer.end()) return JobResult::failed(writer.failure());
+        if (!copier.finish() || !writer.close_last_part()) return JobResult::failed(writer.failure());
         return JobResult::done();
     });
 }

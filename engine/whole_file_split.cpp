@@ -41,7 +41,7 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
     // the file shorter meanwhile, what was cut reads as NUL bytes (or fails
     // to be written): that is the input's failure, reported as such.
     const auto failure = [&] {
-        writer.settle();
+        static_cast<void>(writer.wait_until_written());  // failed() tells
         if (writer.failed() && content.intact()) return JobResult::failed(writer.failure());
         return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
     };
@@ -60,7 +60,7 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
     const auto hand_over = [&](const char* to) {
         const std::string_view piece(run, static_cast<std::size_t>(to - run));
         run = to;
-        if (!content.intact() || !(piece.empty() || writer.write(piece))) return false;
+        if (!content.intact() || !(piece.empty() || writer.hand_over(piece))) return false;
         request.progress.placed(piece.size());
         return true;
     };
@@ -84,7 +84,7 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
         if (!crlf) {
             // The last line has no line end: it gets its CR LF all the same,
             // after a last odd byte of an input cut in the middle of a unit.
-            if (!hand_over(end) || !writer.write(Units::kLineEnd)) return failure();
+            if (!hand_over(end) || !writer.hand_over(Units::kLineEnd)) return failure();
             break;
         }
         line = crlf + 2 * Units::kUnit;
@@ -94,8 +94,8 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
         }
     }
     if (run < end && !hand_over(end)) return failure();
-    if (!writer.settle() || !content.intact()) return failure();
-    if (!writer.end()) return JobResult::failed(writer.failure());
+    if (!writer.wait_until_written() || !content.intact()) return failure();
+    if (!writer.close_last_part()) return JobResult::failed(writer.failure());
     return JobResult::done();
 }
 
@@ -108,7 +108,7 @@ JobResult whole_file_split(const SplitRequest& request) {
     if (request.stop.stop_requested()) return JobResult::stopped();
 
     auto parts = begin_parts(request.path, request.lines_per_part);
-    if (!parts) return std::move(parts).end();
+    if (!parts) return std::move(parts).job_result();
     PartWriter& writer = **parts;
 
     const std::string_view text = content->text();

@@ -16,23 +16,23 @@ WriteBehind::~WriteBehind() {
     thread_.join();
 }
 
-bool WriteBehind::write(std::string_view bytes) {
+bool WriteBehind::queue(std::string_view bytes) {
     if (!thread_.joinable() && !no_thread_ && (handed_over_ += bytes.size()) >= kWorthAThread) {
         try {
-            thread_ = std::thread([this] { perform_steps(); });
+            thread_ = std::thread([this] { write_steps(); });
         } catch (const std::system_error&) {
             no_thread_ = true;
         }
     }
-    return queue({bytes, false});
+    return push({bytes, false});
 }
 
-bool WriteBehind::next_part() { return queue({{}, true}); }
+bool WriteBehind::queue_next_part() { return push({{}, true}); }
 
-bool WriteBehind::queue(Step step) {
+bool WriteBehind::push(Step step) {
     if (!thread_.joinable()) {
-        // Done at once, on the caller's thread.
-        if (!failed_ && !perform(step)) failed_ = true;
+        // Written at once, on the caller's thread.
+        if (!failed_ && !write_step(step)) failed_ = true;
         return !failed_;
     }
     std::unique_lock lock(mutex_);
@@ -44,19 +44,19 @@ bool WriteBehind::queue(Step step) {
     return true;
 }
 
-bool WriteBehind::settle() {
+bool WriteBehind::wait_until_written() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return queued_ == 0; });
     return !failed_;
 }
 
-bool WriteBehind::perform(const Step& step) {
-    return step.next_part ? files_.next() : files_.write(step.bytes);
+bool WriteBehind::write_step(const Step& step) {
+    return step.next_part ? files_.next_part() : files_.write(step.bytes);
 }
 
-// The queue's thread: does the steps in order; after a failure it drops the
-// rest.
-void WriteBehind::perform_steps() {
+// The queue's thread: writes the steps in order; after a failure it drops
+// the rest.
+void WriteBehind::write_steps() {
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [&] { return queued_ > 0 || quit_; });
@@ -64,7 +64,7 @@ void WriteBehind::perform_steps() {
         const Step step = steps_[first_];
         const bool skip = failed_;
         lock.unlock();
-        const bool done = !skip && perform(step);
+        const bool done = !skip && write_step(step);
         lock.lock();
         if (!done) failed_ = true;
         first_ = (first_ + 1) % kQueued;

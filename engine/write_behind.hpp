@@ -3,12 +3,15 @@
 // of the two rather than both.
 //
 // The job queues pieces of bytes and the moves to the next part, in order;
-// the queue's thread does them against the PartFiles. A queued piece must
-// stay unchanged until settle() has returned. A small job is over before a
-// thread would pay for itself: the steps are done at once until a few
-// megabytes have been queued, and also when the system gives no thread.
-// After a failure the steps still queued are dropped; the failure is the
-// PartFiles' own.
+// the queue's thread writes them into the PartFiles. A queued piece must
+// stay unchanged until wait_until_written() has returned. A small job is
+// over before a thread would pay for itself: the steps are written at once,
+// on the job's thread, until a few megabytes have been queued, and also when
+// the system gives no thread. After a failure the steps still queued are
+// dropped; the failure is the PartFiles' own.
+//
+// The part files are touched by one thread at a time: the job's while
+// nothing is queued, the queue's thread while steps are (part_files.hpp).
 #pragma once
 
 #include <array>
@@ -32,11 +35,11 @@ public:
     WriteBehind& operator=(const WriteBehind&) = delete;
 
     // Queues bytes for the current part. False once a step has failed.
-    bool write(std::string_view bytes);
-    // Queues the move to the next part, behind the writes queued before it.
-    bool next_part();
-    // Waits until every queued step is done. False when one failed.
-    bool settle();
+    [[nodiscard]] bool queue(std::string_view bytes);
+    // Queues the move to the next part, behind the bytes queued before it.
+    [[nodiscard]] bool queue_next_part();
+    // Waits until every queued step is written. False when one failed.
+    [[nodiscard]] bool wait_until_written();
 
 private:
     struct Step {
@@ -44,9 +47,9 @@ private:
         bool next_part = false;
     };
 
-    bool queue(Step step);
-    bool perform(const Step& step);
-    void perform_steps();
+    bool push(Step step);
+    bool write_step(const Step& step);
+    void write_steps();
 
     PartFiles& files_;
 
@@ -62,7 +65,7 @@ private:
     bool quit_ = false;
     bool failed_ = false;     // under mutex_ while the thread runs
     std::thread thread_;
-    bool no_thread_ = false;  // the system gave none: every step is done at once
+    bool no_thread_ = false;  // the system gave none: every step is written at once
     // The thread starts once this much has been queued.
     static constexpr std::uint64_t kWorthAThread = std::uint64_t{2} << 20;
     std::uint64_t handed_over_ = 0;

@@ -66,13 +66,6 @@ void fatal_failure(std::string_view message, std::int32_t code) {
     end_program(fatal_exit_code);
 }
 
-void run_time_error(std::int32_t code) {
-    std::string_view message;
-    if (code == 1) message = "数组成员引用下标超出定义范围";
-    if (code == 4) message = "数组成员引用下标必须大于等于1";
-    fatal_failure(message, code);
-}
-
 void allocation_failed(std::size_t bytes) {
     char message[64];
     const int n = std::snprintf(message, sizeof message, "分配 %" PRIu64 " 字节内存失败!",

@@ -2,8 +2,8 @@
 //
 // A fatal failure shows the error box (on Windows; elsewhere the same text
 // goes to standard error) and ends the process with exit code -1. It is
-// raised by exhausted memory anywhere in the program, by an out-of-range
-// index into a text array, and by the shell when its window is gone.
+// raised by exhausted memory anywhere in the program and by the shell when
+// its window is gone.
 #pragma once
 
 #include <cstddef>
@@ -26,10 +26,6 @@ std::string compose_failure_text(std::string_view message, std::int32_t code);
 
 // Shows the failure and ends the process with fatal_exit_code. Never returns.
 [[noreturn]] void fatal_failure(std::string_view message, std::int32_t code = 0);
-
-// A fatal failure with a run-time error code and that code's own message
-// (1: index above the element count, 4: index below 1).
-[[noreturn]] void run_time_error(std::int32_t code);
 
 // The fatal failure of an allocation of `bytes` bytes that could not be met.
 [[noreturn]] void allocation_failed(std::size_t bytes);

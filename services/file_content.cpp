@@ -5,37 +5,19 @@
 
 namespace cjb {
 
-FileContent::~FileContent() {
-    if (copy_) detail::release_memory(copy_, reserved_);
-}
-
-FileContent::FileContent(FileContent&& other) noexcept
-    : file_(std::move(other.file_)),
-      view_(std::move(other.view_)),
-      copy_(std::exchange(other.copy_, nullptr)),
-      copy_size_(std::exchange(other.copy_size_, 0)),
-      reserved_(std::exchange(other.reserved_, 0)) {}
-
-FileContent& FileContent::operator=(FileContent&& other) noexcept {
-    if (this != &other) {
-        FileContent gone(std::move(*this));
-        file_ = std::move(other.file_);
-        view_ = std::move(other.view_);
-        copy_ = std::exchange(other.copy_, nullptr);
-        copy_size_ = std::exchange(other.copy_size_, 0);
-        reserved_ = std::exchange(other.reserved_, 0);
-    }
-    return *this;
-}
-
 std::string_view FileContent::text() const {
-    return view_ ? view_.bytes() : std::string_view(copy_, copy_size_);
+    return view_ ? view_.bytes() : copy_.filled();
 }
 
 bool FileContent::intact() {
     if (!view_) return true;  // a copy cannot change
-    return !view_.cut_short() &&
-           file_.length() >= static_cast<std::int64_t>(view_.bytes().size());
+    if (view_.cut_short()) return false;
+    const std::int64_t length = file_.length();
+    if (length >= static_cast<std::int64_t>(view_.bytes().size())) return true;
+    // A file that can no longer be measured cannot be trusted either: its
+    // failure is taken in as this answer.
+    if (length < 0) static_cast<void>(file_.failure_note());
+    return false;
 }
 
 FileError cut_short_error(std::string_view path) {
@@ -61,19 +43,18 @@ std::optional<FileContent> read_file_content(std::string_view path, FileError& e
     if (content.view_) return content;
 
     // Not every file can be mapped: such a one is read instead.
-    content.reserved_ = static_cast<std::size_t>(size);
-    content.copy_ = detail::reserve_memory(content.reserved_);
+    content.copy_ = PageBlock::reserve(static_cast<std::size_t>(size));
     if (!content.copy_) {
         error = file_error_of(FileOperation::read, path, detail::out_of_memory());
         return std::nullopt;
     }
     // Cut short meanwhile: what is there counts.
-    const std::int64_t got = file.read_all_at(0, content.copy_, content.reserved_);
+    const std::int64_t got = file.read_all_at(0, content.copy_.data(), content.copy_.size());
     if (got < 0) {
         error = *file.error();
         return std::nullopt;
     }
-    content.copy_size_ = static_cast<std::size_t>(got);
+    content.copy_.set_filled(static_cast<std::size_t>(got));
     return content;
 }
 

@@ -6,17 +6,14 @@
 #include <string_view>
 
 #include "services/file.hpp"
+#include "services/page_block.hpp"
 
 namespace cjb {
 
+// Every member owns what it holds, so a FileContent moves as they do.
 class FileContent {
 public:
     FileContent() = default;
-    ~FileContent();
-    FileContent(FileContent&& other) noexcept;
-    FileContent& operator=(FileContent&& other) noexcept;
-    FileContent(const FileContent&) = delete;
-    FileContent& operator=(const FileContent&) = delete;
 
     std::string_view text() const;
 
@@ -33,9 +30,7 @@ private:
     // A view of the file itself where it can be mapped ...
     MappedView view_;
     // ... else a copy, in memory asked of the system directly.
-    char* copy_ = nullptr;
-    std::size_t copy_size_ = 0;
-    std::size_t reserved_ = 0;
+    PageBlock copy_;
 };
 
 // The whole file at `path`, every byte of it, opened for reading only while
@@ -45,7 +40,7 @@ private:
 // mapped it is read into a block asked for without the fatal failure of
 // exhausted memory: a file that does not fit is an error like a failed read.
 // Nullopt with `error` set on failure.
-std::optional<FileContent> read_file_content(std::string_view path, FileError& error);
+[[nodiscard]] std::optional<FileContent> read_file_content(std::string_view path, FileError& error);
 
 // The failure to report when a content's file was cut short while it was
 // held (intact() false).

@@ -1,5 +1,5 @@
-// Where the tests step into the file services: every public read and write
-// of a File asks first whether a test wants it to fail. The program is
+// Where the tests step into the file services: every read and write of a
+// File asks first whether a test wants it to fail. The program is
 // linked with file_hooks_off.cpp, which never does; the tests' build of the
 // services is linked with files_testing.cpp, which runs the hook a test has set
 // (files_testing.hpp).

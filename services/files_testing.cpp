@@ -1,14 +1,11 @@
-// The tests' hooks into the file services (files_testing.hpp). Built only into
-// the tests' variant of the services.
+// The tests' hook into File (files_testing.hpp). Built only into the tests'
+// variant of the services.
 #include "services/files_testing.hpp"
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <utility>
-
-#include "services/numbered_table.hpp"
 
 namespace cjb {
 namespace {
@@ -35,22 +32,6 @@ std::int64_t injected_failure(FileCall call, const File& file) {
 }  // namespace detail
 
 namespace testing {
-
-std::size_t set_file_block_size(std::size_t bytes) {
-    return detail::numbered_block_size().exchange(std::max<std::size_t>(1, bytes));
-}
-
-std::int64_t file_position(FileNumber number) {
-    detail::LockedFile f(number);
-    return f ? f->file.position() : -1;
-}
-
-bool set_file_position(FileNumber number, std::int64_t position) {
-    detail::LockedFile f(number);
-    if (!f || position < 0) return false;
-    f->file.seek(position);
-    return true;
-}
 
 FileCallHook set_file_call_hook(FileCallHook hook) {
     auto installed = hook ? std::make_shared<const FileCallHook>(std::move(hook)) : nullptr;

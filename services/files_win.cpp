@@ -58,7 +58,6 @@ std::wstring path_for_system(std::string_view path) {
 
 struct PlatformFile::Impl {
     HANDLE handle = INVALID_HANDLE_VALUE;
-    FileIdentity identity;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -89,15 +88,6 @@ std::unique_ptr<PlatformFile> PlatformFile::open(std::string_view path, const Op
     if (impl->handle == INVALID_HANDLE_VALUE) {
         error = GetLastError();
         return nullptr;
-    }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileInformationByHandle(impl->handle, &info)) {
-        impl->identity.volume = info.dwVolumeSerialNumber;
-        impl->identity.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    } else {
-        // A device without a file index: it stands for itself alone.
-        impl->identity.volume = ~std::uint64_t{0};
-        impl->identity.index = reinterpret_cast<std::uintptr_t>(impl->handle);
     }
     return std::unique_ptr<PlatformFile>(new PlatformFile(std::move(impl)));
 }
@@ -143,7 +133,15 @@ std::int64_t PlatformFile::length(SystemErrorCode& error) {
     return -1;
 }
 
-FileIdentity PlatformFile::identity() const { return impl_->identity; }
+// Asked for only by the numbered service, so the program's opens do without
+// the call.
+FileIdentity PlatformFile::identity() const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(impl_->handle, &info))
+        return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    // A device without a file index: it stands for itself alone.
+    return {~std::uint64_t{0}, reinterpret_cast<std::uintptr_t>(impl_->handle)};
+}
 
 namespace {
 

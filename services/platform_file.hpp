@@ -60,6 +60,8 @@ public:
     // The file's length in bytes, or -1 with the reason in `error`.
     std::int64_t length(SystemErrorCode& error);
 
+    // Which file this is, equal for every open of one file: asked of the
+    // platform when called (only the numbered service asks).
     FileIdentity identity() const;
 
     // Closes the file now; false when the platform reports a failure. The

@@ -12,11 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace cjb {
 
@@ -42,9 +39,6 @@ std::string left_part(std::string_view t, std::int32_t count);
 // The parts joined in order.
 std::string concatenate(std::initializer_list<std::string_view> parts);
 
-// An owned copy of `t`.
-std::string copy_text(std::string_view t);
-
 // A copy of `t` with full-width ASCII (the 0xA3 row), the ideographic space,
 // the full-width tilde and the two stars replaced by their half-width forms.
 std::string fold_to_half_width(std::string_view t);
@@ -59,54 +53,8 @@ std::int32_t text_to_integer(std::string_view t);
 // The decimal form of `value` ("-5", "0", "3000000").
 std::string to_text(std::int32_t value);
 
-// The bytes of a byte array up to, not including, its first zero byte.
-std::string to_text(std::span<const char> bytes);
-
 // `value` truncated toward zero, whatever the rounding mode; NaN gives 0 and
 // values out of range saturate.
 std::int64_t truncate_to_integer(double value);
-
-// Cuts a text at every occurrence of a delimiter and hands out the pieces one
-// at a time, as views into the text, without copying or allocating. The
-// delimiter is searched from the left; a delimiter is never found starting on
-// the second byte of a two-byte character. A trailing delimiter gives no empty
-// last piece; an empty delimiter gives the whole text as one piece; the empty
-// text gives no pieces. With a limit, at most that many pieces are handed
-// out and the rest of the text is dropped (a negative limit counts as 0).
-class TextSplitter {
-public:
-    explicit TextSplitter(std::string_view text, std::string_view delimiter = ",",
-                          std::optional<std::int32_t> limit = std::nullopt);
-
-    // Stores the next piece in `piece` and returns true, or returns false when
-    // there are no more.
-    bool next(std::string_view& piece);
-
-private:
-    std::size_t find_delimiter() const;
-
-    std::string_view text_;
-    std::string_view delimiter_;
-    std::optional<std::int64_t> remaining_;
-    std::size_t piece_start_ = 0;
-    std::size_t cursor_ = 0;
-    bool done_ = false;
-};
-
-// A text array: owns its elements, addressed from 1.
-struct TextArray {
-    std::vector<std::string> elements;
-};
-
-// All the pieces of TextSplitter, as an owned array.
-TextArray split_text(std::string_view text, std::string_view delimiter = ",",
-                     std::optional<std::int32_t> limit = std::nullopt);
-
-std::int32_t element_count(const TextArray& array);
-
-// The element at `index`, counted from 1, still owned by the array. An index
-// below 1 is run-time error 4, one past the end run-time error 1; both are
-// fatal failures.
-std::string_view element_at(const TextArray& array, std::int32_t index);
 
 }  // namespace cjb

@@ -19,7 +19,7 @@
 
 #include "engine/split_jobs.hpp"
 #include "services/codepage.hpp"
-#include "services/files.hpp"
+#include "services/file.hpp"
 
 namespace {
 

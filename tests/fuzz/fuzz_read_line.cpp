@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
-#include "services/files.hpp"
-#include "services/files_testing.hpp"
+#include "services/numbered/numbered_files.hpp"
+#include "services/numbered/numbered_testing.hpp"
 
 namespace cjb::fuzz {
 namespace {

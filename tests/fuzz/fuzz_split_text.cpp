@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
-#include "services/text.hpp"
+#include "services/numbered/text_arrays.hpp"
 
 namespace cjb::fuzz {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/split_jobs.hpp"
-#include "services/files.hpp"
+#include "services/file.hpp"
 #include "unit/fake_job_window.hpp"
 #include "unit/split_fixture.hpp"
 
@@ -60,11 +60,12 @@ TEST_F(SplitJobTest, InputThatCannotBeOpenedCreatesNoPart) {
             SCOPED_TRACE(std::string(c.name) + ", " + method_name(method));
             const std::string folder = fresh_folder();
             const std::string input = folder + kSeparator + "in.txt";
-            FileScope held;
+            File held;
             if (c.input == Input::folder) std::filesystem::create_directory(on_disk(input));
             if (c.input == Input::held) {
                 write_bytes(input, kSevenLines);
-                ASSERT_NE(held.open_file(input, AccessMode::read_write, SharingMode::none), 0);
+                held = File::open(input, {FileAccess::read_write, FileSharing::none});
+                ASSERT_TRUE(held.is_open());
             }
             FakeJobWindow window(input, "2");
             const JobResult result = run_job(window, method);

@@ -1,5 +1,6 @@
 // Split jobs on threads: the runner's click handler that starts one, two jobs
-// at once, and the refusal of a job whose parts another job is writing.
+// at once, the refusal of a job whose parts another job is writing, and the
+// part files' rule of one thread at a time.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "engine/split_jobs.hpp"
 #include "engine/split_runner.hpp"
 #include "unit/fake_job_window.hpp"
+#include "unit/slow_disk.hpp"
 #include "unit/split_fixture.hpp"
 
 namespace cjb::testing {
@@ -134,6 +136,34 @@ TEST_F(SplitJobTest, JobIsRefusedWhileItsPartsAreBeingWritten) {
             EXPECT_TRUE(parts_are(input, {"1\r\n", "2\r\n"}));
         }
     }
+}
+
+// Only one thread at a time may touch a job's part files. A debug build ends
+// the program at a breach, naming the rule: here the job's thread asks for
+// the failure while the write-behind thread's write is held inside the file
+// (a second write would be held as well, and hang the test should the check
+// be gone).
+TEST(PartFilesDeathTest, TwoThreadsAtOnceEndADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is in debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    const std::string base = folder.path("in") + "\xA1\xAA";
+    EXPECT_DEATH(
+        {
+            PartFiles files(base);
+            if (files.create_first_part()) {
+                BlockedWrite held = BlockedWrite::from_write(1);
+                std::thread writer([&] { static_cast<void>(files.write("bytes")); });
+                if (held.wait_until_blocked(std::chrono::seconds(10)))
+                    static_cast<void>(files.failure());
+                held.release();
+                writer.join();
+            }
+        },
+        "Two threads at once: only one thread may touch the part files of a job");
+#endif
 }
 
 }  // namespace

@@ -47,8 +47,6 @@ TEST(ComposeFailureText, CutsAtTheBufferWithoutOverflow) {
 TEST(FatalFailureDeathTest, ShowsTextAndEndsWithMinusOne) {
     EXPECT_EXIT(fatal_failure("指定窗口尚未载入"), ExitedWithCode(testing::kFatalExitStatus),
                 HasSubstr("错误信息：指定窗口尚未载入"));
-    EXPECT_EXIT(run_time_error(4), ExitedWithCode(testing::kFatalExitStatus),
-                HasSubstr("错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1"));
 }
 
 void end_with_cleanup(int code) {
@@ -69,7 +67,7 @@ TEST(FatalFailureDeathTest, EndsThroughTheInstalledHandler) {
 TEST(FatalFailureDeathTest, FromAWorkerThread) {
     EXPECT_EXIT(
         {
-            std::thread worker([] { run_time_error(1); });
+            std::thread worker([] { fatal_failure("x", 1); });
             worker.join();
         },
         ExitedWithCode(testing::kFatalExitStatus), HasSubstr("错误代码：1"));

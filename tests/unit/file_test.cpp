@@ -1,15 +1,23 @@
 // The owned File: the first failure kept with its operation, path and reason
-// and handed back by close(); reads and writes through its block seen as if
-// every byte went to the file at once; ownership that moves and closes once.
-// Opening by access and sharing is checked through the numbered service,
-// which opens a File for each number (files_test.cpp).
+// and handed back by close(), and in a debug build never dropped unseen;
+// ownership that moves and closes once; a view of its bytes; file_exists;
+// and the whole-file split's view of its input and the memory it may be read
+// into. Opening by access and
+// sharing is checked through the numbered service, which opens a File for
+// each number (tests/numbered/files_test.cpp).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "services/file.hpp"
+#include "services/file_content.hpp"
+#include "services/page_block.hpp"
 #include "unit/file_fixture.hpp"
 
 namespace cjb::testing {
@@ -20,13 +28,6 @@ File open_in(const TempFolder& folder, std::string_view name, OpenMode mode) {
 }
 
 constexpr OpenMode kCreate{FileAccess::read_write, FileSharing::read_write, FileCreation::create_always};
-
-std::string read_all(File& file) {
-    std::string bytes;
-    char buffer[7];
-    for (std::int64_t n; (n = file.read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
-    return bytes;
-}
 
 TEST(FileOwned, TheFirstFailureIsKeptAndHandedBackByClose) {
     TempFolder folder;
@@ -61,61 +62,63 @@ TEST(FileOwned, TheFirstFailureIsKeptAndHandedBackByClose) {
     EXPECT_EQ(folder.read("in.txt"), "abc");
 }
 
-// Every way through the block, at block sizes that put each piece across
-// its boundaries: what was written is read back, in order, by the same File.
-TEST(FileOwned, ReadsSeeWhatWasWrittenThroughTheBlock) {
-    const std::size_t blocks[] = {0, 1, 3, 4, 64};
-    for (std::size_t block : blocks) {
-        SCOPED_TRACE("block " + std::to_string(block));
-        TempFolder folder;
-        File file = open_in(folder, "f.txt", kCreate);
-        if (block) file.use_block(block);
-        ASSERT_TRUE(file.write("hello, "));
-        ASSERT_TRUE(file.write("world"));
-        EXPECT_EQ(file.position(), 12);
-        EXPECT_EQ(file.length(), 12) << "held-back bytes count";
-        char at[5] = {};
-        EXPECT_EQ(file.read_at(7, at, 5), 5);
-        EXPECT_EQ(std::string(at, 5), "world");
-        ASSERT_TRUE(file.seek(0));
-        EXPECT_EQ(read_all(file), "hello, world");
-        // Bytes written over the middle replace what was read ahead.
-        ASSERT_TRUE(file.seek(0));
-        char first = 0;
-        EXPECT_EQ(file.read(&first, 1), 1);
-        ASSERT_TRUE(file.write_at(1, "E"));
-        EXPECT_EQ(read_all(file), "Ello, world");
-        const std::optional<std::string_view> ahead = (file.seek(7), file.peek());
-        ASSERT_TRUE(ahead);
-        EXPECT_TRUE(std::string_view("world").starts_with(*ahead) && !ahead->empty());
-        file.consume(1);
-        EXPECT_EQ(file.position(), 8);
-        EXPECT_EQ(read_all(file), "orld");
-        EXPECT_FALSE(file.close());
-        EXPECT_EQ(folder.read("f.txt"), "hEllo, world");
-    }
-}
-
 TEST(FileOwned, OwnershipMovesAndTheFileClosesOnce) {
     TempFolder folder;
     File a = open_in(folder, "a.txt", kCreate);
-    a.use_block(64);
-    ASSERT_TRUE(a.write("kept in the block"));
+    ASSERT_TRUE(a.write("written at once"));
     File moved(std::move(a));
     EXPECT_FALSE(a.is_open());
     EXPECT_FALSE(a.write("x"));
+    EXPECT_FALSE(a.close()) << "a moved-from File holds no failure";
     ASSERT_TRUE(moved.is_open());
     EXPECT_EQ(moved.path(), folder.path("a.txt"));
+    EXPECT_EQ(moved.position(), 15);
 
-    // Assigning another file over it writes its held-back bytes and closes it.
+    // Assigning another file over it closes it.
     moved = open_in(folder, "b.txt", kCreate);
-    EXPECT_EQ(folder.read("a.txt"), "kept in the block");
+    EXPECT_EQ(folder.read("a.txt"), "written at once");
     EXPECT_EQ(moved.path(), folder.path("b.txt"));
+    EXPECT_EQ(moved.position(), 0);
     ASSERT_TRUE(moved.write("b"));
     {
         File gone = std::move(moved);
     }
     EXPECT_EQ(folder.read("b.txt"), "b");
+
+    // A failure moves with the file, and goes on counting as not yet seen.
+    File failed = open_in(folder, "missing.txt", {});
+    File holder(std::move(failed));
+    EXPECT_FALSE(failed.error());
+    ASSERT_TRUE(holder.error());
+    EXPECT_EQ(holder.error()->path, folder.path("missing.txt"));
+}
+
+// In a debug build a failure nobody asked about ends the program when its
+// File goes, naming the operation and the path; one that was asked about,
+// or handed on by a move, does not.
+TEST(FileOwnedDeathTest, AFailureNobodyAskedAboutEndsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is in debug builds only";
+#else
+    TempFolder folder;
+    const std::string missing = folder.path("missing.txt");
+    EXPECT_DEATH({ File unseen = File::open(missing, {}); }, "nobody asked about.*open .*missing.txt");
+    EXPECT_DEATH(
+        {
+            File held = File::open(missing, {});
+            held = File();  // dropped by the assignment
+        },
+        "nobody asked about");
+    {
+        File seen = File::open(missing, {});
+        EXPECT_TRUE(seen.failure_note());
+    }
+    {
+        File handed_on = File::open(missing, {});
+        File holder(std::move(handed_on));
+        EXPECT_TRUE(holder.close());
+    }
+#endif
 }
 
 TEST(FileOwned, AViewHoldsTheFilesBytes) {
@@ -128,6 +131,109 @@ TEST(FileOwned, AViewHoldsTheFilesBytes) {
     if (!view) GTEST_SKIP() << "this file cannot be mapped here";
     EXPECT_EQ(view.bytes(), bytes);
     EXPECT_FALSE(view.cut_short());
+}
+
+// The memory a whole input is read into where it cannot be mapped: asked of
+// the system, owned by one block at a time, and no fatal failure when the
+// system has none to give.
+TEST(PageBlock, OwnsItsMemoryAndHandsItOnWhenMoved) {
+    PageBlock block = PageBlock::reserve(70000);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block.size(), 70000u);
+    EXPECT_TRUE(block.filled().empty());
+    std::memcpy(block.data() + 69997, "xyz", 3);
+    block.set_filled(70000);
+    const char* const data = block.data();
+
+    PageBlock moved(std::move(block));
+    EXPECT_FALSE(block);
+    EXPECT_EQ(block.size(), 0u);
+    EXPECT_TRUE(block.filled().empty());
+    EXPECT_EQ(moved.data(), data);
+    EXPECT_EQ(moved.filled().substr(69997), "xyz");
+
+    moved = PageBlock::reserve(10);  // the first block is given back
+    EXPECT_EQ(moved.size(), 10u);
+    EXPECT_FALSE(PageBlock::reserve(std::size_t{1} << 62)) << "more than any system has";
+}
+
+// A temporary folder for each test.
+class FileTest : public ::testing::Test {
+protected:
+    TempFolder folder_;
+};
+
+TEST_F(FileTest, FileExists) {
+    folder_.write("a.txt", "");
+    std::filesystem::create_directory(folder_.fs("sub"));
+    const std::string in = folder_.path() + kSeparator;
+    struct Case {
+        std::string path;
+        bool exists;
+    };
+    const Case cases[] = {
+        {in + "a.txt", true},
+        {in + "sub", true},
+        {folder_.path(), true},
+        {in + "*.txt", true},
+        {in + "?.txt", true},
+        {in + "a.t?t", true},
+        {in + "*", true},
+        {in + "*.csv", false},
+        {in + "b*", false},
+        {in + "missing.txt", false},
+        {in + "s*" + kSeparator + "a.txt", false},  // wildcards only in the last part
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(file_exists(c.path), c.exists);
+    }
+}
+
+// The whole-file split's view of its input: every byte of the file, and
+// still safe to read when another program cuts the file short meanwhile.
+TEST_F(FileTest, FileContentHoldsEveryByte) {
+    std::string bytes(3 * 4096 + 100, 'x');
+    for (std::size_t i = 0; i < bytes.size(); i += 97) bytes[i] = static_cast<char>(i % 256);
+    folder_.write("content.bin", bytes);
+    folder_.write("empty.bin", "");
+    FileError error;
+    std::optional<FileContent> content = read_file_content(folder_.path("content.bin"), error);
+    ASSERT_TRUE(content.has_value());
+    EXPECT_TRUE(content->text() == bytes);
+    EXPECT_TRUE(content->intact());
+
+    std::optional<FileContent> empty = read_file_content(folder_.path("empty.bin"), error);
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->text().empty());
+
+    EXPECT_FALSE(read_file_content(folder_.path("missing.bin"), error).has_value());
+    EXPECT_EQ(error.path, folder_.path("missing.bin"));
+    EXPECT_FALSE(error.reason.empty());
+}
+
+TEST_F(FileTest, FileContentSurvivesTheFileBeingCutShort) {
+    const std::string bytes(4 * 4096, 'y');
+    folder_.write("cut.bin", bytes);
+    FileError error;
+    std::optional<FileContent> content = read_file_content(folder_.path("cut.bin"), error);
+    ASSERT_TRUE(content.has_value());
+    std::error_code cut;
+    std::filesystem::resize_file(folder_.fs("cut.bin"), 4096 + 10, cut);
+    // Every byte can still be read: the first page as it was, the rest as
+    // whatever stands in for it, and the content knows it was cut.
+    const std::string_view text = content->text();
+    std::size_t ys = 0;
+    for (char c : text) ys += c == 'y';
+    if (cut) {
+        // Where a view keeps the file from being cut (Windows), nothing changed.
+        EXPECT_EQ(ys, bytes.size());
+        EXPECT_TRUE(content->intact());
+    } else {
+        EXPECT_GE(ys, 4096u + 10);
+        EXPECT_FALSE(content->intact());
+    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 
 #include "engine/split_jobs.hpp"
 #include "engine/split_runner.hpp"
-#include "services/files.hpp"
+#include "services/file.hpp"
 #include "services/files_testing.hpp"
 #include "unit/fake_job_window.hpp"
 #include "unit/slow_disk.hpp"

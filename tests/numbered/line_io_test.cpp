@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "services/files.hpp"
-#include "services/files_testing.hpp"
-#include "unit/file_fixture.hpp"
+#include "numbered/numbered_fixture.hpp"
+#include "services/numbered/numbered_files.hpp"
+#include "services/numbered/numbered_testing.hpp"
 
 namespace cjb::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "services/fatal.hpp"
-#include "services/files.hpp"
-#include "services/numbered_table.hpp"
+#include "services/numbered/numbered_files.hpp"
+#include "services/numbered/numbered_table.hpp"
 
 namespace cjb {
 namespace {

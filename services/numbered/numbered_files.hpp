@@ -1,12 +1,13 @@
-// Numbered files and line I/O: the program's documented file service, a thin
-// layer over File (file.hpp) for callers that name their files by number.
-// The split engine holds File objects itself and does not use it.
+// Numbered files and line I/O: a file service for callers that name their
+// files by number, a thin layer over BufferedFile (buffered_file.hpp). The
+// program does not use it and does not link it: the split engine holds File
+// objects itself (services/file.hpp).
 //
 // Files opened with open_file are named by a FileNumber in one process-wide
 // table; read_line, write_line and is_at_end work on those numbers. The
-// whole-file operations and file_exists take a path and never touch the
-// table. Paths are texts in code page 936, handed to the platform unchanged
-// (on Windows converted to UTF-16 with that code page). Bytes pass through
+// whole-file operations take a path and never touch the table. Paths are
+// texts in code page 936, handed to the platform unchanged (on Windows
+// converted to UTF-16 with that code page). Bytes pass through
 // unchanged: the only translation is the line end, CR LF after every line
 // written, LF (with one CR before it dropped) ending every line read.
 //
@@ -71,11 +72,6 @@ enum class SharingMode : std::int32_t {
 // Who opened a file: the files of one owner are closed together by
 // close_all_files(owner). FileOwner::none owns the files opened without one.
 enum class FileOwner : std::uint64_t { none = 0 };
-
-// True when `path` names an existing file or folder, or, when its last part
-// holds * or ?, when any entry of that folder matches it. False for the
-// empty path.
-bool file_exists(std::string_view path);
 
 // The whole content of the file, read with other opens allowed to read but not
 // to write. Empty when the file is missing, cannot be opened that way (it is

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <utility>
 
-#include "services/files.hpp"
-#include "services/numbered_table.hpp"
+#include "services/numbered/numbered_files.hpp"
+#include "services/numbered/numbered_table.hpp"
 
 namespace cjb {
 namespace detail {
@@ -265,7 +265,7 @@ FileNumber open_file(std::string_view path, AccessMode access, SharingMode shari
 
     // Everything that allocates comes before the first lock.
     auto file = std::make_unique<detail::OpenFile>();
-    file->file = File::open(path, mode);
+    file->file = BufferedFile(File::open(path, mode));
     if (!file->file.is_open()) {
         detail::set_last_file_error(file->file.error());
         return 0;

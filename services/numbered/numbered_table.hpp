@@ -1,6 +1,7 @@
 // Inside the numbered-files service: the open-file table and the record of
 // one open number, shared by its units (numbered_files.cpp, line_io.cpp and
-// the tests' files_testing.cpp). Nothing outside the service includes it.
+// the tests' hooks, numbered_testing.cpp). Nothing outside the service
+// includes it.
 //
 // The table. Each open file lives in a slot; slots sit in chunks that are
 // allocated once and never freed, so a number is looked up without a lock:
@@ -32,8 +33,8 @@
 #include <string>
 #include <string_view>
 
-#include "services/file.hpp"
-#include "services/files.hpp"
+#include "services/numbered/buffered_file.hpp"
+#include "services/numbered/numbered_files.hpp"
 
 namespace cjb::detail {
 
@@ -46,7 +47,7 @@ struct SameFile {
 
 // One open number.
 struct OpenFile {
-    File file;
+    BufferedFile file;
     std::shared_ptr<const std::string> path;  // shared, so that reports copy it unlocked
     SameFile* same = nullptr;
     bool writable = false;

@@ -1,6 +1,6 @@
 // The numbered-files service: opening by mode, sharing, the whole-file
-// operations, file_exists, numbers that are not open, closing by owner, and
-// the failures kept for callers.
+// operations, numbers that are not open, closing by owner, and the failures
+// kept for callers.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "services/file_content.hpp"
-#include "services/files.hpp"
-#include "services/files_testing.hpp"
-#include "unit/file_fixture.hpp"
+#include "numbered/numbered_fixture.hpp"
+#include "services/file.hpp"
+#include "services/numbered/numbered_files.hpp"
+#include "services/numbered/numbered_testing.hpp"
 
 namespace cjb::testing {
 namespace {
@@ -237,34 +237,6 @@ TEST_F(FileTest, WriteWholeFile) {
     EXPECT_FALSE(write_whole_file("", {"x"}));
 }
 
-TEST_F(FileTest, FileExists) {
-    folder_.write("a.txt", "");
-    std::filesystem::create_directory(folder_.fs("sub"));
-    const std::string in = folder_.path() + kSeparator;
-    struct Case {
-        std::string path;
-        bool exists;
-    };
-    const Case cases[] = {
-        {in + "a.txt", true},
-        {in + "sub", true},
-        {folder_.path(), true},
-        {in + "*.txt", true},
-        {in + "?.txt", true},
-        {in + "a.t?t", true},
-        {in + "*", true},
-        {in + "*.csv", false},
-        {in + "b*", false},
-        {in + "missing.txt", false},
-        {in + "s*" + kSeparator + "a.txt", false},  // wildcards only in the last part
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(file_exists(c.path), c.exists);
-    }
-}
-
 // Paths are GBK texts; on Windows they reach the system as the same
 // characters in UTF-16.
 TEST_F(FileTest, PathsAreGbkTexts) {
@@ -371,51 +343,6 @@ TEST_F(FileTest, WriteFailuresAreKept) {
     const auto error = close_file(n);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->operation, FileOperation::write);
-}
-
-// The whole-file split's view of its input: every byte of the file, and
-// still safe to read when another program cuts the file short meanwhile.
-TEST_F(FileTest, FileContentHoldsEveryByte) {
-    std::string bytes(3 * 4096 + 100, 'x');
-    for (std::size_t i = 0; i < bytes.size(); i += 97) bytes[i] = static_cast<char>(i % 256);
-    folder_.write("content.bin", bytes);
-    folder_.write("empty.bin", "");
-    FileError error;
-    std::optional<FileContent> content = read_file_content(folder_.path("content.bin"), error);
-    ASSERT_TRUE(content.has_value());
-    EXPECT_TRUE(content->text() == bytes);
-    EXPECT_TRUE(content->intact());
-
-    std::optional<FileContent> empty = read_file_content(folder_.path("empty.bin"), error);
-    ASSERT_TRUE(empty.has_value());
-    EXPECT_TRUE(empty->text().empty());
-
-    EXPECT_FALSE(read_file_content(folder_.path("missing.bin"), error).has_value());
-    EXPECT_EQ(error.path, folder_.path("missing.bin"));
-    EXPECT_FALSE(error.reason.empty());
-}
-
-TEST_F(FileTest, FileContentSurvivesTheFileBeingCutShort) {
-    const std::string bytes(4 * 4096, 'y');
-    folder_.write("cut.bin", bytes);
-    FileError error;
-    std::optional<FileContent> content = read_file_content(folder_.path("cut.bin"), error);
-    ASSERT_TRUE(content.has_value());
-    std::error_code cut;
-    std::filesystem::resize_file(folder_.fs("cut.bin"), 4096 + 10, cut);
-    // Every byte can still be read: the first page as it was, the rest as
-    // whatever stands in for it, and the content knows it was cut.
-    const std::string_view text = content->text();
-    std::size_t ys = 0;
-    for (char c : text) ys += c == 'y';
-    if (cut) {
-        // Where a view keeps the file from being cut (Windows), nothing changed.
-        EXPECT_EQ(ys, bytes.size());
-        EXPECT_TRUE(content->intact());
-    } else {
-        EXPECT_GE(ys, 4096u + 10);
-        EXPECT_FALSE(content->intact());
-    }
 }
 
 }  // namespace

@@ -1,15 +1,13 @@
-// The operations of the file services that take a path and never touch the
-// table of numbers: file_exists, read_whole_file and write_whole_file.
+// The operations of the numbered-files service that take a path and never
+// touch the table of numbers: read_whole_file and write_whole_file.
 #include <cstdlib>
 #include <string>
 
 #include "services/file.hpp"
-#include "services/files.hpp"
-#include "services/numbered_table.hpp"
+#include "services/numbered/numbered_files.hpp"
+#include "services/numbered/numbered_table.hpp"
 
 namespace cjb {
-
-bool file_exists(std::string_view path) { return !path.empty() && detail::path_exists(path); }
 
 std::string read_whole_file(std::string_view path) {
     detail::set_last_file_error(std::nullopt);
