@@ -20,7 +20,8 @@
 //   4. write: the part's File writes them to the disk (File::write,
 //      services/file.hpp).
 // A piece handed over must stay unchanged until the method has waited until
-// it is written (wait_until_written()) or closed the last part
+// it is written (wait_until_written(), or wait_until_written(mark) with a
+// mark() taken after it was handed over) or closed the last part
 // (close_last_part()). The first failure on the way stops every later step
 // and is the job's (failed(), failure()).
 #pragma once
@@ -56,6 +57,12 @@ public:
     [[nodiscard]] bool hand_over(std::string_view bytes) { return queue_.queue(bytes); }
     // Waits until everything handed over is written. False when it failed.
     [[nodiscard]] bool wait_until_written() { return queue_.wait_until_written(); }
+    // The place after everything handed over so far, and the wait until
+    // everything handed over before such a place is written: a method that
+    // hands over pieces of a block waits with it before it fills the block
+    // again. False when writing failed.
+    QueueMark mark() const { return queue_.mark(); }
+    [[nodiscard]] bool wait_until_written(QueueMark mark) { return queue_.wait_until_written(mark); }
     // Waits until everything handed over is written, then closes the last
     // part. False when either failed.
     [[nodiscard]] bool close_last_part();

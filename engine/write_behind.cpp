@@ -30,14 +30,19 @@ bool WriteBehind::queue(std::string_view bytes) {
 bool WriteBehind::queue_next_part() { return push({{}, true}); }
 
 bool WriteBehind::push(Step step) {
+    ++steps_queued_;
     if (!thread_.joinable()) {
         // Written at once, on the caller's thread.
         if (!failed_ && !write_step(step)) failed_ = true;
+        ++steps_done_;
         return !failed_;
     }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return queued_ < kQueued || failed_; });
-    if (failed_) return false;
+    if (failed_) {
+        ++steps_done_;  // dropped
+        return false;
+    }
     steps_[(first_ + queued_) % kQueued] = step;
     ++queued_;
     changed_.notify_all();
@@ -47,6 +52,12 @@ bool WriteBehind::push(Step step) {
 bool WriteBehind::wait_until_written() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return queued_ == 0; });
+    return !failed_;
+}
+
+bool WriteBehind::wait_until_written(QueueMark mark) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return steps_done_ >= mark.steps; });
     return !failed_;
 }
 
@@ -69,6 +80,7 @@ void WriteBehind::write_steps() {
         if (!done) failed_ = true;
         first_ = (first_ + 1) % kQueued;
         --queued_;
+        ++steps_done_;
         changed_.notify_all();
     }
 }

@@ -4,7 +4,10 @@
 //
 // The job queues pieces of bytes and the moves to the next part, in order;
 // the queue's thread writes them into the PartFiles. A queued piece must
-// stay unchanged until wait_until_written() has returned. A small job is
+// stay unchanged until wait_until_written() has returned, or
+// wait_until_written(mark) for a mark() taken after it was queued: a job
+// that reads into a few blocks in turn waits only for the steps of the block
+// it is about to read into again. A small job is
 // over before a thread would pay for itself: the steps are written at once,
 // on the job's thread, until a few megabytes have been queued, and also when
 // the system gives no thread. After a failure the steps still queued are
@@ -26,6 +29,11 @@
 
 namespace cjb {
 
+// A place in a job's queue: the steps queued before it.
+struct QueueMark {
+    std::uint64_t steps = 0;
+};
+
 class WriteBehind {
 public:
     explicit WriteBehind(PartFiles& files);
@@ -40,6 +48,11 @@ public:
     [[nodiscard]] bool queue_next_part();
     // Waits until every queued step is written. False when one failed.
     [[nodiscard]] bool wait_until_written();
+    // The place after the steps queued so far.
+    QueueMark mark() const { return {steps_queued_}; }
+    // Waits until every step queued before `mark` is written (or, after a
+    // failure, dropped). False when one failed.
+    [[nodiscard]] bool wait_until_written(QueueMark mark);
 
 private:
     struct Step {
@@ -62,6 +75,8 @@ private:
     std::array<Step, kQueued> steps_;
     std::size_t first_ = 0;
     std::size_t queued_ = 0;  // includes the step being done
+    std::uint64_t steps_queued_ = 0;  // ever; on the job's thread only
+    std::uint64_t steps_done_ = 0;    // ever, written or dropped; under mutex_ while the thread runs
     bool quit_ = false;
     bool failed_ = false;     // under mutex_ while the thread runs
     std::thread thread_;
