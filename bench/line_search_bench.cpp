@@ -1,7 +1,7 @@
 // The engine's line search (engine/line_search.hpp), by the fastest way the
 // processor runs and by SSE2 alone, against the ways it replaces: the C runtime's memchr for bytes, and for UTF-16 memchr for the
 // LF's byte with a check of where it stands and of the other byte of its
-// unit (line_units.hpp as it was). Each benchmark finds every LF in 1 MiB of
+// unit (bench/memchr_search.hpp). Each benchmark finds every LF in 1 MiB of
 // text, a hit every 20 or 61 units (short lines), every 4096 units, or none.
 // UTF-16 text is ASCII letters, or Chinese with every other unit 上 (U+4E0A,
 // the bytes 0A 4E), at which a search for the byte 0A stops.
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/line_search.hpp"
-#include "engine/line_units.hpp"
+#include "bench/memchr_search.hpp"
 
 namespace {
 
@@ -88,10 +88,6 @@ const char* ours_either(const char* from, const char* to) {
     return cjb::find_either<kLayout>(from, to, '\n', '"');
 }
 
-template <typename Units>
-const char* memchr_and_check(const char* from, const char* to) {
-    return Units::find(from, from, to, to, '\n');
-}
 
 void add(const std::string& name, const std::string& text, std::size_t width,
          const char* (*find)(const char*, const char*)) {
@@ -119,7 +115,7 @@ int main(int argc, char** argv) {
         for (const std::size_t gap : kGaps) {
             const std::string kind = shang ? "Utf16LeShang" : "Utf16LeAscii";
             const std::string text = make_text(UnitLayout::utf16le, gap, shang);
-            add(kind + "/memchr_and_check/gap:" + gap_name(gap), text, 2, memchr_and_check<cjb::Utf16LeUnits>);
+            add(kind + "/memchr_and_check/gap:" + gap_name(gap), text, 2, cjb::bench::memchr_and_check_lf<false>);
             add(kind + "/find_unit/gap:" + gap_name(gap), text, 2, ours<UnitLayout::utf16le>);
             add(kind + "/find_unit_sse2/gap:" + gap_name(gap), text, 2, ours_sse2<UnitLayout::utf16le>);
             add(kind + "/find_either/gap:" + gap_name(gap), text, 2, ours_either<UnitLayout::utf16le>);
@@ -127,7 +123,7 @@ int main(int argc, char** argv) {
     }
     for (const std::size_t gap : kGaps) {
         const std::string text = make_text(UnitLayout::utf16be, gap, true);
-        add("Utf16BeShang/memchr_and_check/gap:" + gap_name(gap), text, 2, memchr_and_check<cjb::Utf16BeUnits>);
+        add("Utf16BeShang/memchr_and_check/gap:" + gap_name(gap), text, 2, cjb::bench::memchr_and_check_lf<true>);
         add("Utf16BeShang/find_unit/gap:" + gap_name(gap), text, 2, ours<UnitLayout::utf16be>);
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/line_search.hpp"
-#include "engine/line_units.hpp"
+#include "bench/memchr_search.hpp"
 
 namespace {
 
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         {"bytes: find_either LF or quote", &bytes, 1,
          [](const char* f, const char* t) { return cjb::find_either<UnitLayout::bytes>(f, t, '\n', '"'); }},
         {"UTF-16LE: memchr and check", &utf16, 2,
-         [](const char* f, const char* t) { return cjb::Utf16LeUnits::find(f, f, t, t, '\n'); }},
+         cjb::bench::memchr_and_check_lf<false>},
         {"UTF-16LE: find_unit", &utf16, 2,
          [](const char* f, const char* t) { return cjb::find_unit<UnitLayout::utf16le>(f, t, u'\n'); }},
     };

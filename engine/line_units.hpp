@@ -3,42 +3,41 @@
 // the file's order, at even offsets from the start of the text (just after
 // its mark). Every line is written followed by CR LF in those units.
 //
-// The searches run at the speed of memchr in every encoding. In UTF-16 they
-// look for the byte that CR or LF has in its unit (0D or 0A) and check only
-// the places where it is found: the unit must start at an even offset and
-// its other byte must be 00. Those bytes occur inside ordinary characters
-// too (上, U+4E0A, is 0A 4E in little-endian order), and a CR LF of bytes can
-// straddle two characters, so the checks are not optional. In GBK, CR and
-// LF never occur inside a character, and the byte search alone is exact.
+// The searches are the engine's own (line_search.hpp): whole units are
+// compared, so a UTF-16 unit that merely holds the byte 0A or 0D (上, U+4E0A,
+// is 0A 4E in little-endian order; a CR LF of bytes can straddle two
+// characters) is never taken for a line end, and costs no more than any
+// other unit. In GBK, CR and LF never occur inside a character, and a byte
+// search is exact.
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
+#include "engine/line_search.hpp"
 #include "engine/text_encoding.hpp"
 
 namespace cjb {
 
 // Lines of bytes: GBK, UTF-8 with or without its mark, ASCII.
 struct ByteUnits {
+    static constexpr UnitLayout kLayout = UnitLayout::bytes;
     static constexpr std::size_t kUnit = 1;
     static constexpr std::string_view kLineEnd{"\r\n", 2};
 
     // Whether the unit at `unit` is the character `ascii`.
     static bool is(const char* unit, char ascii) { return *unit == ascii; }
 
-    // The first unit `ascii` in [from, to), or null. (The text's start and
-    // end matter only where units are wider than a byte.)
-    static const char* find(const char* /*base*/, const char* from, const char* to,
-                            const char* /*end*/, char ascii) {
-        return static_cast<const char*>(std::memchr(from, ascii, static_cast<std::size_t>(to - from)));
+    // The first unit `ascii` in [from, to), or null; `from` starts a unit.
+    static const char* find(const char* from, const char* to, char ascii) {
+        return find_unit<kLayout>(from, to, ascii);
     }
 };
 
 // Lines of UTF-16 in either byte order.
 template <bool kBigEndian>
 struct Utf16Units {
+    static constexpr UnitLayout kLayout = kBigEndian ? UnitLayout::utf16be : UnitLayout::utf16le;
     static constexpr std::size_t kUnit = 2;
     // Where a unit keeps the byte of an ASCII character; the other byte is 00.
     static constexpr std::size_t kAscii = kBigEndian ? 1 : 0;
@@ -49,22 +48,10 @@ struct Utf16Units {
         return unit[kAscii] == ascii && unit[1 - kAscii] == '\0';
     }
 
-    // The first unit `ascii` whose byte `ascii` lies in [from, to) and whose
-    // other byte lies before `end`, or null. Units start at even offsets
-    // from `base`; `from` and `to` need not be units' starts.
-    static const char* find(const char* base, const char* from, const char* to, const char* end,
-                            char ascii) {
-        while (from < to) {
-            const char* hit = static_cast<const char*>(
-                std::memchr(from, ascii, static_cast<std::size_t>(to - from)));
-            if (!hit) return nullptr;
-            const char* unit = hit - kAscii;
-            if (static_cast<std::size_t>(hit - base) % 2 == kAscii && unit + 2 <= end &&
-                unit[1 - kAscii] == '\0')
-                return unit;
-            from = hit + 1;
-        }
-        return nullptr;
+    // The first unit `ascii` in [from, to), or null; `from` starts a unit,
+    // and a last byte of [from, to) that is not a whole unit is not looked at.
+    static const char* find(const char* from, const char* to, char ascii) {
+        return find_unit<kLayout>(from, to, static_cast<char16_t>(ascii));
     }
 };
 

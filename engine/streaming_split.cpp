@@ -2,13 +2,25 @@
 // stays flat whatever the size of the input or of its lines. A line ends at
 // LF; one CR right before the LF, or before the end of the input, belongs to
 // the line end. Every line is written with CR LF after it, so LF input comes
-// out with CR LF; a line already ending in CR LF is copied as it is.
+// out with CR LF; a line already ending in CR LF is written as it is.
+//
+// The input is read into a few blocks in turn. A run of lines that already
+// end in CR LF goes to the part writer straight from the block it was read
+// into, as one piece, cut only where a part ends or starts; a line that needs
+// its CR is copied, with it, into an output block that is handed over when
+// it is full (a piece for the line and another for its CR LF would cost a
+// step of the writer's queue per line). A block is read into again only once
+// everything handed over from it is written: reading goes on while earlier
+// blocks are written, and memory stays at a few blocks whatever the lines.
 //
 // The input's first bytes decide its encoding (text_encoding.hpp): CR and LF
 // are then units of that encoding (line_units.hpp), and every part starts
 // with the input's mark.
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/line_units.hpp"
 #include "engine/part_writer.hpp"
@@ -19,60 +31,104 @@
 namespace cjb {
 namespace {
 
-// Turns blocks of input into lines in the part files. Output is gathered in
-// a block of its own and handed to the part writer in large pieces; a piece
-// of a line longer than that block goes straight through. There are two
-// output blocks: the part writer writes one while the other fills.
-//
-// Blocks need not end at a unit's end: a unit cut in two by a block's end is
-// put together from its two blocks before it is looked at.
-template <typename Units>
-class LineCopier {
-public:
-    LineCopier(PartWriter& writer, std::size_t block_size)
-        : writer_(writer),
-          block_size_(block_size),
-          blocks_{std::make_unique<char[]>(block_size), std::make_unique<char[]>(block_size)} {}
-    // A block handed over may still be being written.
-    ~LineCopier() { static_cast<void>(writer_.wait_until_written()); }
-    LineCopier(const LineCopier&) = delete;
-    LineCopier& operator=(const LineCopier&) = delete;
+// What a block's end may leave undecided until the next block is read: a CR,
+// which ends its line if an LF follows, and the first byte of a unit that the
+// block's end cut in two. Those bytes, three at most, are carried over in
+// front of the next block's bytes, so that every unit and every CR LF a line
+// splitter looks at lies whole in one block.
+constexpr std::size_t kCarry = 3;
 
-    // Takes the next block of input. False when writing failed.
-    bool take(const char* p, std::size_t size) {
-        const char* end = p + size;
-        if constexpr (kUnit > 1) {
-            if (cut_unit_ && p < end) {
-                // The unit that the last block's end cut in two, whole. Its
-                // bytes are copied out (or written) before this returns.
-                const char unit[2] = {cut_byte_, *p++};
-                cut_unit_ = false;
-                if (!take_units(unit, unit + 2)) return false;
-            }
-            if ((end - p) % 2 != 0) {
-                cut_byte_ = *--end;
-                cut_unit_ = true;
-            }
+// The blocks the input is read into, in turn, each with room for the bytes
+// carried over in front of it. A block handed over from must not be read
+// into again before what was handed over is written: next() waits for it.
+class InputBlocks {
+public:
+    static constexpr std::size_t kCount = 4;
+
+    // Blocks of `block_size` bytes, and kLongestMark - 1 more for the first
+    // reads, which go on until they hold the longest mark.
+    InputBlocks(PartWriter& writer, std::size_t block_size) : writer_(writer) {
+        for (auto& block : blocks_) block = std::make_unique_for_overwrite<char[]>(kCarry + block_size + kLongestMark - 1);
+    }
+    // A block handed over from may still be being written.
+    ~InputBlocks() { static_cast<void>(writer_.wait_until_written()); }
+    InputBlocks(const InputBlocks&) = delete;
+    InputBlocks& operator=(const InputBlocks&) = delete;
+
+    // Where the current block is read into; kCarry bytes before it are free.
+    char* current() const { return blocks_[current_].get() + kCarry; }
+
+    // Moves on to the next block, once everything handed over from it is
+    // written; what was handed over so far is the current block's. False when
+    // writing failed.
+    [[nodiscard]] bool next() {
+        handed_over_[current_] = writer_.mark();
+        current_ = (current_ + 1) % kCount;
+        return writer_.wait_until_written(handed_over_[current_]);
+    }
+
+private:
+    PartWriter& writer_;
+    std::array<std::unique_ptr<char[]>, kCount> blocks_;
+    std::array<QueueMark, kCount> handed_over_{};
+    std::size_t current_ = 0;
+};
+
+// Turns blocks of input into lines in the part files, as told at the top:
+// runs of lines that end in CR LF are handed over from the input's block, the
+// rest is copied into one of two output blocks, which is handed over when
+// full, while the other fills.
+template <typename Units>
+class LineSplitter {
+public:
+    LineSplitter(PartWriter& writer, std::size_t block_size)
+        : writer_(writer),
+          out_size_(std::max(block_size, kLeastOut)),
+          worth_a_piece_(std::max<std::size_t>(block_size / 16, 1)),
+          out_{std::make_unique_for_overwrite<char[]>(out_size_), std::make_unique_for_overwrite<char[]>(out_size_)} {}
+    // An output block handed over may still be being written.
+    ~LineSplitter() { static_cast<void>(writer_.wait_until_written()); }
+    LineSplitter(const LineSplitter&) = delete;
+    LineSplitter& operator=(const LineSplitter&) = delete;
+
+    // Takes the `size` bytes read at `block`, from `skip` bytes on (past the
+    // input's mark), behind the bytes carried over from the last block, which
+    // go into the kCarry bytes before `block`. What it hands over from the
+    // block must be written before the block changes. False when writing
+    // failed.
+    bool take(char* block, std::size_t skip, std::size_t size) {
+        char* const begin = block + skip - carried_;
+        std::memcpy(begin, carry_.data(), carried_);
+        const char* const end = block + size;
+        // Whole units only, and not a CR at their end.
+        const char* hold = end - static_cast<std::size_t>(end - begin) % kUnit;
+        if (hold > begin && Units::is(hold - kUnit, '\r')) hold -= kUnit;
+
+        run_ = begin;
+        for (const char* p = begin; p < hold;) {
+            if (!in_line_ && !begin_line(p)) return false;
+            const char* lf = Units::find(p, hold, '\n');
+            if (!lf) break;  // the line goes on in the next block
+            in_line_ = false;
+            p = lf + kUnit;
+            if (lf > begin && Units::is(lf - kUnit, '\r')) continue;  // stays in the run
+            // An LF alone: the line's bytes, then CR LF.
+            if (!pass(lf) || !copy(kLineEnd)) return false;
+            run_ = p;
         }
-        return take_units(p, end);
+        if (!pass(hold)) return false;
+        carried_ = static_cast<std::size_t>(end - hold);
+        std::memcpy(carry_.data(), hold, carried_);
+        return true;
     }
 
     // At the end of the input: a CR at its very end belongs to the line end,
     // and a last line without a line end still gets one. An input cut in the
     // middle of a unit ends with its last byte, at the end of the last line.
     bool finish() {
-        if constexpr (kUnit > 1) {
-            if (cut_unit_) {
-                cut_unit_ = false;
-                // A CR before that byte is not at the end: it stays in the line.
-                if (pending_cr_ && !emit(kCr.data(), kUnit)) return false;
-                pending_cr_ = false;
-                if (!in_line_ && !begin_line()) return false;
-                if (!emit(&cut_byte_, 1)) return false;
-            }
-        }
-        pending_cr_ = false;
-        if (in_line_ && !emit(kLineEnd.data(), kLineEnd.size())) return false;
+        const std::string_view rest(carry_.data(), carried_);
+        if (!rest.empty() && !in_line_ && !begin_line(run_)) return false;
+        if (in_line_ && !(copy(rest) && copy(rest == kCr ? kLf : kLineEnd))) return false;
         in_line_ = false;
         return flush();
     }
@@ -81,88 +137,61 @@ private:
     static constexpr std::size_t kUnit = Units::kUnit;
     static constexpr std::string_view kLineEnd = Units::kLineEnd;
     static constexpr std::string_view kCr = kLineEnd.substr(0, kUnit);
+    static constexpr std::string_view kLf = kLineEnd.substr(kUnit);
+    // An output block holds at least what finish() copies at once.
+    static constexpr std::size_t kLeastOut = 16;
 
-    // Whole units, [p, end).
-    bool take_units(const char* p, const char* end) {
-        if (pending_cr_ && p < end) {
-            // A CR ended the last block: it ends the line if an LF follows.
-            pending_cr_ = false;
-            if (Units::is(p, '\n')) {
-                if (!emit(kLineEnd.data(), kLineEnd.size())) return false;
-                in_line_ = false;
-                p += kUnit;
-            } else if (!emit(kCr.data(), kUnit)) {
-                return false;
-            }
-        }
-        while (p < end) {
-            if (!in_line_ && !begin_line()) return false;
-            const char* lf = Units::find(p, p, end, end, '\n');
-            if (!lf) {
-                // The line goes on in the next block; a CR at the end waits
-                // for the unit after it.
-                const char* stop = end;
-                if (Units::is(end - kUnit, '\r')) {
-                    pending_cr_ = true;
-                    stop -= kUnit;
-                }
-                return emit(p, static_cast<std::size_t>(stop - p));
-            }
-            const bool crlf = (lf > p && Units::is(lf - kUnit, '\r'));
-            const bool ok = crlf ? emit(p, static_cast<std::size_t>(lf + kUnit - p))
-                                 : emit(p, static_cast<std::size_t>(lf - p)) &&
-                                       emit(kLineEnd.data(), kLineEnd.size());
-            if (!ok) return false;
-            in_line_ = false;
-            p = lf + kUnit;
-        }
-        return true;
-    }
-
-    // Counts a new line, in a new part when the current one is full.
-    bool begin_line() {
-        if (writer_.room() == 0 && !(flush() && writer_.next_part())) return false;
+    // Counts a new line, which starts at `at`, in a new part when the
+    // current one is full: the bytes before `at` end that part.
+    bool begin_line(const char* at) {
+        if (writer_.room() == 0 && !(pass(at) && flush() && writer_.next_part())) return false;
         writer_.count_lines(1);
         in_line_ = true;
         return true;
     }
 
-    // Bytes for the output. A piece larger than the block is handed over as
-    // it is; it lies in the input's block, so it is written before the next
-    // block is read.
-    bool emit(const char* bytes, std::size_t size) {
-        if (used_ + size > block_size_) {
-            if (!flush()) return false;
-            if (size > block_size_)
-                return writer_.hand_over(std::string_view(bytes, size)) &&
-                       writer_.wait_until_written();
-        }
-        std::memcpy(blocks_[filling_].get() + used_, bytes, size);
-        used_ += size;
+    // Passes the input's bytes from the run's start to `to` on, behind the
+    // output block: as a piece of their own when they are worth one (handed
+    // over from the input's block), else copied.
+    bool pass(const char* to) {
+        const auto size = static_cast<std::size_t>(to - run_);
+        const char* from = std::exchange(run_, to);
+        if (size < worth_a_piece_) return copy(std::string_view(from, size));
+        return flush() && writer_.hand_over(std::string_view(from, size));
+    }
+
+    // Copies bytes into the output block, handing it over first when they
+    // do not fit. At most the output block's size.
+    bool copy(std::string_view bytes) {
+        if (used_ + bytes.size() > out_size_ && !flush()) return false;
+        std::memcpy(out_[filling_].get() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
         return true;
     }
 
-    // Hands the filled block over and goes on in the other one, once the
-    // writer is done with it.
+    // Hands the output block over and goes on in the other one, once the
+    // writer is done with what was handed over from it.
     bool flush() {
         if (used_ == 0) return true;
         const std::size_t n = std::exchange(used_, 0);
-        if (!writer_.wait_until_written() ||
-            !writer_.hand_over(std::string_view(blocks_[filling_].get(), n)))
-            return false;
+        if (!writer_.hand_over(std::string_view(out_[filling_].get(), n))) return false;
+        handed_over_[filling_] = writer_.mark();
         filling_ ^= 1;
-        return true;
+        return writer_.wait_until_written(handed_over_[filling_]);
     }
 
     PartWriter& writer_;
-    const std::size_t block_size_;
-    std::unique_ptr<char[]> blocks_[2];
+    const std::size_t out_size_;
+    // A run of the input shorter than this is copied, not handed over.
+    const std::size_t worth_a_piece_;
+    std::unique_ptr<char[]> out_[2];
+    QueueMark handed_over_[2]{};
     int filling_ = 0;
     std::size_t used_ = 0;
+    const char* run_ = nullptr;  // the input's bytes not yet passed on start here
     bool in_line_ = false;
-    bool pending_cr_ = false;
-    bool cut_unit_ = false;  // the first byte of a unit waits in cut_byte_
-    char cut_byte_ = 0;
+    std::array<char, kCarry> carry_{};
+    std::size_t carried_ = 0;
 };
 
 }  // namespace
@@ -184,39 +213,37 @@ JobResult streaming_split(const SplitRequest& request) {
     request.progress.begin(static_cast<std::uint64_t>(length));
 
     // The first blocks are read one after the other until they hold the
-    // longest mark, or the whole input when it is shorter; the block has room
-    // for that beyond its size.
-    const std::unique_ptr<char[]> block(new char[request.block_size + kLongestMark - 1]);
+    // longest mark, or the whole input when it is shorter.
+    InputBlocks blocks(writer, request.block_size);
     std::int64_t bytes_read = 0;
     for (std::int64_t n = 1; n > 0 && bytes_read < static_cast<std::int64_t>(kLongestMark);) {
-        n = input.read(block.get() + bytes_read, request.block_size);
+        n = input.read(blocks.current() + bytes_read, request.block_size);
         if (n < 0) return JobResult::failed(read_failure(request.path, input.error()));
         bytes_read += n;
     }
     const auto head = static_cast<std::size_t>(bytes_read);
-    const TextEncoding encoding = encoding_of(std::string_view(block.get(), head));
+    const TextEncoding encoding = encoding_of(std::string_view(blocks.current(), head));
     const std::string_view mark = byte_order_mark(encoding);
     if (!writer.begin_text(mark)) return JobResult::failed(writer.failure());
 
     return with_units(encoding, [&]<typename Units>(Units) {
-        LineCopier<Units> copier(writer, request.block_size);
-        if (!copier.take(block.get() + mark.size(), head - mark.size()))
-            return JobResult::failed(writer.failure());
+        LineSplitter<Units> splitter(writer, request.block_size);
+        if (!splitter.take(blocks.current(), mark.size(), head)) return JobResult::failed(writer.failure());
         request.progress.placed(head);
         for (;;) {
             if (request.stop.stop_requested()) return JobResult::stopped();
-            const std::int64_t n = input.read(block.get(), request.block_size);
+            if (!blocks.next()) return JobResult::failed(writer.failure());
+            const std::int64_t n = input.read(blocks.current(), request.block_size);
             if (n < 0) return JobResult::failed(read_failure(request.path, input.error()));
             if (n == 0) break;
             bytes_read += n;
-            if (!copier.take(block.get(), static_cast<std::size_t>(n))) {
+            if (!splitter.take(blocks.current(), 0, static_cast<std::size_t>(n)))
                 return JobResult::failed(writer.failure());
-            }
             request.progress.placed(static_cast<std::uint64_t>(n));
         }
         if (bytes_read < length)
             return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
-        if (!copier.finish() || !writer.close_last_part()) return JobResult::failed(writer.failure());
+        if (!splitter.finish() || !writer.close_last_part()) return JobResult::failed(writer.failure());
         return JobResult::done();
     });
 }

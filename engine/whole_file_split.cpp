@@ -19,20 +19,6 @@
 namespace cjb {
 namespace {
 
-// The first CR LF whose CR has its byte 0D in [from, to), or null. The LF
-// may lie at or after `to`, as long as it is before `end`; units start at
-// even offsets from `base`.
-template <typename Units>
-const char* find_crlf(const char* base, const char* from, const char* to, const char* end) {
-    while (from < to) {
-        const char* cr = Units::find(base, from, to, end, '\r');
-        if (!cr) return nullptr;
-        if (cr + 2 * Units::kUnit <= end && Units::is(cr + Units::kUnit, '\n')) return cr;
-        from = cr + Units::kUnit;
-    }
-    return nullptr;
-}
-
 // Cuts `text`, the content after its mark, into the parts.
 template <typename Units>
 JobResult split_text(const SplitRequest& request, FileContent& content, PartWriter& writer,
@@ -48,14 +34,17 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
 
     // The bytes from `run` on are not yet handed over. Consecutive lines are
     // joined by exactly one CR LF in the content, so a run of them is one
-    // piece for the writer. A run is handed over once it is a block long,
-    // while its bytes, just scanned, are still in the processor's cache; a
-    // line longer than a block goes in pieces as it is scanned, so that
-    // writing keeps pace with scanning whatever the lines. A piece may end
-    // in the middle of a unit: the writer only copies bytes.
-    const char* const base = text.data();
+    // piece for the writer, cut only where a part ends. The line ends are
+    // looked for a block at a time, and a run is handed over once it is a
+    // block long, while its bytes, just scanned, are still in the processor's
+    // cache; a line longer than a block goes in pieces as it is scanned, so
+    // that writing keeps pace with scanning whatever the lines. A piece may
+    // end in the middle of a unit (a CR LF cut in two by a block's end): the
+    // writer only copies bytes. The search itself always starts at a unit,
+    // so the block is whole units.
+    constexpr std::size_t kUnit = Units::kUnit;
+    const std::size_t block = std::max(request.block_size / kUnit * kUnit, kUnit);
     const char* const end = text.data() + text.size();
-    const auto block = static_cast<std::ptrdiff_t>(request.block_size);
     const char* run = text.data();
     const auto hand_over = [&](const char* to) {
         const std::string_view piece(run, static_cast<std::size_t>(to - run));
@@ -65,35 +54,42 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
         return true;
     };
 
-    for (const char* line = text.data(); line < end;) {
-        if (writer.room() == 0) {
-            if (request.stop.stop_requested()) return JobResult::stopped();
-            if (!hand_over(line) || !writer.next_part()) return failure();
+    for (const char* p = text.data(); p < end;) {
+        // The CR LFs whose CR lies in the next block, as many as the current
+        // part still takes; the LF may lie past the block.
+        const char* const to = p + std::min(block, static_cast<std::size_t>(end - p));
+        const std::int64_t room = writer.room();
+        std::int64_t found = 0;
+        while (found < room) {
+            const char* cr = Units::find(p, to, '\r');
+            if (!cr) {
+                p = to;
+                break;
+            }
+            p = cr + kUnit;
+            if (static_cast<std::size_t>(end - p) >= kUnit && Units::is(p, '\n')) {
+                p += kUnit;
+                ++found;
+            }
         }
-        writer.count_lines(1);
-        // The line's end, looked for a block at a time.
-        const char* crlf = nullptr;
-        for (const char* from = line;;) {
-            const char* to = from + std::min(block, end - from);
-            crlf = find_crlf<Units>(base, from, to, end);
-            if (crlf || to == end) break;
+        writer.count_lines(found);
+        if (found == room && p < end) {
+            // The part is full, and a line follows.
             if (request.stop.stop_requested()) return JobResult::stopped();
-            if (!hand_over(to)) return failure();
-            from = to;
-        }
-        if (!crlf) {
-            // The last line has no line end: it gets its CR LF all the same,
-            // after a last odd byte of an input cut in the middle of a unit.
-            if (!hand_over(end) || !writer.hand_over(Units::kLineEnd)) return failure();
-            break;
-        }
-        line = crlf + 2 * Units::kUnit;
-        if (line - run >= block) {
+            if (!hand_over(p) || !writer.next_part()) return failure();
+        } else if (p - run >= static_cast<std::ptrdiff_t>(block)) {
             if (request.stop.stop_requested()) return JobResult::stopped();
-            if (!hand_over(line)) return failure();
+            if (!hand_over(p)) return failure();
         }
     }
-    if (run < end && !hand_over(end)) return failure();
+    if (!hand_over(end)) return failure();
+    // The last line has no line end: it gets its CR LF all the same, after a
+    // last odd byte of an input cut in the middle of a unit.
+    const bool open_last_line = !text.empty() && (text.size() % kUnit != 0 || !text.ends_with(Units::kLineEnd));
+    if (open_last_line) {
+        writer.count_lines(1);
+        if (!writer.hand_over(Units::kLineEnd)) return failure();
+    }
     if (!writer.wait_until_written() || !content.intact()) return failure();
     if (!writer.close_last_part()) return JobResult::failed(writer.failure());
     return JobResult::done();
