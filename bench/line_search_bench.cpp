@@ -1,5 +1,6 @@
 // The engine's line search (engine/line_search.hpp), by the fastest way the
-// processor runs and by SSE2 alone, against the ways it replaces: the C runtime's memchr for bytes, and for UTF-16 memchr for the
+// processor runs and by SSE2 alone, one hit a call (find_unit) and 64 hits a
+// call (find_units), against the ways it replaces: the C runtime's memchr for bytes, and for UTF-16 memchr for the
 // LF's byte with a check of where it stands and of the other byte of its
 // unit (bench/memchr_search.hpp). Each benchmark finds every LF in 1 MiB of
 // text, a hit every 20 or 61 units (short lines), every 4096 units, or none.
@@ -88,6 +89,33 @@ const char* ours_either(const char* from, const char* to) {
     return cjb::find_either<kLayout>(from, to, '\n', '"');
 }
 
+// Counts the hits of find_units in `text`, 64 a call.
+template <UnitLayout kLayout>
+void count_batched(benchmark::State& state, const std::string& text) {
+    constexpr std::size_t kBatch = 64;
+    const char* hits_of_call[kBatch];
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        const char* const end = text.data() + text.size();
+        for (const char* p = text.data();;) {
+            const std::size_t n = cjb::find_units<kLayout>(p, end, '\n', hits_of_call, kBatch);
+            hits += n;
+            if (n < kBatch) break;
+            p = hits_of_call[n - 1] + sizeof(cjb::SearchUnit<kLayout>);
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["hits"] = static_cast<double>(hits);
+}
+
+template <UnitLayout kLayout>
+void add_batched(const std::string& name, const std::string& text) {
+    benchmark::RegisterBenchmark(name.c_str(), [text](benchmark::State& state) {
+        count_batched<kLayout>(state, text);
+    })->Unit(benchmark::kMicrosecond);
+}
 
 void add(const std::string& name, const std::string& text, std::size_t width,
          const char* (*find)(const char*, const char*)) {
@@ -109,6 +137,7 @@ int main(int argc, char** argv) {
         add("Bytes/memchr/gap:" + gap_name(gap), bytes, 1, runtime_memchr);
         add("Bytes/find_unit/gap:" + gap_name(gap), bytes, 1, ours<UnitLayout::bytes>);
         add("Bytes/find_unit_sse2/gap:" + gap_name(gap), bytes, 1, ours_sse2<UnitLayout::bytes>);
+        add_batched<UnitLayout::bytes>("Bytes/find_units/gap:" + gap_name(gap), bytes);
         add("Bytes/find_either/gap:" + gap_name(gap), bytes, 1, ours_either<UnitLayout::bytes>);
     }
     for (const bool shang : {false, true}) {
@@ -118,6 +147,7 @@ int main(int argc, char** argv) {
             add(kind + "/memchr_and_check/gap:" + gap_name(gap), text, 2, cjb::bench::memchr_and_check_lf<false>);
             add(kind + "/find_unit/gap:" + gap_name(gap), text, 2, ours<UnitLayout::utf16le>);
             add(kind + "/find_unit_sse2/gap:" + gap_name(gap), text, 2, ours_sse2<UnitLayout::utf16le>);
+            add_batched<UnitLayout::utf16le>(kind + "/find_units/gap:" + gap_name(gap), text);
             add(kind + "/find_either/gap:" + gap_name(gap), text, 2, ours_either<UnitLayout::utf16le>);
         }
     }

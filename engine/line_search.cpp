@@ -1,6 +1,6 @@
 // The line search 32 bytes at a time, with AVX2, for the processors that
 // have it; line_search.hpp chooses it when it runs. It follows the SSE2
-// search step for step, with registers twice as wide.
+// searches step for step, with registers twice as wide.
 //
 // Every function that touches a 32-byte register is compiled for AVX2 and
 // inlined into the one search loop, so no such register is ever passed in
@@ -94,6 +94,40 @@ __attribute__((target("avx2"))) const char* search(const char* from, const char*
     return mask ? to - 32 + std::countr_zero(mask) : nullptr;
 }
 
+template <UnitLayout kLayout>
+__attribute__((target("avx2"))) std::size_t search_all(const char* from, const char* to, SearchUnit<kLayout> a,
+                                                        const char** hits, std::size_t room) {
+    using N = WideNeedles<kLayout, false>;
+    const N needles(a, a);
+    std::size_t count = 0;
+    const char* p = from;
+    // 128 bytes a step, one test for all four compares; a step with hits
+    // gives them 64 bytes at a time.
+    for (; to - p >= 128; p += 128) {
+        const __m256i h0 = needles.hits(N::load(p));
+        const __m256i h1 = needles.hits(N::load(p + 32));
+        const __m256i h2 = needles.hits(N::load(p + 64));
+        const __m256i h3 = needles.hits(N::load(p + 96));
+        if (N::mask(_mm256_or_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h2, h3))) == 0) continue;
+        const std::uint64_t low = (std::uint64_t{N::mask(h0)} | std::uint64_t{N::mask(h1)} << 32) & kUnitStarts<kLayout>;
+        const std::uint64_t high = (std::uint64_t{N::mask(h2)} | std::uint64_t{N::mask(h3)} << 32) & kUnitStarts<kLayout>;
+        count = put_hits(high, p + 64, hits, put_hits(low, p, hits, count, room), room);
+        if (count == room) return count;
+    }
+    if (to - p >= 64) {
+        const std::uint64_t mask = (std::uint64_t{needles.mask_at(p)} | std::uint64_t{needles.mask_at(p + 32)} << 32) &
+                                   kUnitStarts<kLayout>;
+        count = put_hits(mask, p, hits, count, room);
+        if (count == room) return count;
+        p += 64;
+    }
+    if (p == to) return count;
+    const char* last = to - 64;
+    const std::uint64_t mask =
+        (std::uint64_t{needles.mask_at(last)} | std::uint64_t{needles.mask_at(last + 32)} << 32) & kUnitStarts<kLayout>;
+    return put_hits(mask >> (p - last), p, hits, count, room);
+}
+
 }  // namespace
 
 extern const bool avx2_usable = run_avx2();
@@ -102,6 +136,16 @@ template <UnitLayout kLayout, bool kTwo>
 const char* find_avx2(const char* from, const char* to, SearchUnit<kLayout> a, SearchUnit<kLayout> b) {
     return search<kLayout, kTwo>(from, to, a, b);
 }
+
+template <UnitLayout kLayout>
+std::size_t find_all_avx2(const char* from, const char* to, SearchUnit<kLayout> a, const char** hits,
+                          std::size_t room) {
+    return search_all<kLayout>(from, to, a, hits, room);
+}
+
+template std::size_t find_all_avx2<UnitLayout::bytes>(const char*, const char*, char, const char**, std::size_t);
+template std::size_t find_all_avx2<UnitLayout::utf16le>(const char*, const char*, char16_t, const char**, std::size_t);
+template std::size_t find_all_avx2<UnitLayout::utf16be>(const char*, const char*, char16_t, const char**, std::size_t);
 
 template const char* find_avx2<UnitLayout::bytes, false>(const char*, const char*, char, char);
 template const char* find_avx2<UnitLayout::bytes, true>(const char*, const char*, char, char);

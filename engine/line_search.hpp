@@ -14,9 +14,13 @@
 //
 //   find_unit<UnitLayout::utf16le>(from, to, u'\n')            // the next LF
 //   find_either<UnitLayout::bytes>(from, to, '\n', '"')        // LF or quote
+//   find_units<UnitLayout::bytes>(from, to, '\n', lfs, 64)     // the next 64 LFs
 //
-// Both return a pointer to the first unit in [from, to) that is a needle, or
-// null when there is none. `from` must be the start of a unit (for UTF-16, an
+// The first two return a pointer to the first unit in [from, to) that is a
+// needle, or null when there is none. The third is for texts of many short
+// lines, where a search for each line would start afresh: it puts the places
+// of the next units that are a needle, up to a number, into an array, from
+// one pass over the bytes. `from` must be the start of a unit (for UTF-16, an
 // even number of bytes after the text's start); it need not be aligned in
 // memory. The range is taken as whole units from `from`: a last byte that is
 // not a whole unit (an odd size in UTF-16) is not looked at. Nothing outside
@@ -54,6 +58,13 @@ template <UnitLayout kLayout>
 const char* find_either(const char* from, const char* to, SearchUnit<kLayout> a,
                         SearchUnit<kLayout> b);
 
+// The units `a` in [from, to), in order, at most `room` of them (room > 0):
+// their places go into hits[0], hits[1], ..., and their number comes back.
+// Fewer than `room` means that the range holds no more.
+template <UnitLayout kLayout>
+std::size_t find_units(const char* from, const char* to, SearchUnit<kLayout> a, const char** hits,
+                       std::size_t room);
+
 namespace line_search_detail {
 
 template <UnitLayout kLayout>
@@ -82,6 +93,28 @@ const char* find_plain(const char* from, const char* to, SearchUnit<kLayout> a,
     }
     return nullptr;
 }
+
+// Puts the places of the hits in `mask` (bit i for base[i]) into `hits`
+// after the `count` already there, up to `room`; the new count.
+inline std::size_t put_hits(std::uint64_t mask, const char* base, const char** hits, std::size_t count,
+                            std::size_t room) {
+    for (; mask != 0 && count < room; mask &= mask - 1) hits[count++] = base + std::countr_zero(mask);
+    return count;
+}
+
+template <UnitLayout kLayout>
+std::size_t find_all_plain(const char* from, const char* to, SearchUnit<kLayout> a, const char** hits,
+                           std::size_t room) {
+    std::size_t count = 0;
+    for (; from < to && count < room; from += kWidth<kLayout>)
+        if (unit_at<kLayout>(from) == a) hits[count++] = from;
+    return count;
+}
+
+// The bits of a 64-bit mask of bytes that stand for the first byte of a
+// unit, the unit starting at bit 0.
+template <UnitLayout kLayout>
+inline constexpr std::uint64_t kUnitStarts = kWidth<kLayout> == 1 ? ~std::uint64_t{0} : 0x5555555555555555u;
 
 #ifdef CJB_LINE_SEARCH_SSE2
 
@@ -170,10 +203,51 @@ const char* find_sse2(const char* from, const char* to, const Needles<kLayout, k
     return mask ? to - 16 + std::countr_zero(mask) : nullptr;
 }
 
+// Every hit up to `room` in [from, to), at least 64 bytes of whole units, 64
+// bytes a step: one test for the four 16-byte compares, and the hits of a
+// step from one mask. The last step is the range's last 64 bytes, less the
+// bits of those already seen.
+template <UnitLayout kLayout>
+std::size_t find_all_sse2(const char* from, const char* to, SearchUnit<kLayout> a, const char** hits,
+                          std::size_t room) {
+    using N = Needles<kLayout, false>;
+    const N needles(a, a);
+    const auto mask_of = [](__m128i h0, __m128i h1, __m128i h2, __m128i h3) {
+        const auto m0 = static_cast<unsigned>(_mm_movemask_epi8(h0));
+        const auto m1 = static_cast<unsigned>(_mm_movemask_epi8(h1));
+        const auto m2 = static_cast<unsigned>(_mm_movemask_epi8(h2));
+        const auto m3 = static_cast<unsigned>(_mm_movemask_epi8(h3));
+        return (std::uint64_t{m0} | std::uint64_t{m1} << 16 | std::uint64_t{m2} << 32 | std::uint64_t{m3} << 48) &
+               kUnitStarts<kLayout>;
+    };
+    std::size_t count = 0;
+    const char* p = from;
+    for (; to - p >= 64; p += 64) {
+        const __m128i h0 = needles.hits(N::load(p));
+        const __m128i h1 = needles.hits(N::load(p + 16));
+        const __m128i h2 = needles.hits(N::load(p + 32));
+        const __m128i h3 = needles.hits(N::load(p + 48));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) continue;
+        count = put_hits(mask_of(h0, h1, h2, h3), p, hits, count, room);
+        if (count == room) return count;
+    }
+    if (p == to) return count;
+    const char* last = to - 64;
+    const std::uint64_t mask = mask_of(needles.hits(N::load(last)), needles.hits(N::load(last + 16)),
+                                       needles.hits(N::load(last + 32)), needles.hits(N::load(last + 48)));
+    return put_hits(mask >> (p - last), p, hits, count, room);
+}
+
 // The same, 32 bytes at a time, for [from, to) of at least 32 bytes of whole
 // units (line_search.cpp). Only for a processor that has AVX2.
 template <UnitLayout kLayout, bool kTwo>
 const char* find_avx2(const char* from, const char* to, SearchUnit<kLayout> a, SearchUnit<kLayout> b);
+
+// Every hit up to `room`, as find_all_sse2 finds them, with two 32-byte
+// compares a step (line_search.cpp). Only for a processor that has AVX2.
+template <UnitLayout kLayout>
+std::size_t find_all_avx2(const char* from, const char* to, SearchUnit<kLayout> a, const char** hits,
+                          std::size_t room);
 
 // Whether this processor and its system run AVX2, set before main. Should a
 // search run before that, it reads false and takes SSE2: as right, if slower.
@@ -207,7 +281,28 @@ const char* find(Kernel kernel, const char* from, const char* to, SearchUnit<kLa
     return find_plain<kLayout>(from, to, a, b);
 }
 
+// Every unit `a` in [from, to) up to `room`, by `kernel` for ranges of 64
+// bytes and more, and by the plain loop below that.
+template <UnitLayout kLayout>
+std::size_t find_all(Kernel kernel, const char* from, const char* to, SearchUnit<kLayout> a,
+                     const char** hits, std::size_t room) {
+    if constexpr (kWidth<kLayout> > 1) to -= (to - from) % kWidth<kLayout>;
+#ifdef CJB_LINE_SEARCH_SSE2
+    if (kernel == Kernel::avx2 && to - from >= 64) return find_all_avx2<kLayout>(from, to, a, hits, room);
+    if (kernel != Kernel::plain && to - from >= 64) return find_all_sse2<kLayout>(from, to, a, hits, room);
+#else
+    (void)kernel;
+#endif
+    return find_all_plain<kLayout>(from, to, a, hits, room);
+}
+
 }  // namespace line_search_detail
+
+template <UnitLayout kLayout>
+inline std::size_t find_units(const char* from, const char* to, SearchUnit<kLayout> a, const char** hits,
+                              std::size_t room) {
+    return line_search_detail::find_all<kLayout>(line_search_detail::fastest_kernel(), from, to, a, hits, room);
+}
 
 template <UnitLayout kLayout>
 inline const char* find_unit(const char* from, const char* to, SearchUnit<kLayout> a) {

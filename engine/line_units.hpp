@@ -32,6 +32,12 @@ struct ByteUnits {
     static const char* find(const char* from, const char* to, char ascii) {
         return find_unit<kLayout>(from, to, ascii);
     }
+    // The units `ascii` in [from, to), in order, at most `room` of them, put
+    // into `hits`: how many (fewer than `room` when there are no more).
+    static std::size_t find_all(const char* from, const char* to, char ascii, const char** hits,
+                                std::size_t room) {
+        return find_units<kLayout>(from, to, ascii, hits, room);
+    }
 };
 
 // Lines of UTF-16 in either byte order.
@@ -52,6 +58,10 @@ struct Utf16Units {
     // and a last byte of [from, to) that is not a whole unit is not looked at.
     static const char* find(const char* from, const char* to, char ascii) {
         return find_unit<kLayout>(from, to, static_cast<char16_t>(ascii));
+    }
+    static std::size_t find_all(const char* from, const char* to, char ascii, const char** hits,
+                                std::size_t room) {
+        return find_units<kLayout>(from, to, static_cast<char16_t>(ascii), hits, room);
     }
 };
 

@@ -105,17 +105,27 @@ public:
         if (hold > begin && Units::is(hold - kUnit, '\r')) hold -= kUnit;
 
         run_ = begin;
-        for (const char* p = begin; p < hold;) {
-            if (!in_line_ && !begin_line(p)) return false;
-            const char* lf = Units::find(p, hold, '\n');
-            if (!lf) break;  // the line goes on in the next block
-            in_line_ = false;
-            p = lf + kUnit;
-            if (lf > begin && Units::is(lf - kUnit, '\r')) continue;  // stays in the run
-            // An LF alone: the line's bytes, then CR LF.
-            if (!pass(lf) || !copy(kLineEnd)) return false;
-            run_ = p;
+        bool in_line = in_line_;
+        const char* p = begin;  // where the line that the next LF ends starts, or goes on
+        const char* lfs[kBatch];
+        for (std::size_t found = kBatch; found == kBatch;) {
+            found = Units::find_all(p, hold, '\n', lfs, kBatch);
+            for (std::size_t i = 0; i < found; ++i) {
+                const char* lf = lfs[i];
+                if (!in_line && !begin_line(p)) return false;
+                in_line = false;
+                p = lf + kUnit;
+                if (lf > begin && Units::is(lf - kUnit, '\r')) continue;  // stays in the run
+                if (!end_line_at(lf)) return false;
+                run_ = p;
+            }
         }
+        // What follows the last LF is a line that ends in a later block.
+        if (p < hold && !in_line) {
+            if (!begin_line(p)) return false;
+            in_line = true;
+        }
+        in_line_ = in_line;
         if (!pass(hold)) return false;
         carried_ = static_cast<std::size_t>(end - hold);
         std::memcpy(carry_.data(), hold, carried_);
@@ -127,7 +137,10 @@ public:
     // middle of a unit ends with its last byte, at the end of the last line.
     bool finish() {
         const std::string_view rest(carry_.data(), carried_);
-        if (!rest.empty() && !in_line_ && !begin_line(run_)) return false;
+        if (!rest.empty() && !in_line_) {
+            if (!begin_line(run_)) return false;
+            in_line_ = true;
+        }
         if (in_line_ && !(copy(rest) && copy(rest == kCr ? kLf : kLineEnd))) return false;
         in_line_ = false;
         return flush();
@@ -140,13 +153,27 @@ private:
     static constexpr std::string_view kLf = kLineEnd.substr(kUnit);
     // An output block holds at least what finish() copies at once.
     static constexpr std::size_t kLeastOut = 16;
+    // The line ends looked for at once.
+    static constexpr std::size_t kBatch = 64;
 
     // Counts a new line, which starts at `at`, in a new part when the
     // current one is full: the bytes before `at` end that part.
     bool begin_line(const char* at) {
         if (writer_.room() == 0 && !(pass(at) && flush() && writer_.next_part())) return false;
         writer_.count_lines(1);
-        in_line_ = true;
+        return true;
+    }
+
+    // Passes the input's bytes from the run's start to an LF alone at `lf`
+    // on, and CR LF after them: most often a short line, copied at once.
+    bool end_line_at(const char* lf) {
+        const auto size = static_cast<std::size_t>(lf - run_);
+        if (size >= worth_a_piece_ || used_ + size + kLineEnd.size() > out_size_)
+            return pass(lf) && copy(kLineEnd);
+        char* const out = out_[filling_].get() + used_;
+        std::memcpy(out, run_, size);
+        std::memcpy(out + size, kLineEnd.data(), kLineEnd.size());
+        used_ += size + kLineEnd.size();
         return true;
     }
 

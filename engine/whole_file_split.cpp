@@ -54,24 +54,24 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
         return true;
     };
 
+    constexpr std::size_t kBatch = 64;  // CRs looked for at once
+    const char* crs[kBatch];
     for (const char* p = text.data(); p < end;) {
         // The CR LFs whose CR lies in the next block, as many as the current
         // part still takes; the LF may lie past the block.
         const char* const to = p + std::min(block, static_cast<std::size_t>(end - p));
         const std::int64_t room = writer.room();
         std::int64_t found = 0;
-        while (found < room) {
-            const char* cr = Units::find(p, to, '\r');
-            if (!cr) {
-                p = to;
-                break;
-            }
-            p = cr + kUnit;
-            if (static_cast<std::size_t>(end - p) >= kUnit && Units::is(p, '\n')) {
+        for (std::size_t seen = kBatch; seen == kBatch && found < room && p < to;) {
+            seen = Units::find_all(p, to, '\r', crs, kBatch);
+            for (std::size_t i = 0; i < seen && found < room; ++i) {
+                p = crs[i] + kUnit;
+                if (static_cast<std::size_t>(end - p) < kUnit || !Units::is(p, '\n')) continue;
                 p += kUnit;
                 ++found;
             }
         }
+        if (found < room) p = std::max(p, to);  // every CR before `to` is seen
         writer.count_lines(found);
         if (found == room && p < end) {
             // The part is full, and a line follows.

@@ -2,7 +2,8 @@
 // the processor runs (the plain loop, SSE2, and AVX2 where it has it): the
 // first hit at every place of ranges at every alignment and of every length
 // up to a few steps of the search, UTF-16 units that hold a needle's byte
-// out of step, and random texts against a plain loop. Under ASan every byte
+// out of step, and random texts against a plain loop, for the first hit and
+// for every hit in turn. Under ASan every byte
 // outside the range is poisoned, so a read past its end fails at once (one
 // before its start, to the 8 bytes ASan tells apart).
 #include "engine/line_search.hpp"
@@ -274,6 +275,69 @@ TYPED_TEST(LineSearchTest, AgreesWithAPlainLoopOnRandomTexts) {
     }
 }
 
+// Every `a` in [from, to) by find_units in batches of `room`, each batch
+// starting after the last hit of the one before.
+template <UnitLayout kLayout>
+std::vector<std::ptrdiff_t> all_by_batches(Kernel kernel, const char* from, const char* to,
+                                           SearchUnit<kLayout> a, std::size_t room) {
+    std::vector<std::ptrdiff_t> places;
+    std::vector<const char*> hits(room);
+    for (const char* p = from;;) {
+        const std::size_t n = line_search_detail::find_all<kLayout>(kernel, p, to, a, hits.data(), room);
+        for (std::size_t i = 0; i < n; ++i) places.push_back(hits[i] - from);
+        if (n < room) return places;
+        p = hits[n - 1] + kWidth<kLayout>;
+    }
+}
+
+// The same, one unit at a time.
+template <UnitLayout kLayout>
+std::vector<std::ptrdiff_t> all_by_reference(const char* from, const char* to, SearchUnit<kLayout> a) {
+    std::vector<std::ptrdiff_t> places;
+    for (const char* p = from; (p = reference<kLayout>(p, to, {a})) != nullptr; p += kWidth<kLayout>)
+        places.push_back(p - from);
+    return places;
+}
+
+// Every hit, in batches of one, of a few, and of more than a range holds:
+// texts as above, at every alignment and length up to a few of the widest
+// steps, so that hits fall on every place of a step, of its last,
+// overlapping one, and of a batch's end.
+TYPED_TEST(LineSearchTest, FindUnitsGivesEveryHitInTurn) {
+    constexpr UnitLayout kLayout = TypeParam::value;
+    constexpr std::size_t w = kWidth<kLayout>;
+    constexpr auto a = Sample<kLayout>::a, b = Sample<kLayout>::b;
+    const auto& decoys = Sample<kLayout>::decoys;
+    std::mt19937 random(64);
+    Buffer buffer;
+    for (const Kernel kernel : kernels()) {
+        for (std::size_t offset = 0; offset < 32; ++offset) {
+            for (std::size_t length = 0; length <= Buffer::kLongest; ++length) {
+                for (const unsigned one_in : {3u, 40u}) {
+                    char* const from = buffer.at(offset);
+                    char* const to = from + length;
+                    buffer.open();
+                    // `a` just outside the range at both ends.
+                    put<kLayout>(from - w, a);
+                    put<kLayout>(to, a);
+                    for (char* p = from; to - p >= static_cast<std::ptrdiff_t>(w); p += w) {
+                        const unsigned pick = random() % one_in;
+                        put<kLayout>(p, pick == 0 ? a : pick == 1 ? b : decoys[random() % std::size(decoys)]);
+                    }
+                    buffer.guard(from, to);
+                    const std::vector<std::ptrdiff_t> expected = all_by_reference<kLayout>(from, to, a);
+                    for (const std::size_t room : {1u, 3u, 64u}) {
+                        SCOPED_TRACE(std::string(kernel_name(kernel)) + ", offset " + std::to_string(offset) +
+                                     ", length " + std::to_string(length) + ", a needle in " +
+                                     std::to_string(one_in) + ", batches of " + std::to_string(room));
+                        ASSERT_EQ(all_by_batches<kLayout>(kernel, from, to, a, room), expected);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // What the engine calls: the fastest way, whatever the processor.
 TYPED_TEST(LineSearchTest, FindUnitAndFindEitherSearchTheFastestWay) {
     constexpr UnitLayout kLayout = TypeParam::value;
@@ -291,6 +355,9 @@ TYPED_TEST(LineSearchTest, FindUnitAndFindEitherSearchTheFastestWay) {
         EXPECT_EQ(find_unit<kLayout>(from, to, a), units > 0 ? to - w : nullptr);
         EXPECT_EQ(find_unit<kLayout>(from, to, b), nullptr);
         EXPECT_EQ(find_either<kLayout>(from, to, b, a), units > 0 ? to - w : nullptr);
+        const char* hits[2] = {};
+        EXPECT_EQ(find_units<kLayout>(from, to, a, hits, 2), units > 0 ? 1u : 0u);
+        EXPECT_EQ(hits[0], units > 0 ? to - w : nullptr);
     }
 }
 
