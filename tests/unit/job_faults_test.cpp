@@ -13,7 +13,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -329,6 +332,95 @@ TEST_F(SplitJobTest, RunnerLetsGoOfAJobBlockedInAWrite) {
         ASSERT_TRUE(wait_until_only_owner(window)) << "the job's thread never ended";
         EXPECT_EQ(read_bytes(part_path(input, 1)).size(), 10000u * 105) << "part 1 is not whole";
         EXPECT_TRUE(exists(part_path(input, 2)));
+    }
+}
+
+// The streaming split reads into a few blocks in turn and writes runs of
+// lines straight from them, or from its output blocks: while a write is held
+// (a slow disk), the job may read only a few blocks ahead of it before it
+// waits, so that memory stays flat, and it must not fill a block again whose
+// bytes the held write has yet to take, or the part gets the wrong bytes.
+// The write is held on the writer's own thread, so that the job is free to
+// run ahead, and all lines go into one part, so that no move to the next
+// part fills the writer's queue first; the write is let go once the job has
+// stopped reading.
+TEST_F(SplitJobTest, StreamingSplitReadsOnlyAFewBlocksAheadOfAHeldWrite) {
+    // Lines that end in CR LF go straight from the input's blocks, LF lines
+    // through the output blocks, and runs of each, longer than a piece is
+    // worth, both ways in turn within a block.
+    const auto lines_ending = [](const char* (*end_of)(int)) {
+        std::string bytes;
+        for (int k = 0; bytes.size() < (std::size_t{12} << 20); ++k) {
+            std::string line = "line " + std::to_string(k) + " ";
+            line.resize(100, static_cast<char>('a' + k % 26));
+            bytes += line + end_of(k);
+        }
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF", lines_ending([](int) { return "\r\n"; })},
+        {"LF", lines_ending([](int) { return "\n"; })},
+        {"runs of each", lines_ending([](int k) { return k / 1000 % 2 == 0 ? "\r\n" : "\n"; })},
+    };
+    // The blocks the job reads into in turn; it may read into each of them
+    // once while the write is held.
+    constexpr int kBlocksAhead = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = input_file("in.txt", c.bytes);
+        struct {
+            std::mutex mutex;
+            std::condition_variable changed;
+            std::thread::id job;
+            int reads = 0;
+            int reads_at_hold = -1;  // set once a write is held
+            bool released = false;
+        } state;
+        JobResult result;
+        {
+            // Holds the first write made on another thread than the job's.
+            CallHook hook([&](FileCall call, const File&) -> std::int64_t {
+                std::unique_lock lock(state.mutex);
+                if (call == FileCall::read) {
+                    ++state.reads;
+                    state.changed.notify_all();
+                }
+                if (call != FileCall::write || std::this_thread::get_id() == state.job ||
+                    state.reads_at_hold >= 0)
+                    return 0;
+                state.reads_at_hold = state.reads;
+                state.changed.notify_all();
+                state.changed.wait(lock, [&] { return state.released; });
+                return 0;
+            });
+            std::jthread job([&] {
+                {
+                    std::lock_guard lock(state.mutex);
+                    state.job = std::this_thread::get_id();
+                }
+                FakeJobWindow window(input, "1000000");
+                result = run_split_job(window, SplitMethod::streaming);
+            });
+            std::unique_lock lock(state.mutex);
+            const bool held = state.changed.wait_for(lock, kPatience, [&] { return state.reads_at_hold >= 0; });
+            EXPECT_TRUE(held) << "no write came on the writer's thread";
+            // The job has stopped reading once no read came for a while.
+            const auto deadline = std::chrono::steady_clock::now() + kPatience;
+            for (int reads = -1; held && reads != state.reads && std::chrono::steady_clock::now() < deadline;) {
+                reads = state.reads;
+                state.changed.wait_for(lock, std::chrono::milliseconds(200));
+            }
+            EXPECT_LE(state.reads - state.reads_at_hold, kBlocksAhead) << "reads while a write was held";
+            state.released = true;
+            state.changed.notify_all();
+            lock.unlock();
+            job.join();
+        }
+        EXPECT_TRUE(is_done(result));
+        EXPECT_TRUE(parts_are(input, expected_parts(expected_lines(c.bytes, SplitMethod::streaming), 1000000)));
     }
 }
 
