@@ -1,8 +1,9 @@
 // The engine's line search (engine/line_search.hpp), by the fastest way the
 // processor runs and by SSE2 alone, one hit a call (find_unit) and 64 hits a
-// call (find_units), against the ways it replaces: the C runtime's memchr for bytes, and for UTF-16 memchr for the
-// LF's byte with a check of where it stands and of the other byte of its
-// unit (bench/memchr_search.hpp). Each benchmark finds every LF in 1 MiB of
+// call (find_units), against the ways it replaces: the C runtime's memchr for
+// bytes, and for UTF-16 memchr for the LF's byte with a check of where it
+// stands and of the other byte of its unit (bench/memchr_search.hpp). Each
+// benchmark finds every LF in 1 MiB of
 // text, a hit every 20 or 61 units (short lines), every 4096 units, or none.
 // UTF-16 text is ASCII letters, or Chinese with every other unit 上 (U+4E0A,
 // the bytes 0A 4E), at which a search for the byte 0A stops.

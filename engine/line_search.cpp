@@ -94,9 +94,18 @@ __attribute__((target("avx2"))) const char* search(const char* from, const char*
     return mask ? to - 32 + std::countr_zero(mask) : nullptr;
 }
 
+// One bit for each unit start of 64 bytes, set where the unit is a hit: from
+// the compares of their first and their last 32 bytes.
 template <UnitLayout kLayout>
-__attribute__((target("avx2"))) std::size_t search_all(const char* from, const char* to, SearchUnit<kLayout> a,
-                                                        const char** hits, std::size_t room) {
+CJB_AVX2 inline std::uint64_t starts_of(__m256i first, __m256i last) {
+    using N = WideNeedles<kLayout, false>;
+    return (std::uint64_t{N::mask(first)} | std::uint64_t{N::mask(last)} << 32) & kUnitStarts<kLayout>;
+}
+
+template <UnitLayout kLayout>
+__attribute__((target("avx2"))) std::size_t search_all(const char* from, const char* to,
+                                                        SearchUnit<kLayout> a, const char** hits,
+                                                        std::size_t room) {
     using N = WideNeedles<kLayout, false>;
     const N needles(a, a);
     std::size_t count = 0;
@@ -109,22 +118,19 @@ __attribute__((target("avx2"))) std::size_t search_all(const char* from, const c
         const __m256i h2 = needles.hits(N::load(p + 64));
         const __m256i h3 = needles.hits(N::load(p + 96));
         if (N::mask(_mm256_or_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h2, h3))) == 0) continue;
-        const std::uint64_t low = (std::uint64_t{N::mask(h0)} | std::uint64_t{N::mask(h1)} << 32) & kUnitStarts<kLayout>;
-        const std::uint64_t high = (std::uint64_t{N::mask(h2)} | std::uint64_t{N::mask(h3)} << 32) & kUnitStarts<kLayout>;
-        count = put_hits(high, p + 64, hits, put_hits(low, p, hits, count, room), room);
+        count = put_hits(starts_of<kLayout>(h0, h1), p, hits, count, room);
+        count = put_hits(starts_of<kLayout>(h2, h3), p + 64, hits, count, room);
         if (count == room) return count;
     }
     if (to - p >= 64) {
-        const std::uint64_t mask = (std::uint64_t{needles.mask_at(p)} | std::uint64_t{needles.mask_at(p + 32)} << 32) &
-                                   kUnitStarts<kLayout>;
-        count = put_hits(mask, p, hits, count, room);
+        count = put_hits(starts_of<kLayout>(needles.hits(N::load(p)), needles.hits(N::load(p + 32))), p, hits,
+                         count, room);
         if (count == room) return count;
         p += 64;
     }
     if (p == to) return count;
     const char* last = to - 64;
-    const std::uint64_t mask =
-        (std::uint64_t{needles.mask_at(last)} | std::uint64_t{needles.mask_at(last + 32)} << 32) & kUnitStarts<kLayout>;
+    const std::uint64_t mask = starts_of<kLayout>(needles.hits(N::load(last)), needles.hits(N::load(last + 32)));
     return put_hits(mask >> (p - last), p, hits, count, room);
 }
 
@@ -143,9 +149,12 @@ std::size_t find_all_avx2(const char* from, const char* to, SearchUnit<kLayout> 
     return search_all<kLayout>(from, to, a, hits, room);
 }
 
-template std::size_t find_all_avx2<UnitLayout::bytes>(const char*, const char*, char, const char**, std::size_t);
-template std::size_t find_all_avx2<UnitLayout::utf16le>(const char*, const char*, char16_t, const char**, std::size_t);
-template std::size_t find_all_avx2<UnitLayout::utf16be>(const char*, const char*, char16_t, const char**, std::size_t);
+template std::size_t find_all_avx2<UnitLayout::bytes>(const char*, const char*, char, const char**,
+                                                      std::size_t);
+template std::size_t find_all_avx2<UnitLayout::utf16le>(const char*, const char*, char16_t, const char**,
+                                                        std::size_t);
+template std::size_t find_all_avx2<UnitLayout::utf16be>(const char*, const char*, char16_t, const char**,
+                                                        std::size_t);
 
 template const char* find_avx2<UnitLayout::bytes, false>(const char*, const char*, char, char);
 template const char* find_avx2<UnitLayout::bytes, true>(const char*, const char*, char, char);

@@ -217,8 +217,9 @@ std::size_t find_all_sse2(const char* from, const char* to, SearchUnit<kLayout> 
         const auto m1 = static_cast<unsigned>(_mm_movemask_epi8(h1));
         const auto m2 = static_cast<unsigned>(_mm_movemask_epi8(h2));
         const auto m3 = static_cast<unsigned>(_mm_movemask_epi8(h3));
-        return (std::uint64_t{m0} | std::uint64_t{m1} << 16 | std::uint64_t{m2} << 32 | std::uint64_t{m3} << 48) &
-               kUnitStarts<kLayout>;
+        const std::uint64_t all =
+            std::uint64_t{m0} | std::uint64_t{m1} << 16 | std::uint64_t{m2} << 32 | std::uint64_t{m3} << 48;
+        return all & kUnitStarts<kLayout>;
     };
     std::size_t count = 0;
     const char* p = from;
@@ -301,7 +302,8 @@ std::size_t find_all(Kernel kernel, const char* from, const char* to, SearchUnit
 template <UnitLayout kLayout>
 inline std::size_t find_units(const char* from, const char* to, SearchUnit<kLayout> a, const char** hits,
                               std::size_t room) {
-    return line_search_detail::find_all<kLayout>(line_search_detail::fastest_kernel(), from, to, a, hits, room);
+    using namespace line_search_detail;
+    return find_all<kLayout>(fastest_kernel(), from, to, a, hits, room);
 }
 
 template <UnitLayout kLayout>

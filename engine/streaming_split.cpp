@@ -48,7 +48,8 @@ public:
     // Blocks of `block_size` bytes, and kLongestMark - 1 more for the first
     // reads, which go on until they hold the longest mark.
     InputBlocks(PartWriter& writer, std::size_t block_size) : writer_(writer) {
-        for (auto& block : blocks_) block = std::make_unique_for_overwrite<char[]>(kCarry + block_size + kLongestMark - 1);
+        for (auto& block : blocks_)
+            block = std::make_unique_for_overwrite<char[]>(kCarry + block_size + kLongestMark - 1);
     }
     // A block handed over from may still be being written.
     ~InputBlocks() { static_cast<void>(writer_.wait_until_written()); }
@@ -85,7 +86,8 @@ public:
         : writer_(writer),
           out_size_(std::max(block_size, kLeastOut)),
           worth_a_piece_(std::max<std::size_t>(block_size / 16, 1)),
-          out_{std::make_unique_for_overwrite<char[]>(out_size_), std::make_unique_for_overwrite<char[]>(out_size_)} {}
+          out_{std::make_unique_for_overwrite<char[]>(out_size_),
+               std::make_unique_for_overwrite<char[]>(out_size_)} {}
     // An output block handed over may still be being written.
     ~LineSplitter() { static_cast<void>(writer_.wait_until_written()); }
     LineSplitter(const LineSplitter&) = delete;

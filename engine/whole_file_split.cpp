@@ -85,8 +85,8 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
     if (!hand_over(end)) return failure();
     // The last line has no line end: it gets its CR LF all the same, after a
     // last odd byte of an input cut in the middle of a unit.
-    const bool open_last_line = !text.empty() && (text.size() % kUnit != 0 || !text.ends_with(Units::kLineEnd));
-    if (open_last_line) {
+    const bool ends_in_crlf = text.size() % kUnit == 0 && text.ends_with(Units::kLineEnd);
+    if (!text.empty() && !ends_in_crlf) {
         writer.count_lines(1);
         if (!writer.hand_over(Units::kLineEnd)) return failure();
     }

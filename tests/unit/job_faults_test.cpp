@@ -405,11 +405,13 @@ TEST_F(SplitJobTest, StreamingSplitReadsOnlyAFewBlocksAheadOfAHeldWrite) {
                 result = run_split_job(window, SplitMethod::streaming);
             });
             std::unique_lock lock(state.mutex);
-            const bool held = state.changed.wait_for(lock, kPatience, [&] { return state.reads_at_hold >= 0; });
+            const bool held =
+                state.changed.wait_for(lock, kPatience, [&] { return state.reads_at_hold >= 0; });
             EXPECT_TRUE(held) << "no write came on the writer's thread";
             // The job has stopped reading once no read came for a while.
             const auto deadline = std::chrono::steady_clock::now() + kPatience;
-            for (int reads = -1; held && reads != state.reads && std::chrono::steady_clock::now() < deadline;) {
+            for (int reads = -1; held && reads != state.reads;) {
+                if (std::chrono::steady_clock::now() > deadline) break;
                 reads = state.reads;
                 state.changed.wait_for(lock, std::chrono::milliseconds(200));
             }
@@ -420,7 +422,8 @@ TEST_F(SplitJobTest, StreamingSplitReadsOnlyAFewBlocksAheadOfAHeldWrite) {
             job.join();
         }
         EXPECT_TRUE(is_done(result));
-        EXPECT_TRUE(parts_are(input, expected_parts(expected_lines(c.bytes, SplitMethod::streaming), 1000000)));
+        const std::vector<std::string> lines = expected_lines(c.bytes, SplitMethod::streaming);
+        EXPECT_TRUE(parts_are(input, expected_parts(lines, 1000000)));
     }
 }
 
