@@ -28,12 +28,9 @@ struct ByteUnits {
     // Whether the unit at `unit` is the character `ascii`.
     static bool is(const char* unit, char ascii) { return *unit == ascii; }
 
-    // The first unit `ascii` in [from, to), or null; `from` starts a unit.
-    static const char* find(const char* from, const char* to, char ascii) {
-        return find_unit<kLayout>(from, to, ascii);
-    }
     // The units `ascii` in [from, to), in order, at most `room` of them, put
     // into `hits`: how many (fewer than `room` when there are no more).
+    // `from` starts a unit.
     static std::size_t find_all(const char* from, const char* to, char ascii, const char** hits,
                                 std::size_t room) {
         return find_units<kLayout>(from, to, ascii, hits, room);
@@ -54,11 +51,8 @@ struct Utf16Units {
         return unit[kAscii] == ascii && unit[1 - kAscii] == '\0';
     }
 
-    // The first unit `ascii` in [from, to), or null; `from` starts a unit,
-    // and a last byte of [from, to) that is not a whole unit is not looked at.
-    static const char* find(const char* from, const char* to, char ascii) {
-        return find_unit<kLayout>(from, to, static_cast<char16_t>(ascii));
-    }
+    // As for bytes; a last byte of [from, to) that is not a whole unit is
+    // not looked at.
     static std::size_t find_all(const char* from, const char* to, char ascii, const char** hits,
                                 std::size_t room) {
         return find_units<kLayout>(from, to, static_cast<char16_t>(ascii), hits, room);
