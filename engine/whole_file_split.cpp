@@ -110,8 +110,9 @@ void note_line_ends(JobSummary& summary, std::string_view text) {
     summary.crlf_found = summary.lines > 1 ||
                          (text.size() >= crlf && text.size() % Units::kUnit == 0 &&
                           text.substr(text.size() - crlf) == Units::kLineEnd);
+    if (summary.crlf_found || text.empty()) return;  // an empty text may have no bytes at all
     const char* end = text.data() + text.size();
-    summary.lf_found = !summary.crlf_found && Units::find(text.data(), text.data(), end, end, '\n');
+    summary.lf_found = Units::find(text.data(), text.data(), end, end, '\n') != nullptr;
 }
 
 }  // namespace
