@@ -9,19 +9,26 @@ std::string reason_of(const std::optional<FileError>& error) {
     return error ? error->reason : std::string("未知错误");
 }
 
+
+bool sharing_conflict_in(const std::optional<FileError>& error) {
+    return error && is_sharing_conflict(*error);
+}
+
 }  // namespace
 
 std::string JobFailure::message() const {
-    if (path.empty() && reason.empty()) return heading;
-    return concatenate({heading, path, "\r\n", reason});
+    std::string text = concatenate({heading, path});
+    if (!reason.empty()) text = concatenate({text, "\r\n", reason});
+    if (sharing_conflict) text = concatenate({text, "\r\n", kCloseTheOtherProgram});
+    return text;
 }
 
 JobFailure read_failure(std::string_view path, const std::optional<FileError>& error) {
-    return {"无法读取文件：", std::string(path), reason_of(error)};
+    return {"无法读取文件：", std::string(path), reason_of(error), sharing_conflict_in(error)};
 }
 
 JobFailure write_failure(std::string_view path, const std::optional<FileError>& error) {
-    return {"无法写入文件：", std::string(path), reason_of(error)};
+    return {"无法写入文件：", std::string(path), reason_of(error), sharing_conflict_in(error)};
 }
 
 }  // namespace cjb

@@ -7,20 +7,33 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/job_summary.hpp"
 #include "services/file_error.hpp"
 
 namespace cjb {
 
-// Why a job stopped, for the user: a heading ("无法写入文件："), the path as
-// the program holds it, and the system's reason. A refusal has a heading only.
+// The box of the window whose text a refusal asks the user to put right.
+enum class InputBox { none, path, line_count };
+
+// Why a job stopped, or did not start, for the user: a heading ("无法写入文件："),
+// the path as the program holds it, and the system's reason. A refusal has
+// a heading, and the path when the path is what it refuses.
 struct JobFailure {
     std::string heading;
     std::string path;
     std::string reason;
+    // The system refused because another program holds the file.
+    bool sharing_conflict = false;
+    // A refusal of what the user typed: the box to mend.
+    InputBox to_mend = InputBox::none;
 
-    // The heading and the path, then the reason on a line of its own.
+    // The heading and the path, then the reason on a line of its own, and
+    // after a sharing conflict the advice (kCloseTheOtherProgram) on another.
     std::string message() const;
 };
+
+// What the user is told to do about a file that another program holds.
+inline constexpr const char* kCloseTheOtherProgram = "请先关闭正在使用它的程序，再试一次。";
 
 JobFailure read_failure(std::string_view path, const std::optional<FileError>& error);
 JobFailure write_failure(std::string_view path, const std::optional<FileError>& error);
@@ -35,11 +48,31 @@ enum class JobOutcome {
 struct JobResult {
     JobOutcome outcome = JobOutcome::done;
     JobFailure failure;  // why, unless done
+    JobSummary summary;  // what it made, when done
 
-    static JobResult done() { return {}; }
-    static JobResult refused(std::string heading) { return {JobOutcome::refused, {std::move(heading), {}, {}}}; }
-    static JobResult failed(JobFailure failure) { return {JobOutcome::failed, std::move(failure)}; }
-    static JobResult stopped() { return {JobOutcome::stopped, {}}; }
+    static JobResult done(JobSummary summary = {}) {
+        JobResult result;
+        result.summary = std::move(summary);
+        return result;
+    }
+    static JobResult refused(std::string heading, InputBox to_mend = InputBox::none) {
+        JobResult result;
+        result.outcome = JobOutcome::refused;
+        result.failure.heading = std::move(heading);
+        result.failure.to_mend = to_mend;
+        return result;
+    }
+    static JobResult failed(JobFailure failure) {
+        JobResult result;
+        result.outcome = JobOutcome::failed;
+        result.failure = std::move(failure);
+        return result;
+    }
+    static JobResult stopped() {
+        JobResult result;
+        result.outcome = JobOutcome::stopped;
+        return result;
+    }
 };
 
 // What a step of a job gives: a value to go on with, or the result the job

@@ -1,6 +1,6 @@
 // What a split job needs of the window, and nothing more: the two boxes, its
 // own button, a place to show how far it has come, and a way to tell the
-// user that it failed. The shell implements it with the real window; tests
+// user how it ended: what it made, or why it failed or was refused. The shell implements it with the real window; tests
 // and the headless driver fake it.
 #pragma once
 
@@ -11,6 +11,7 @@
 namespace cjb {
 
 struct JobFailure;
+struct JobSummary;
 
 enum class SplitMethod {
     whole_file,  // method one: read the whole file, cut it at CR LF
@@ -45,9 +46,17 @@ public:
     // thread. A window that shows no progress ignores it.
     virtual void show_progress(SplitMethod /*method*/, const JobProgress& /*progress*/) {}
 
-    // Tells the user why a job stopped: a message box owned by the main
-    // window. Called once per job at most, after its button is enabled again.
+    // Tells the user why a job stopped, or why a click started none: a
+    // message box owned by the main window. Called once per job at most,
+    // after its button is enabled again, or once for a click whose path the
+    // runner refused (split_runner.hpp). A refusal of what the user typed
+    // names the box to mend (JobFailure::to_mend).
     virtual void report_failure(const JobFailure& failure) = 0;
+
+    // Tells the user what a job that did its whole work made, without
+    // waiting for them. Called once per such job, after its button is
+    // enabled again.
+    virtual void report_done(const JobSummary& summary) = 0;
 };
 
 }  // namespace cjb

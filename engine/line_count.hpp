@@ -14,6 +14,6 @@ namespace cjb {
 std::optional<std::int32_t> parse_line_count(std::string_view text);
 
 // What the user is told about a refused count.
-inline constexpr const char* kLineCountRefused = "每个文件的行数必须是正整数。";
+inline constexpr const char* kLineCountRefused = "每个文件的行数必须是 1 到 2147483647 之间的整数。";
 
 }  // namespace cjb

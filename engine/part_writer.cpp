@@ -20,6 +20,8 @@ bool PartWriter::begin_text(std::string_view mark) {
 }
 
 bool PartWriter::next_part() {
+    lines_in_full_parts_ += line_counter_;
+    ++parts_;
     line_counter_ = 0;
     return queue_.queue_next_part();
 }

@@ -67,6 +67,15 @@ public:
     // part. False when either failed.
     [[nodiscard]] bool close_last_part();
 
+    // What the job has made so far: the parts, and the lines counted into
+    // them (the input's lines, once the last part is closed).
+    JobSummary summary() const {
+        JobSummary made;
+        made.parts = parts_;
+        made.lines = lines_in_full_parts_ + line_counter_;
+        return made;
+    }
+
     // Whether writing failed, and why; known once a call has returned false.
     bool failed() const { return files_.failure().has_value(); }
     const JobFailure& failure() const { return *files_.failure(); }
@@ -79,6 +88,8 @@ private:
     WriteBehind queue_;  // after files_: it goes first
     std::int64_t lines_per_part_;
     std::int64_t line_counter_ = 0;
+    std::int32_t parts_ = 1;
+    std::int64_t lines_in_full_parts_ = 0;
 };
 
 // The parts of the input at `path`: their base name, cut from the path, is

@@ -1,5 +1,6 @@
 #include "engine/split_jobs.hpp"
 
+#include "engine/input_path.hpp"
 #include "engine/line_count.hpp"
 #include "engine/split_methods.hpp"
 
@@ -8,11 +9,15 @@ namespace {
 
 JobResult split(JobWindow& window, SplitMethod method, std::stop_token stop, const SplitTuning& tuning) {
     const std::optional<std::int32_t> count = parse_line_count(window.read_line_count());
-    if (!count) return JobResult::refused(kLineCountRefused);
+    if (!count) return JobResult::refused(kLineCountRefused, InputBox::line_count);
     ProgressMeter progress(window, method);
-    const SplitRequest request{window.read_path(), *count, tuning.block_size, std::move(stop), progress};
+    const SplitRequest request{path_as_used(window.read_path()), *count, tuning.block_size,
+                               std::move(stop), progress};
     JobResult result = method == SplitMethod::streaming ? streaming_split(request) : whole_file_split(request);
-    if (result.outcome == JobOutcome::done) progress.finish();
+    if (result.outcome != JobOutcome::done) return result;
+    progress.finish();
+    result.summary.method = method;
+    name_parts(result.summary, request.path);
     return result;
 }
 
@@ -25,7 +30,11 @@ JobResult run_split_job(JobWindow& window, SplitMethod method, std::stop_token s
     const JobResult result = split(window, method, std::move(stop), tuning);
     if (result.outcome == JobOutcome::stopped) return result;  // the window is going
     window.set_button_enabled(method, true);
-    if (result.outcome != JobOutcome::done) window.report_failure(result.failure);
+    if (result.outcome == JobOutcome::done) {
+        window.report_done(result.summary);
+    } else {
+        window.report_failure(result.failure);
+    }
     return result;
 }
 

@@ -7,8 +7,8 @@
 #include <thread>
 #include <utility>
 
+#include "engine/input_path.hpp"
 #include "engine/split_jobs.hpp"
-#include "services/file.hpp"
 
 namespace cjb {
 
@@ -47,10 +47,13 @@ SplitJobRunner::~SplitJobRunner() {
     jobs_->threads.clear();
 }
 
-void SplitJobRunner::start(std::shared_ptr<JobWindow> window, SplitMethod method) {
-    if (!file_exists(window->read_path())) return;
+bool SplitJobRunner::start(std::shared_ptr<JobWindow> window, SplitMethod method) {
+    if (const std::optional<JobFailure> refusal = refuse_input(path_as_used(window->read_path()))) {
+        window->report_failure(*refusal);
+        return false;
+    }
     std::unique_lock lock(jobs_->mutex);
-    if (jobs_->stopping) return;
+    if (jobs_->stopping) return false;
     jobs_->reap();
     // Greyed before the worker starts, so a second click cannot start a
     // second job of the same method.
@@ -68,7 +71,9 @@ void SplitJobRunner::start(std::shared_ptr<JobWindow> window, SplitMethod method
         --jobs_->running;
         lock.unlock();
         window->set_button_enabled(method, true);  // no thread: nothing started
+        return false;
     }
+    return true;
 }
 
 void SplitJobRunner::request_stop() {

@@ -273,7 +273,7 @@ JobResult streaming_split(const SplitRequest& request) {
         if (bytes_read < length)
             return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
         if (!splitter.finish() || !writer.close_last_part()) return JobResult::failed(writer.failure());
-        return JobResult::done();
+        return JobResult::done(writer.summary());
     });
 }
 

@@ -143,6 +143,10 @@ std::optional<FileError> File::close() {
 
 bool file_exists(std::string_view path) { return !path.empty() && detail::path_exists(path); }
 
+PathKind path_kind(std::string_view path) {
+    return path.empty() ? PathKind::nothing : detail::path_kind(path);
+}
+
 MappedView::~MappedView() {
     if (handle_.data) detail::unmap_view(handle_);
 }

@@ -171,4 +171,15 @@ private:
 // empty path.
 bool file_exists(std::string_view path);
 
+// What a path names, as the system answers in one call.
+enum class PathKind {
+    nothing,  // no such file or folder; the empty path, and on Windows a name
+              // the system cannot hold (one with * or ? among them)
+    file,
+    folder,
+    unknown,  // the system would not say (access to a folder on the way
+              // denied, a drive not answering): an open of it tells why
+};
+PathKind path_kind(std::string_view path);
+
 }  // namespace cjb

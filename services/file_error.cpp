@@ -24,6 +24,8 @@ std::string describe(const FileError& error) {
     return text;
 }
 
+bool is_sharing_conflict(const FileError& error) { return detail::is_sharing_conflict(error.code); }
+
 FileError file_error_of(FileOperation operation, std::string_view path, std::int64_t code) {
     return FileError{operation, std::string(path), detail::system_reason(code), code};
 }

@@ -23,6 +23,10 @@ std::string_view operation_name(FileOperation operation);
 // "<operation> <path>: <reason>", for a message.
 std::string describe(const FileError& error);
 
+// Whether the system refused the operation because another program (or
+// another open in this one) holds the file: closing that program mends it.
+bool is_sharing_conflict(const FileError& error);
+
 // The error of `operation` on `path` with the system's code, its reason
 // looked up now.
 FileError file_error_of(FileOperation operation, std::string_view path, std::int64_t code);

@@ -377,6 +377,24 @@ bool path_exists(std::string_view pattern) {
     return found;
 }
 
+PathKind path_kind(std::string_view path) {
+    struct stat st {};
+    if (::stat(std::string(path).c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? PathKind::folder : PathKind::file;
+    switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return PathKind::nothing;
+        default:
+            return PathKind::unknown;
+    }
+}
+
+// This layer's own sharing rules refuse a conflicting open with EBUSY; a
+// program being run refuses to be written with ETXTBSY.
+bool is_sharing_conflict(SystemErrorCode code) { return code == EBUSY || code == ETXTBSY; }
+
 std::string system_reason(SystemErrorCode code) {
     char buffer[256];
     // The GNU strerror_r: returns the message, which may or may not be in `buffer`.

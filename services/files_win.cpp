@@ -208,6 +208,30 @@ bool path_exists(std::string_view pattern) {
     return true;
 }
 
+PathKind path_kind(std::string_view path) {
+    const DWORD attributes = GetFileAttributesW(path_for_system(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::folder : PathKind::file;
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:  // wildcards, a quote, a colon inside
+        case ERROR_BAD_PATHNAME:
+        case ERROR_DIRECTORY:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+            return PathKind::nothing;
+        default:
+            return PathKind::unknown;
+    }
+}
+
+bool is_sharing_conflict(SystemErrorCode code) {
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
 std::string system_reason(SystemErrorCode code) {
     wchar_t* text = nullptr;
     const DWORD n = FormatMessageW(

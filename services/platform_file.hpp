@@ -12,6 +12,7 @@
 
 namespace cjb {
 struct FileIdentity;
+enum class PathKind;
 }
 
 namespace cjb::detail {
@@ -101,6 +102,13 @@ void release_memory(char* data, std::size_t size);
 // True when `pattern` names an existing file or folder, or, with * or ? in its
 // last part, when any entry of that folder matches it.
 bool path_exists(std::string_view pattern);
+
+// What `path` (not empty) names: one call to the system, no wildcards.
+PathKind path_kind(std::string_view path);
+
+// Whether `code` says that another open of the file, in this process or
+// another program, keeps this one from it (a sharing or lock violation).
+bool is_sharing_conflict(SystemErrorCode code);
 
 // The platform's description of `code`, in code page 936.
 std::string system_reason(SystemErrorCode code);

@@ -10,11 +10,15 @@
 
 #include "engine/split_runner.hpp"
 #include "services/fatal.hpp"
+#include "services/text.hpp"
+#include "shell/balloon_tips.hpp"
 #include "shell/control_access.hpp"
 #include "shell/file_chooser.hpp"
 #include "shell/handles.hpp"
 #include "shell/incoming_paths.hpp"
 #include "shell/job_progress.hpp"
+#include "shell/leaving.hpp"
+#include "shell/settings.hpp"
 #include "shell/split_buttons.hpp"
 #include "shell/taskbar.hpp"
 #include "shell/ui_tasks.hpp"
@@ -44,6 +48,8 @@ struct Program {
     std::optional<FileChooser> chooser;
     SystemTaskbar taskbar;
     std::optional<JobProgressView> progress;
+    std::optional<BalloonTips> balloons;
+    std::optional<Settings> settings;
     SplitJobRunner runner;
     std::atomic<int> exit_code{0};
     bool ending = false;  // main thread only
@@ -162,11 +168,19 @@ void run_program(HINSTANCE instance, const std::optional<std::wstring>& start_pa
     if (program.window) {
         MainWindow& window = *program.window;
         const ControlAccess& access = program.access.emplace(*program.tasks, window);
+        Settings& settings = program.settings.emplace();
+        if (settings.lines_per_part() != Settings::kDefaultLinesPerPart)
+            access.set_text(ControlId::line_count_box, to_text(settings.lines_per_part()));
         FileChooser& chooser = program.chooser.emplace(window, access);
         window.set_click_handler(ControlId::browse_button, [&chooser] { chooser.browse(); });
         JobProgressView& progress = program.progress.emplace(window, *program.tasks, program.taskbar);
-        wire_split_buttons(window, program.runner,
-                           make_window_for_jobs(*program.tasks, access, progress));
+        Balloons& balloons = program.balloons.emplace(window);
+        wire_split_buttons(window, access, program.runner,
+                           make_window_for_jobs(*program.tasks, window, access, progress, balloons),
+                           settings);
+        window.set_close_guard([&window, &runner = program.runner] {
+            return may_leave(window.handle(), runner);
+        });
         accept_dropped_files(window, access);
         window.show();
         if (start_path) take_path(window, access, *start_path);

@@ -4,7 +4,10 @@
 
 #include <array>
 
+#include "engine/input_path.hpp"
 #include "services/codepage.hpp"
+#include "services/file.hpp"
+#include "services/long_paths.hpp"
 #include "shell/dialog_filter.hpp"
 #include "shell/incoming_paths.hpp"
 
@@ -12,7 +15,7 @@ namespace cjb::shell {
 namespace {
 
 // The dialog's settings that no control changes.
-constexpr const char* kFilter = "文本文件（*.txt）|*.txt";
+constexpr const char* kFilter = "文本文件（*.txt）|*.txt|所有文件（*.*）|*.*";
 constexpr DWORD kOptions = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT |
                            OFN_PATHMUSTEXIST;
 // The file-name buffer, in characters; a path is taken up to one byte less
@@ -26,11 +29,23 @@ UINT_PTR CALLBACK dialog_hook(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 }  // namespace
 
+std::wstring FileChooser::offered() const {
+    const std::string typed = path_as_used(access_.text_of(ControlId::path_box).value_or(std::string()));
+    const PathKind kind = path_kind(typed);
+    if (kind == PathKind::file || kind == PathKind::folder) {
+        std::wstring full = system_full_path(widen(typed)).value_or(std::wstring());
+        // A folder as a path whose file name is empty: the dialog opens in it.
+        if (kind == PathKind::folder && !full.empty() && full.back() != L'\\') full += L'\\';
+        if (!full.empty() && full.size() < kFileNameBytes) return full;
+    }
+    return widen(last_chosen_);
+}
+
 std::optional<std::string> FileChooser::choose() {
     if (!window_.alive()) return std::nullopt;
     const std::wstring filter = widen(convert_filter(kFilter));
     std::array<wchar_t, kFileNameBytes> file{};
-    widen(last_chosen_).copy(file.data(), file.size() - 1);
+    offered().copy(file.data(), file.size() - 1);
     std::array<wchar_t, kFileTitleChars> title{};
 
     OPENFILENAMEW record{};

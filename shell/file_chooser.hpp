@@ -1,9 +1,13 @@
-// The browse button's file-open dialog. The chooser keeps the file chosen
-// last as its own state: the dialog opens offering it, as the user left it.
+// The browse button's file-open dialog, offering text files and all files.
+// It opens at the file or folder that the path box names, so that a path
+// pasted or typed there is where the user goes on looking; when the box names
+// neither, it offers the file chosen last, which the chooser keeps as its own
+// state, as the user left it.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "shell/control_access.hpp"
 #include "shell/main_window.hpp"
@@ -23,6 +27,12 @@ public:
     void browse();
 
 private:
+    // What the dialog opens with, in its file-name buffer: the full path of
+    // the file the path box names (the dialog shows that file in its
+    // folder), or of the folder it names with a '\' after it (the dialog
+    // opens in it), when that fits the buffer; else the file chosen last.
+    std::wstring offered() const;
+
     // Shows the dialog, owned by the window, and waits for the user. The
     // full path (GBK) of the file chosen, which is then the last chosen.
     // Nullopt, and nothing changes, when the dialog was cancelled or failed,

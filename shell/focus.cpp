@@ -60,4 +60,11 @@ void WindowFocus::enable(HWND control, bool enabled) {
     }
 }
 
+void WindowFocus::give(HWND control) {
+    if (!can_take_focus(control)) return;
+    SetFocus(control);
+    SendMessageW(control, EM_SETSEL, 0, -1);
+    before_deactivation_ = control;
+}
+
 }  // namespace cjb::shell

@@ -44,6 +44,11 @@ public:
     // the focus lends it to the window until it is made usable again.
     void enable(HWND control, bool enabled);
 
+    // Puts the focus in `control`, a box, with its text selected, and keeps
+    // it there when the window is activated next: after a box of the window
+    // has closed, the activation may come after this call.
+    void give(HWND control);
+
 private:
     HWND control(ControlId id) const { return controls_[index_of(id)]; }
 

@@ -1,5 +1,5 @@
-// Owners of the platform's handles and objects: one owner, closed or
-// released once; and the scoped pairs of GDI (a device context, a paint, a
+// Owners of the platform's handles and objects (windows, icons, fonts,
+// registry keys, COM interfaces): one owner, closed or released once; and the scoped pairs of GDI (a device context, a paint, a
 // selection), given back when the scope ends.
 #pragma once
 
@@ -26,6 +26,8 @@ public:
 
     Handle get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
+    // Lets go of the handle without closing it (the system has closed it).
+    Handle release() { return std::exchange(handle_, nullptr); }
     void reset(Handle handle = nullptr) {
         if (handle_) Close(handle_);
         handle_ = handle;
@@ -38,10 +40,12 @@ private:
 inline void destroy_window(HWND window) { ::DestroyWindow(window); }
 inline void destroy_icon(HICON icon) { ::DestroyIcon(icon); }
 inline void delete_font(HFONT font) { ::DeleteObject(font); }
+inline void close_key(HKEY key) { ::RegCloseKey(key); }
 
 using UniqueWindow = UniqueHandle<HWND, destroy_window>;
 using UniqueIcon = UniqueHandle<HICON, destroy_icon>;
 using UniqueFont = UniqueHandle<HFONT, delete_font>;
+using UniqueKey = UniqueHandle<HKEY, close_key>;
 
 // A COM interface pointer with one owner, which releases it once.
 template <typename Interface>

@@ -81,6 +81,10 @@ void MainWindow::set_drop_handler(std::function<void(std::wstring_view)> handler
     drop_handler_ = std::move(handler);
 }
 
+void MainWindow::set_close_guard(std::function<bool()> may_close) {
+    close_guard_ = std::move(may_close);
+}
+
 void MainWindow::set_message_handler(UINT message, std::function<void()> handler) {
     for (auto& [number, existing] : message_handlers_) {
         if (number == message) {
@@ -110,6 +114,9 @@ LRESULT MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_COMMAND:
             on_command(LOWORD(wparam), HIWORD(wparam));
             return 0;
+        case WM_CLOSE:
+            if (!on_close()) return 0;
+            break;
         case WM_ACTIVATE:
             focus_.on_activation(LOWORD(wparam) != WA_INACTIVE);
             return 0;
@@ -253,6 +260,15 @@ void MainWindow::on_command(int id, int code) {
     }
 }
 
+bool MainWindow::on_close() {
+    if (!close_guard_) return true;
+    if (asking_to_close_) return false;
+    asking_to_close_ = true;
+    const bool may_close = close_guard_();
+    asking_to_close_ = false;
+    return may_close;
+}
+
 void MainWindow::on_destroy() {
     alive_ = false;
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
@@ -268,6 +284,7 @@ bool MainWindow::pre_translate(const MSG& message) {
                            (message.message == WM_SYSKEYDOWN && !(message.lParam & (1 << 29)));
     if (!plain_key || !window_) return false;
     if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
+    if (message.wParam == VK_RETURN) return on_enter(message);
     if (message.wParam != VK_ESCAPE && message.wParam != VK_TAB) return false;
     // A control that asks for the key gets it.
     HWND focus = GetFocus();
@@ -285,6 +302,21 @@ bool MainWindow::pre_translate(const MSG& message) {
     return true;
 }
 
+bool MainWindow::on_enter(const MSG& message) {
+    // Pressed once however long the key is held, as Space presses it once.
+    const bool repeated = (message.lParam & (1 << 30)) != 0;
+    const HWND focus = GetFocus();
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        if (controls_[i] != focus || kControls[i].kind != ControlKind::button) continue;
+        if (!repeated && IsWindowEnabled(focus)) {
+            const int id = static_cast<int>(kControls[i].id);
+            SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(focus));
+        }
+        return true;
+    }
+    return false;  // the boxes take Enter as they always did
+}
+
 bool MainWindow::enable_control(ControlId id, bool enabled) {
     HWND target = control(id);
     if (!target) return false;
@@ -298,6 +330,13 @@ void MainWindow::show_failure_box(std::wstring_view text) {
     if (!window_) return;
     MessageBoxW(window_, std::wstring(text).c_str(), widen(main_caption).c_str(),
                 MB_ICONHAND | MB_OK);
+}
+
+void MainWindow::show_refusal_box(std::string_view text, ControlId box) {
+    if (!window_) return;
+    MessageBoxW(window_, widen(text).c_str(), widen(main_caption).c_str(), MB_ICONWARNING | MB_OK);
+    if (!window_) return;
+    focus_.give(control(box));
 }
 
 bool MainWindow::place_control(ControlId id, const ControlRect& design) {

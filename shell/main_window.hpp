@@ -79,6 +79,18 @@ public:
     // The same for a text in UTF-16: one that GBK cannot hold.
     void show_failure_box(std::wstring_view text);
 
+    // Shows `text` (GBK), a refusal of what the user typed, in a box owned by
+    // the window, titled with its caption, with the warning icon and OK, and
+    // waits for the user; then puts the focus in `box`, the box to mend,
+    // with its text selected. Nothing is shown once the window is gone.
+    void show_refusal_box(std::string_view text, ControlId box);
+
+    // What closing the window asks first, however it is closed (the close
+    // box, Alt+F4, the system menu, Esc): the window closes only when
+    // `may_close` returns true. Without one it always closes. A close that
+    // comes while `may_close` is still asking is ignored.
+    void set_close_guard(std::function<bool()> may_close);
+
     // Moves a control to `design`, a place in the description's pixels, which
     // the window scales to its DPI now and whenever that changes. False once
     // the window is gone.
@@ -90,7 +102,8 @@ public:
     void set_drop_handler(std::function<void(std::wstring_view path)> handler);
 
     // Key handling before a key message is dispatched: Esc closes the window,
-    // Tab and Shift+Tab move the focus. Returns true when it took the message.
+    // Tab and Shift+Tab move the focus, Enter on a button presses it (as
+    // Space does). Returns true when it took the message.
     bool pre_translate(const MSG& message);
 
 private:
@@ -100,7 +113,11 @@ private:
     LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
     bool on_create();
     void on_command(int id, int code);
+    // True when the window may go on to be destroyed.
+    bool on_close();
     void on_destroy();
+    // Enter on the focused control: a button is pressed. True when taken.
+    bool on_enter(const MSG& message);
     void on_dpi_changed(UINT dpi, const RECT& suggested);
     bool on_get_dpi_scaled_size(UINT dpi, SIZE& size) const;
     void on_drop_files(HDROP drop);
@@ -121,6 +138,8 @@ private:
     UniqueFont font_;
     std::array<std::function<void()>, kControls.size()> click_handlers_{};
     std::function<void(std::wstring_view)> drop_handler_;
+    std::function<bool()> close_guard_;
+    bool asking_to_close_ = false;
     std::vector<std::pair<UINT, std::function<void()>>> message_handlers_;
     WindowFocus focus_{window_, controls_};
     UniqueIcon large_icon_;

@@ -1,16 +1,24 @@
 #include "shell/split_buttons.hpp"
 
+#include <optional>
 #include <string>
 
+#include "engine/input_path.hpp"
 #include "engine/job_result.hpp"
+#include "engine/line_count.hpp"
 
 namespace cjb::shell {
 namespace {
 
+ControlId box_of(InputBox box) {
+    return box == InputBox::line_count ? ControlId::line_count_box : ControlId::path_box;
+}
+
 class WindowForJobs final : public JobWindow {
 public:
-    WindowForJobs(UiTasks& tasks, const ControlAccess& access, JobProgressView& progress)
-        : tasks_(tasks), access_(access), progress_(progress) {}
+    WindowForJobs(UiTasks& tasks, MainWindow& window, const ControlAccess& access,
+                  JobProgressView& progress, Balloons& balloons)
+        : tasks_(tasks), window_(window), access_(access), progress_(progress), balloons_(balloons) {}
 
     std::string read_path() override {
         return access_.text_of(ControlId::path_box).value_or(std::string());
@@ -40,32 +48,63 @@ public:
         });
     }
     // Shown from the window's thread once this returns: the job does not
-    // wait for the user.
+    // wait for the user. A refusal of what the user typed is no failure: the
+    // taskbar stays as it is.
     void report_failure(const JobFailure& failure) override {
+        if (failure.to_mend != InputBox::none) {
+            tasks_.post([&window = window_, text = failure.message(), box = box_of(failure.to_mend)] {
+                window.show_refusal_box(text, box);
+            });
+            return;
+        }
         tasks_.post([&view = progress_, text = failure.message()] { view.show_failure(text); });
+    }
+    void report_done(const JobSummary& summary) override {
+        tasks_.post([&balloons = balloons_, button = button_of(summary.method),
+                     words = words_for(summary), selected = summary.made.first] {
+            balloons.show(button, words, selected);
+        });
     }
 
 private:
     UiTasks& tasks_;
+    MainWindow& window_;
     const ControlAccess& access_;
     JobProgressView& progress_;
+    Balloons& balloons_;
 };
+
+// The click on a split button of `method`.
+void on_split_click(const ControlAccess& access, SplitJobRunner& runner,
+                    const std::shared_ptr<JobWindow>& jobs_window, Settings& settings,
+                    SplitMethod method) {
+    // The path box shows the path as the click and the job use it.
+    if (const std::optional<std::string> typed = access.text_of(ControlId::path_box)) {
+        const std::string used = path_as_used(*typed);
+        if (used != *typed) access.set_text(ControlId::path_box, used);
+    }
+    if (!runner.start(jobs_window, method)) return;
+    if (const std::optional<std::string> text = access.text_of(ControlId::line_count_box)) {
+        if (const std::optional<std::int32_t> count = parse_line_count(*text))
+            settings.remember_lines_per_part(*count);
+    }
+}
 
 }  // namespace
 
-std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, const ControlAccess& access,
-                                                JobProgressView& progress) {
-    return std::make_shared<WindowForJobs>(tasks, access, progress);
+std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, MainWindow& window,
+                                                const ControlAccess& access,
+                                                JobProgressView& progress, Balloons& balloons) {
+    return std::make_shared<WindowForJobs>(tasks, window, access, progress, balloons);
 }
 
-void wire_split_buttons(MainWindow& window, SplitJobRunner& runner,
-                        std::shared_ptr<JobWindow> jobs_window) {
-    window.set_click_handler(ControlId::whole_file_button, [&runner, jobs_window] {
-        runner.start(jobs_window, SplitMethod::whole_file);
-    });
-    window.set_click_handler(ControlId::streaming_button, [&runner, jobs_window] {
-        runner.start(jobs_window, SplitMethod::streaming);
-    });
+void wire_split_buttons(MainWindow& window, const ControlAccess& access, SplitJobRunner& runner,
+                        std::shared_ptr<JobWindow> jobs_window, Settings& settings) {
+    for (const SplitMethod method : {SplitMethod::whole_file, SplitMethod::streaming}) {
+        window.set_click_handler(button_of(method), [&access, &runner, jobs_window, &settings, method] {
+            on_split_click(access, runner, jobs_window, settings, method);
+        });
+    }
 }
 
 }  // namespace cjb::shell

@@ -2,12 +2,15 @@
 // checks by the developers. It runs the same engine code as a click on a
 // split button; the path box and the line-count box become arguments.
 //
-//   split_headless --method stream|whole --lines TEXT [--progress] PATH
+//   split_headless --method stream|whole --lines TEXT [--progress] [--words] PATH
 //
 // TEXT is read as the line-count box's text is. With --progress, how far the
 // job has come goes to standard error as the window would show it, one
-// "NN% (DONE of TOTAL bytes)" line per update. PATH is used as given,
-// relative to the folder the tool runs in. Exit status: 0 after a job that
+// "NN% (DONE of TOTAL bytes)" line per update. With --words, a job that did
+// its whole work prints to standard error the words the window's balloon
+// would show (its title, then its text). PATH is used as the path box's text
+// is (blanks and one pair of quotes around it taken off), relative to the
+// folder the tool runs in. Exit status: 0 after a job that
 // did its whole work (nothing printed); 1 when PATH names nothing (nothing
 // is created), when the job refused to start or when it stopped at a failure
 // (the message, in UTF-8, on standard error); 2 for bad arguments.
@@ -17,16 +20,18 @@
 #include <string>
 #include <string_view>
 
+#include "engine/input_path.hpp"
 #include "engine/split_jobs.hpp"
 #include "services/codepage.hpp"
 #include "services/file.hpp"
+#include "shell/job_end_words.hpp"
 
 namespace {
 
 class ArgumentWindow final : public cjb::JobWindow {
 public:
-    ArgumentWindow(std::string path, std::string lines, bool progress)
-        : path_(std::move(path)), lines_(std::move(lines)), progress_(progress) {}
+    ArgumentWindow(std::string path, std::string lines, bool progress, bool words)
+        : path_(std::move(path)), lines_(std::move(lines)), progress_(progress), words_(words) {}
 
     std::string read_path() override { return path_; }
     std::string read_line_count() override { return lines_; }
@@ -41,16 +46,28 @@ public:
         // The path is printed as given; the texts of the program are GBK.
         std::fprintf(stderr, "%s%s\n", cjb::gbk_to_utf8(failure.heading).c_str(), failure.path.c_str());
         if (!failure.reason.empty()) std::fprintf(stderr, "%s\n", cjb::gbk_to_utf8(failure.reason).c_str());
+        if (failure.sharing_conflict)
+            std::fprintf(stderr, "%s\n", cjb::gbk_to_utf8(cjb::kCloseTheOtherProgram).c_str());
+    }
+    void report_done(const cjb::JobSummary& summary) override {
+        if (!words_) return;
+        const cjb::shell::BalloonWords words = cjb::shell::words_for(summary);
+        std::string text = words.text;
+        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+        std::fprintf(stderr, "%s\n%s\n", cjb::gbk_to_utf8(words.title).c_str(),
+                     cjb::gbk_to_utf8(text).c_str());
     }
 
 private:
     std::string path_;
     std::string lines_;
     bool progress_;
+    bool words_;
 };
 
 int usage() {
-    std::fputs("usage: split_headless --method stream|whole --lines TEXT [--progress] PATH\n", stderr);
+    std::fputs("usage: split_headless --method stream|whole --lines TEXT [--progress] [--words] PATH\n",
+               stderr);
     return 2;
 }
 
@@ -61,6 +78,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> lines;
     std::optional<std::string> path;
     bool progress = false;
+    bool words = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--method" && i + 1 < argc) {
@@ -70,6 +88,8 @@ int main(int argc, char** argv) {
             else return usage();
         } else if (arg == "--progress") {
             progress = true;
+        } else if (arg == "--words") {
+            words = true;
         } else if (arg == "--lines" && i + 1 < argc) {
             lines = argv[++i];
         } else if (!path && !(arg.size() > 1 && arg.starts_with("--"))) {
@@ -79,10 +99,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!method || !lines || !path) return usage();
-    if (!cjb::file_exists(*path)) {
+    if (!cjb::file_exists(cjb::path_as_used(*path))) {
         std::fprintf(stderr, "%s%s\n", cjb::gbk_to_utf8("找不到文件：").c_str(), path->c_str());
         return 1;
     }
-    ArgumentWindow window(*path, *lines, progress);
+    ArgumentWindow window(*path, *lines, progress, words);
     return cjb::run_split_job(window, *method).outcome == cjb::JobOutcome::done ? 0 : 1;
 }

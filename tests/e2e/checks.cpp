@@ -1,5 +1,9 @@
 #include "tests/e2e/checks.hpp"
 
+#include <windows.h>
+// after windows.h, which it needs
+#include <tlhelp32.h>
+
 #include <algorithm>
 
 namespace cjb::e2e {
@@ -98,7 +102,10 @@ std::vector<HWND> dialogs_owned_by(const Session& session, HWND owner) {
 bool back_to_main_window(Session& session) {
     const HWND main = session.window();
     for (;;) {
-        const auto windows = session.visible_windows();
+        // A balloon at a job's end is in no one's way and goes by itself.
+        std::vector<HWND> windows;
+        for (HWND w : session.visible_windows())
+            if (class_of(w) != L"tooltips_class32") windows.push_back(w);
         if (windows.size() == 1 && windows.front() == main) return true;
         const auto front = std::find_if(windows.begin(), windows.end(),
                                         [&](HWND w) { return w != main && IsWindowEnabled(w); });
@@ -136,45 +143,238 @@ void hold_for_screenshot(Report& report, const Options& options, std::string_vie
         name + ": taken", L"no " + done + L" within the time-out");
 }
 
-std::wstring take_failure_box(Report& report, Session& session, const std::string& name) {
+namespace {
+
+// A box of the program as the user meets it.
+struct BoxSeen {
+    HWND box = nullptr;
+    std::wstring title;
+    int buttons = 0;
+    bool stop_icon = false;
+    bool warning_icon = false;
+    int default_button = 0;
+    std::wstring probe_error;
+};
+
+// Waits for the one box that the main window owns and reads it.
+std::optional<BoxSeen> wait_for_box(Session& session, std::size_t& found) {
     const HWND main = session.window();
     std::vector<HWND> boxes;
     const bool came = wait_until(
         [&] { return (boxes = dialogs_owned_by(session, main)).size() == 1; }, dialog_timeout_ms);
-    const HWND box = came ? boxes.front() : nullptr;
-    std::wstring title;
-    int buttons = 0;
-    bool stop_icon = false;
-    std::wstring probe_error;
-    if (came) {
-        title = Session::text_of(box);
-        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            const std::wstring cls = class_of(child);
-            if (cls == L"Button") ++buttons;
-            if (cls == L"Static" && session.shows_stop_icon(child, probe_error) == true)
-                stop_icon = true;
+    found = boxes.size();
+    if (!came) return std::nullopt;
+    BoxSeen seen;
+    seen.box = boxes.front();
+    seen.title = Session::text_of(seen.box);
+    for (HWND child = GetWindow(seen.box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const std::wstring cls = class_of(child);
+        if (cls == L"Button") {
+            ++seen.buttons;
+            if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                seen.default_button = GetDlgCtrlID(child);
+        }
+        if (cls == L"Static") {
+            seen.stop_icon = seen.stop_icon || session.shows_stop_icon(child, seen.probe_error) == true;
+            seen.warning_icon =
+                seen.warning_icon || session.shows_warning_icon(child, seen.probe_error) == true;
         }
     }
-    const bool ok = came && title == from_gbk(shell::main_caption) && stop_icon && buttons == 1 &&
-                    GetDlgItem(box, IDOK);
-    report.check(ok, name + ": a box over the main window, titled with the caption, stop icon, OK",
+    return seen;
+}
+
+// Presses the box's button and waits until the box has gone and the main
+// window is usable again.
+bool press_and_wait(Session& session, HWND box, int button) {
+    const HWND main = session.window();
+    return PostMessageW(GetDlgItem(box, button), BM_CLICK, 0, 0) &&
+           wait_until([&] { return !IsWindow(box) && IsWindowEnabled(main); }, dialog_timeout_ms);
+}
+
+// A box with one button, OK, and the icon asked for, titled with the caption;
+// checked, closed with OK. Its text, empty when no box came.
+std::wstring take_ok_box(Report& report, Session& session, const std::string& name, bool warning) {
+    std::size_t found = 0;
+    const std::optional<BoxSeen> seen = wait_for_box(session, found);
+    const bool icon = seen && (warning ? seen->warning_icon : seen->stop_icon);
+    const bool ok = seen && seen->title == from_gbk(shell::main_caption) && icon &&
+                    seen->buttons == 1 && GetDlgItem(seen->box, IDOK);
+    const std::string what = warning ? "warning icon" : "stop icon";
+    report.check(ok, name + ": a box over the main window, titled with the caption, " + what + ", OK",
                  [&] {
-                     if (!came)
-                         return std::to_wstring(boxes.size()) + L" boxes owned by the window";
-                     return L"title " + quoted(title) +
-                            (stop_icon ? L"" : L", no stop icon " + probe_error) + L", " +
-                            std::to_wstring(buttons) + L" buttons" +
-                            (GetDlgItem(box, IDOK) ? L"" : L", none of them OK");
+                     if (!seen) return std::to_wstring(found) + L" boxes owned by the window";
+                     return L"title " + quoted(seen->title) +
+                            (icon ? L"" : L", not the " + std::wstring(what.begin(), what.end()) +
+                                              L" " + seen->probe_error) +
+                            L", " + std::to_wstring(seen->buttons) + L" buttons" +
+                            (GetDlgItem(seen->box, IDOK) ? L"" : L", none of them OK");
                  });
-    if (!came) return {};
-    const std::wstring text = Session::text_of(GetDlgItem(box, 0xFFFF));
-    report.check(
-        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0) &&
-            wait_until([&] { return !IsWindow(box) && IsWindowEnabled(main); }, dialog_timeout_ms),
-        name + ": OK closes the box", L"still open, or the main window still disabled");
+    if (!seen) return {};
+    const std::wstring text = Session::text_of(GetDlgItem(seen->box, 0xFFFF));
+    report.check(press_and_wait(session, seen->box, IDOK), name + ": OK closes the box",
+                 L"still open, or the main window still disabled");
     return text;
 }
 
+}  // namespace
+
+std::wstring take_failure_box(Report& report, Session& session, const std::string& name) {
+    return take_ok_box(report, session, name, false);
+}
+
+std::wstring take_refusal_box(Report& report, Session& session, const std::string& name,
+                              shell::ControlId mend) {
+    const std::wstring text = take_ok_box(report, session, name, true);
+    if (text.empty()) return text;
+    const HWND box = session.control(id_of(mend));
+    std::optional<LRESULT> selection;
+    std::optional<LRESULT> length;
+    const bool there = wait_until(
+        [&] {
+            length = ask(box, WM_GETTEXTLENGTH);
+            selection = ask(box, EM_GETSEL);
+            return session.focus() == box && length && selection &&
+                   *selection == static_cast<LRESULT>(MAKELONG(0, *length));
+        },
+        state_timeout_ms);
+    report.check(there, name + ": the focus in " + id_name(mend) + " with its text selected", [&] {
+        const HWND focus = session.focus();
+        return L"focus on id " + std::to_wstring(focus ? GetDlgCtrlID(focus) : 0) + L", selection " +
+               (selection ? std::to_wstring(LOWORD(*selection)) + L"-" + std::to_wstring(HIWORD(*selection))
+                          : std::wstring(L"unknown")) +
+               L" of " + std::to_wstring(length.value_or(-1));
+    });
+    return text;
+}
+
+bool answer_leave_question(Report& report, const Options& options, Session& session,
+                           const std::string& name, int answer, std::string_view shot) {
+    std::size_t found = 0;
+    const std::optional<BoxSeen> seen = wait_for_box(session, found);
+    const std::wstring want = L"正在分隔，现在退出会留下不完整的文件。确定要退出吗？";
+    std::wstring text;
+    if (seen) text = Session::text_of(GetDlgItem(seen->box, 0xFFFF));
+    const bool ok = seen && seen->title == from_gbk(shell::main_caption) && seen->warning_icon &&
+                    seen->buttons == 2 && GetDlgItem(seen->box, IDYES) && GetDlgItem(seen->box, IDNO) &&
+                    seen->default_button == IDNO && text == want;
+    report.check(ok,
+                 name + ": the question over the main window, warning icon, 是 and 否, 否 the default, " +
+                     utf8(quoted(want)),
+                 [&] {
+                     if (!seen) return std::to_wstring(found) + L" boxes owned by the window";
+                     return L"title " + quoted(seen->title) + L", text " + quoted(text) +
+                            (seen->warning_icon ? L"" : L", no warning icon " + seen->probe_error) +
+                            L", " + std::to_wstring(seen->buttons) + L" buttons, default id " +
+                            std::to_wstring(seen->default_button);
+                 });
+    if (!seen) return false;
+    if (!shot.empty() && !options.shot_folder.empty()) {
+        DWORD pid = 0;
+        const DWORD window_thread = GetWindowThreadProcessId(session.window(), &pid);
+        const HeldThreads held(pid, window_thread);
+        RECT main{}, box{}, both{};
+        GetWindowRect(session.window(), &main);
+        GetWindowRect(seen->box, &box);
+        UnionRect(&both, &main, &box);
+        RedrawWindow(seen->box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        hold_for_screenshot(report, options, shot, both);
+    }
+    const bool gone = PostMessageW(GetDlgItem(seen->box, answer), BM_CLICK, 0, 0) &&
+                      wait_until([&] { return !IsWindow(seen->box); }, dialog_timeout_ms);
+    report.check(gone, name + (answer == IDYES ? ": 是" : ": 否") + " closes the question",
+                 L"still open");
+    return true;
+}
+
+std::vector<BalloonSeen> balloons_of(const Session& session) {
+    std::vector<BalloonSeen> seen;
+    for (HWND w : session.visible_windows()) {
+        if (class_of(w) != L"tooltips_class32" || GetWindow(w, GW_OWNER) != session.window()) continue;
+        BalloonSeen b;
+        // Another process gets a window's own caption from GetWindowText; the
+        // tooltip answers WM_GETTEXT with its text.
+        wchar_t title[128] = {};
+        GetWindowTextW(w, title, 128);
+        b.title = title;
+        wchar_t text[1024] = {};
+        DWORD_PTR copied = 0;
+        if (SendMessageTimeoutW(w, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                                reply_timeout_ms, &copied))
+            b.text.assign(text, std::min<std::size_t>(copied, 1023));
+        GetWindowRect(w, &b.rect);
+        seen.push_back(std::move(b));
+    }
+    return seen;
+}
+
+std::optional<BalloonSeen> check_balloon(Report& report, const Session& session,
+                                         const std::string& name, std::wstring_view title,
+                                         std::wstring_view text) {
+    std::vector<BalloonSeen> seen;
+    std::optional<BalloonSeen> found;
+    wait_until(
+        [&] {
+            seen = balloons_of(session);
+            for (const BalloonSeen& b : seen)
+                if (b.title == title && b.text == text) found = b;
+            return found.has_value();
+        },
+        dialog_timeout_ms);
+    report.check(found.has_value(),
+                 name + ": a balloon " + utf8(quoted(title)) + ", " + utf8(quoted(text)), [&] {
+                     std::wstring shown;
+                     for (const BalloonSeen& b : seen)
+                         shown += L" [" + quoted(b.title) + L" " + quoted(b.text) + L"]";
+                     return std::to_wstring(seen.size()) + L" balloons" + shown;
+                 });
+    return found;
+}
+
+HeldThreads::HeldThreads(DWORD pid, DWORD window_thread) {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    const Handle closing(snapshot);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != pid || entry.th32ThreadID == window_thread) continue;
+        Handle thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID));
+        if (thread.get() && SuspendThread(thread.get()) != static_cast<DWORD>(-1))
+            held_.push_back(std::move(thread));
+    }
+}
+
+HeldThreads::~HeldThreads() {
+    for (const Handle& thread : held_) ResumeThread(thread.get());
+}
+
+namespace {
+const std::wstring& settings_key() {
+    static const std::wstring key = L"Software\\栖木工坊\\拆卷宝";
+    return key;
+}
+}  // namespace
+
+ProgramSettingsKept::ProgramSettingsKept() {
+    DWORD value = 0, size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart", RRF_RT_REG_DWORD,
+                     nullptr, &value, &size) == ERROR_SUCCESS)
+        lines_per_part_ = value;
+    forget();
+}
+
+ProgramSettingsKept::~ProgramSettingsKept() {
+    if (lines_per_part_) {
+        RegSetKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart", REG_DWORD,
+                        &*lines_per_part_, sizeof(DWORD));
+    } else {
+        forget();
+    }
+}
+
+void ProgramSettingsKept::forget() {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart");
+}
 
 void check_unwritable_box(Report& report, Session& session, const std::string& name,
                           const std::wstring& path) {

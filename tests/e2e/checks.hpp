@@ -77,7 +77,8 @@ std::vector<HWND> dialogs_owned_by(const Session& session, HWND owner);
 
 // Closes whatever a failed step left open, front to back (a dialog with a
 // message box open is disabled, the message box is not), so that the next
-// step starts from the main window alone. False when something stays.
+// step starts from the main window alone, but for a balloon, which goes by
+// itself. False when something stays.
 bool back_to_main_window(Session& session);
 
 // Starts the program, with these arguments, and checks that its main window
@@ -96,6 +97,71 @@ std::wstring take_failure_box(Report& report, Session& session, const std::strin
 // failure box as above): it says so and shows the path.
 void check_unwritable_box(Report& report, Session& session, const std::string& name,
                           const std::wstring& path);
+
+// The box by which the program refuses what the user typed (a path that
+// names no file, a line count): as a failure box, but with the warning icon.
+// Once OK has closed it, the focus is in `mend`, the box to put right, with
+// all its text selected. Returns the box's text, empty when no box came.
+std::wstring take_refusal_box(Report& report, Session& session, const std::string& name,
+                              shell::ControlId mend);
+
+// The question that closing the window during a job asks: a dialog owned by
+// the main window, titled with its caption, the warning icon, 是 and 否, 否
+// the default, and its words. Waits for it and checks it; with a shot folder
+// and a `shot` name, holds the program's other threads and the screen still
+// for that screenshot; then presses `answer` (IDYES or IDNO) and waits until
+// it has gone. False when no question came.
+bool answer_leave_question(Report& report, const Options& options, Session& session,
+                           const std::string& name, int answer, std::string_view shot = {});
+
+// A balloon the program shows: a visible tooltip window of its own, owned
+// by the main window, its title (the window's caption) and its text.
+struct BalloonSeen {
+    std::wstring title;
+    std::wstring text;
+    RECT rect{};
+};
+std::vector<BalloonSeen> balloons_of(const Session& session);
+
+// Waits until the program shows a balloon with this title and text, and
+// checks that it came. The balloon, or nullopt (with what was shown instead
+// in the report).
+std::optional<BalloonSeen> check_balloon(Report& report, const Session& session,
+                                         const std::string& name, std::wstring_view title,
+                                         std::wstring_view text);
+
+// Every thread of the program but its window's, held still while this
+// lives: a job stops where it is, while the window goes on answering and
+// painting, so that a screenshot shows one moment of the job.
+class HeldThreads {
+public:
+    HeldThreads(DWORD pid, DWORD window_thread);
+    ~HeldThreads();
+    HeldThreads(const HeldThreads&) = delete;
+    HeldThreads& operator=(const HeldThreads&) = delete;
+
+    std::size_t count() const { return held_.size(); }
+
+private:
+    std::vector<Handle> held_;
+};
+
+// The program's own settings (HKCU\Software\栖木工坊\拆卷宝) as they were
+// before the checks, removed meanwhile so that every start is as the first,
+// and put back when this goes: the checks' jobs keep their line counts there.
+class ProgramSettingsKept {
+public:
+    ProgramSettingsKept();
+    ~ProgramSettingsKept();
+    ProgramSettingsKept(const ProgramSettingsKept&) = delete;
+    ProgramSettingsKept& operator=(const ProgramSettingsKept&) = delete;
+
+    // Removes the values the program keeps, as before the first start.
+    static void forget();
+
+private:
+    std::optional<DWORD> lines_per_part_;
+};
 
 // For a screenshot called shot: writes the screen rectangle as WxH+X+Y to
 // SHOT_FOLDER\<shot>.rect and waits until SHOT_FOLDER\<shot>.done exists, so

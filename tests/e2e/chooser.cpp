@@ -24,6 +24,7 @@ constexpr int file_type_list = 0x470;   // a ComboBox of the filter's descriptio
 
 
 constexpr std::wstring_view filter_description = L"文本文件（*.txt）";
+constexpr std::wstring_view all_files_description = L"所有文件（*.*）";
 
 std::wstring file_name_part(std::wstring_view path) {
     const std::size_t slash = path.find_last_of(L'\\');
@@ -310,24 +311,42 @@ bool type_path(Report& report, Session& session, const std::string& name, std::w
 // ---------------------------------------------------------------------------
 // The first opening: what the dialog offers, and the main window held off.
 
-void check_filter(Report& report, HWND dialog, const std::string& name) {
+// The file types' list, one description a line.
+std::vector<std::wstring> type_list(HWND dialog) {
     const HWND types = GetDlgItem(dialog, file_type_list);
+    std::vector<std::wstring> listed;
     const auto count = ask(types, CB_GETCOUNT);
-    const auto selected = ask(types, CB_GETCURSEL);
-    std::wstring first;
-    if (count && *count > 0) {
-        const auto length = ask(types, CB_GETLBTEXTLEN, 0);
-        if (length && *length > 0) {
-            first.resize(static_cast<std::size_t>(*length) + 1);
-            const auto copied = ask(types, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first.data()));
-            first.resize(copied && *copied > 0 ? static_cast<std::size_t>(*copied) : 0);
-        }
+    for (LRESULT i = 0; count && i < *count; ++i) {
+        const auto length = ask(types, CB_GETLBTEXTLEN, static_cast<WPARAM>(i));
+        std::wstring text(static_cast<std::size_t>(length.value_or(0)) + 1, L'\0');
+        const auto copied = ask(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(copied && *copied > 0 ? static_cast<std::size_t>(*copied) : 0);
+        listed.push_back(text);
     }
-    report.check(count == 1 && selected == 0 && first == filter_description,
-                 name + ": file types offer only " + utf8(quoted(filter_description)), [&] {
-                     return std::to_wstring(count.value_or(-1)) + L" types, selected " +
-                            std::to_wstring(selected.value_or(-1)) + L", first " + quoted(first);
-                 });
+    return listed;
+}
+
+void check_filter(Report& report, HWND dialog, const std::string& name) {
+    const std::vector<std::wstring> listed = type_list(dialog);
+    const auto selected = ask(GetDlgItem(dialog, file_type_list), CB_GETCURSEL);
+    const std::vector<std::wstring> want = {std::wstring(filter_description),
+                                            std::wstring(all_files_description)};
+    report.check(listed == want && selected == 0,
+                 name + ": file types offer " + utf8(quoted(filter_description)) + ", then " +
+                     utf8(quoted(all_files_description)) + ", the first chosen",
+                 [&] { return joined(listed) + L", selected " + std::to_wstring(selected.value_or(-1)); });
+}
+
+// Chooses file type `index`, as a user picks it from the list: the list
+// tells the dialog that the selection changed, and that it was taken.
+bool choose_type(HWND dialog, int index) {
+    const HWND types = GetDlgItem(dialog, file_type_list);
+    const auto told = [&](WORD code) {
+        return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(file_type_list, code),
+                            reinterpret_cast<LPARAM>(types)) != FALSE;
+    };
+    return ask(types, CB_SETCURSEL, static_cast<WPARAM>(index)) == index && told(CBN_SELCHANGE) &&
+           told(CBN_SELENDOK);
 }
 
 // Opens the data folder by its path in the file-name field, as a user would,
@@ -345,6 +364,18 @@ void check_listing(Report& report, const Session& session, HWND dialog, const Fi
                      return seen ? L"the list shows " + joined(*seen) + L", want " + joined(want)
                                  : std::wstring(L"the list cannot be read");
                  });
+    // All files: the .log file too, which could not be picked before.
+    std::vector<std::wstring> all(std::begin(data_files), std::end(data_files));
+    std::sort(all.begin(), all.end());
+    const bool listed_all =
+        choose_type(dialog, 1) &&
+        wait_until([&] { return (seen = listed_names(session, dialog)) == all; }, dialog_timeout_ms);
+    report.check(listed_all, name + utf8(L": with 所有文件（*.*） the list shows 日志.log too"), [&] {
+        return seen ? L"the list shows " + joined(*seen) + L", want " + joined(all)
+                    : std::wstring(L"the list cannot be read");
+    });
+    choose_type(dialog, 0);
+    wait_until([&] { return listed_names(session, dialog) == want; }, dialog_timeout_ms);
 }
 
 // Controls of the main window that a click must not reach while the dialog is open.
@@ -459,6 +490,7 @@ struct Opening {
     const wchar_t* entered;  // put into the file-name field; null: left as offered
     Answer answer;
     const wchar_t* path_after;  // in the path box once the dialog has closed
+    bool in_data_folder = false;  // the dialog opens in the data folder, listing its .txt files
 };
 
 const Opening openings[] = {
@@ -481,6 +513,11 @@ const Opening openings[] = {
      L"D:\\手输路径.txt"},
     {"file before an ignored one still offered", nullptr, L"#259", nullptr, Answer::cancel,
      L"D:\\手输路径.txt"},
+    // A path in the box that names a file or a folder: the dialog opens there.
+    {"a typed file: the dialog opens at it", L"@\\小文件.txt", L"@\\小文件.txt", nullptr, Answer::cancel,
+     L"@\\小文件.txt", true},
+    {"a typed folder: the dialog opens in it", L"@", L"", nullptr, Answer::cancel, L"@", true},
+    {"a file chosen there", nullptr, L"", L"大文件.txt", Answer::open, L"@\\大文件.txt", true},
 };
 
 // Open on a name the dialog refuses: a message box owned by the dialog says
@@ -503,9 +540,18 @@ bool check_refusal(Report& report, Session& session, HWND dialog, const std::str
 
 void check_opening(Report& report, Session& session, const Fixture& fixture, const Opening& o) {
     const std::string name = o.name;
-    if (o.typed && !type_path(report, session, name, o.typed)) return;
+    if (o.typed && !type_path(report, session, name, fixture.expand(o.typed))) return;
     const HWND dialog = open_dialog(report, session, name);
     if (!dialog) return;
+    if (o.in_data_folder) {
+        const auto want = Fixture::txt_names();
+        std::optional<std::vector<std::wstring>> seen;
+        report.check(
+            wait_until([&] { return (seen = listed_names(session, dialog)) == want; }, dialog_timeout_ms),
+            name + utf8(L": the dialog lists the .txt files of 数据"), [&] {
+                return seen ? L"the list shows " + joined(*seen) : std::wstring(L"the list cannot be read");
+            });
+    }
 
     const std::wstring offered = file_name_part(fixture.expand(o.offered));
     std::wstring field;

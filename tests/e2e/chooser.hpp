@@ -7,9 +7,11 @@
 namespace cjb::e2e {
 
 // One program start. First the dialog as the user first meets it: its
-// filter, the files it lists, the main window refusing clicks while it is
-// open (with a shot folder, the screenshot "chooser" is taken then). Then a
-// table of openings, each ending in a choice, a refusal or a cancel. The
+// filter (text files, then all files), the files it lists, the main window
+// refusing clicks while it is open (with a shot folder, the screenshot
+// "chooser" is taken then). Then a table of openings, each ending in a
+// choice, a refusal or a cancel: where the path box names a file or a folder
+// the dialog opens there, else it offers the file chosen last. The
 // files are made for the run, in a folder with a Chinese name, and removed
 // afterwards.
 void check_chooser(Report& report, const Options& options);

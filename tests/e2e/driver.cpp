@@ -9,9 +9,10 @@
 // Prints one PASS or FAIL line per check and exits with 0 only if every check
 // passed. With --shot it holds the screen still for screenshots, one after
 // the other: "main-window" once the window's layout has been checked,
-// "chooser" while the file-open dialog is open over the window, and
-// "job-progress" while a long job shows its percentage on its button (see
-// hold_for_screenshot in checks.hpp). With --dpi N, for a display of N DPI
+// "chooser" while the file-open dialog is open over the window,
+// "job-progress" while a long job shows its percentage on its button,
+// "balloon" while the balloon at a job's end shows, and "question" while
+// closing during a job asks (see hold_for_screenshot in checks.hpp). With --dpi N, for a display of N DPI
 // other than 96, only the checks of the window at that scale run
 // (display_scale.hpp), with the one screenshot "main-window".
 
@@ -37,6 +38,7 @@
 #include "tests/e2e/session.hpp"
 #include "tests/e2e/splitting.hpp"
 #include "tests/e2e/start_paths.hpp"
+#include "tests/e2e/words.hpp"
 #include "tests/support/window_scale.hpp"
 
 namespace cjb::e2e {
@@ -352,13 +354,13 @@ void check_skip(Report& report, Session& session, const SkipCase& c) {
                  name + ": put back", L"not back");
 }
 
-// Enter on a control does nothing: the window stays, no other window opens,
+// Enter in a box does nothing: the window stays, no other window opens,
 // the text stays. A Tab after it proves that the Enter has been handled: the
 // program takes keys in order, so once the Tab has moved the focus to another
 // control of the main window, the Enter is behind it. A window opened by the
 // Enter would have taken the focus and the Tab.
-void check_enter(Report& report, Session& session, ControlId id) {
-    const std::string name = "Enter on " + id_name(id) + " does nothing";
+void check_enter_in_box(Report& report, Session& session, ControlId id) {
+    const std::string name = "Enter in " + id_name(id) + " does nothing";
     const HWND control = session.control(id_of(id));
     if (!report.check(session.set_focus(control), name + ": focus",
                       [&] { return describe_focus(session); }))
@@ -383,6 +385,34 @@ void check_enter(Report& report, Session& session, ControlId id) {
     });
 }
 
+// Enter on a focused button presses it, as Space does: 选择 opens the file
+// dialog, a split button with nothing in the path box says so.
+void check_enter_on_buttons(Report& report, Session& session) {
+    {
+        const std::string name = "Enter on " + id_name(ControlId::browse_button) + " opens the dialog";
+        const HWND browse = session.control(id_of(ControlId::browse_button));
+        if (report.check(session.set_focus(browse), name + ": focus", [&] { return describe_focus(session); })) {
+            std::vector<HWND> dialogs;
+            const bool opened =
+                session.press({VK_RETURN}) &&
+                wait_until([&] { return (dialogs = dialogs_owned_by(session, session.window())).size() == 1; },
+                           dialog_timeout_ms);
+            report.check(opened && GetDlgItem(dialogs.front(), 0x47C) != nullptr, name,
+                         std::to_wstring(dialogs.size()) + L" dialogs");
+            if (opened) PostMessageW(dialogs.front(), WM_COMMAND, IDCANCEL, 0);
+            report.check(back_to_main_window(session), name + ": the dialog closes", L"it stays");
+        }
+    }
+    const std::string name = "Enter on " + id_name(ControlId::streaming_button) + " with an empty path box";
+    const HWND split = session.control(id_of(ControlId::streaming_button));
+    if (!report.check(put_text(session, ControlId::path_box, L"") && session.set_focus(split),
+                      name + ": focus", [&] { return describe_focus(session); }))
+        return;
+    if (!report.check(session.press({VK_RETURN}), name + ": pressed", L"not sent")) return;
+    const std::wstring text = take_refusal_box(report, session, name, ControlId::path_box);
+    report.check(text == L"请先选择要分隔的文件。", name + ": the box asks for a file", quoted(text));
+}
+
 void check_keys(Report& report, const Options& options) {
     auto session = start(report, options, "keys");
     if (!session) return;
@@ -396,8 +426,9 @@ void check_keys(Report& report, const Options& options) {
     check_tab_cycle(report, *session, true);
     for (const auto& c : skip_cases)
         if (alive()) check_skip(report, *session, c);
-    for (ControlId id : {ControlId::path_box, ControlId::line_count_box, ControlId::browse_button})
-        if (alive()) check_enter(report, *session, id);
+    for (ControlId id : {ControlId::path_box, ControlId::line_count_box})
+        if (alive()) check_enter_in_box(report, *session, id);
+    if (alive()) check_enter_on_buttons(report, *session);
 }
 
 // ---------------------------------------------------------------------------
@@ -482,6 +513,9 @@ int main() {
         return 2;
     }
     Report report;
+    // The program keeps the line count of its jobs for the user: every start
+    // here begins as the first, and the user's own value comes back at the end.
+    const ProgramSettingsKept settings;
     if (options->dpi != 96) {
         check_display_scale(report, *options);
     } else {
@@ -493,6 +527,7 @@ int main() {
             // Written once for the long jobs of both checks, which take turns.
             const LargeInput large;
             check_progress(report, *options, large);
+            check_words(report, *options, large);
             check_splitting(report, *options, large);
         }
         for (const auto& c : close_cases) check_close(report, *options, c);

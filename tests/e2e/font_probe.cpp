@@ -19,8 +19,9 @@ void answer(HWND control, LONG serial, DWORD driver_pid) {
         out->is_stock = font == GetStockObject(DEFAULT_GUI_FONT);
         out->font = LOGFONTW{};
         if (font) GetObjectW(font, sizeof out->font, &out->font);
-        out->stop_icon = SendMessageW(control, STM_GETICON, 0, 0) ==
-                         reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_HAND));
+        const LRESULT icon = SendMessageW(control, STM_GETICON, 0, 0);
+        out->stop_icon = icon == reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_HAND));
+        out->warning_icon = icon == reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_WARNING));
         InterlockedExchange(&out->serial, serial);
         UnmapViewOfFile(out);
     }

@@ -1,6 +1,6 @@
 // What the driver shares with its font probe: a hook library that the driver
 // loads into the program's GUI thread to ask a control for its font there,
-// and a static control whether it shows the system's stop icon. Under wine,
+// and a static control whether it shows the system's stop or warning icon. Under wine,
 // WM_GETFONT sent from another process never reaches the window, and an icon
 // handle means nothing outside the process that loaded it.
 //
@@ -25,6 +25,7 @@ struct FontAnswer {
     LONG is_stock;  // that font is the stock DEFAULT_GUI_FONT handle
     LOGFONTW font;  // GetObject of that font
     LONG stop_icon;  // STM_GETICON gives the system's stop icon (IDI_HAND)
+    LONG warning_icon;  // STM_GETICON gives the system's warning icon (IDI_WARNING)
 };
 
 inline std::wstring font_probe_mapping(DWORD driver_pid) {

@@ -1,8 +1,6 @@
 #include "tests/e2e/progress.hpp"
 
 #include <windows.h>
-// after windows.h, which it needs
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <optional>
@@ -57,37 +55,6 @@ std::wstring shown(std::wstring caption) {
         caption.replace(at, 2, L" / ");
     return quoted(caption);
 }
-
-// Every thread of the program but its window's, held still while this
-// lives: the job stops where it is, while the window goes on answering and
-// painting, so that a screenshot shows one moment of the job.
-class HeldThreads {
-public:
-    HeldThreads(DWORD pid, DWORD window_thread) {
-        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-        if (snapshot == INVALID_HANDLE_VALUE) return;
-        const Handle closing(snapshot);
-        THREADENTRY32 entry{};
-        entry.dwSize = sizeof entry;
-        for (BOOL more = Thread32First(snapshot, &entry); more;
-             more = Thread32Next(snapshot, &entry)) {
-            if (entry.th32OwnerProcessID != pid || entry.th32ThreadID == window_thread) continue;
-            Handle thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID));
-            if (thread.get() && SuspendThread(thread.get()) != static_cast<DWORD>(-1))
-                held_.push_back(std::move(thread));
-        }
-    }
-    ~HeldThreads() {
-        for (const Handle& thread : held_) ResumeThread(thread.get());
-    }
-    HeldThreads(const HeldThreads&) = delete;
-    HeldThreads& operator=(const HeldThreads&) = delete;
-
-    std::size_t count() const { return held_.size(); }
-
-private:
-    std::vector<Handle> held_;
-};
 
 // What the two buttons showed during a job, sampled as the user would see
 // them, one after the other.

@@ -317,4 +317,10 @@ std::optional<bool> Session::shows_stop_icon(HWND control, std::wstring& error) 
     return answer->stop_icon != 0;
 }
 
+std::optional<bool> Session::shows_warning_icon(HWND control, std::wstring& error) {
+    const auto answer = font_of(control, error);
+    if (!answer) return std::nullopt;
+    return answer->warning_icon != 0;
+}
+
 }  // namespace cjb::e2e

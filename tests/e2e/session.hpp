@@ -88,9 +88,10 @@ public:
     // program (see font_probe.hpp). nullopt with the reason in error when the
     // probe cannot be installed or does not answer.
     std::optional<FontAnswer> font_of(HWND control, std::wstring& error);
-    // Whether the static control shows the system's stop icon, asked inside
-    // the program in the same way.
+    // Whether the static control shows the system's stop icon, or its
+    // warning icon, asked inside the program in the same way.
     std::optional<bool> shows_stop_icon(HWND control, std::wstring& error);
+    std::optional<bool> shows_warning_icon(HWND control, std::wstring& error);
 
 private:
     Session(Handle process, DWORD pid);

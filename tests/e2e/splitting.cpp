@@ -249,36 +249,6 @@ void check_read_only(Report& report, Session& session, const Scratch& scratch,
         check_done(report, session, name, input, expected_parts(text, m.method, 2));
 }
 
-// A path box that names nothing: the click does nothing at all.
-void check_nothing_named(Report& report, Session& session, const Scratch& scratch,
-                         const MethodButton& m) {
-    const std::wstring missing = scratch.path(m.folder, L"没有这个文件.txt");
-    for (const std::wstring& path : {std::wstring(), missing}) {
-        const std::string name =
-            std::string(m.name) + " with " +
-            (path.empty() ? std::string("an empty path box")
-                          : utf8(L"the path of no file ") + utf8(quoted(path)));
-        const HWND button = session.control(id_of(m.button));
-        const bool handled = put_text(session, ControlId::path_box, path) &&
-                             put_text(session, ControlId::line_count_box, L"2") &&
-                             click_and_wait(session, m.button);
-        if (!report.check(handled, name + ": click handled", L"not handled")) continue;
-        // A job would have greyed the button during the click. One that ended
-        // at once would have posted its box by now: the second settle lets
-        // the program take it.
-        const bool enabled = IsWindowEnabled(button) != FALSE;
-        settle(session);
-        const auto boxes = dialogs_owned_by(session, session.window());
-        const bool part = !path.empty() && exists(part_path(path, 1));
-        report.check(enabled && boxes.empty() && !part,
-                     name + ": nothing happens (button enabled, no box, no part)", [&] {
-                         return std::wstring(enabled ? L"" : L"button greyed; ") +
-                                std::to_wstring(boxes.size()) + L" boxes" +
-                                (part ? L"; part 1 made" : L"");
-                     });
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Failures: a box that says why, then a job that works.
 
@@ -329,6 +299,13 @@ void check_failure(Report& report, Session& session, const Scratch& scratch, con
     report.check(box_text.starts_with(start) && box_text.size() > start.size(),
                  name + ": the box says " + utf8(quoted(c.heading)) + ", the path and a reason",
                  quoted(box_text));
+    // Another program's hold is mended by closing it, and the box says so.
+    const std::wstring advice = L"\r\n请先关闭正在使用它的程序，再试一次。";
+    const bool held_by_another = c.fault != Fault::part_is_folder;
+    report.check(box_text.ends_with(advice) == held_by_another,
+                 name + (held_by_another ? ": the box then says to close the other program"
+                                         : ": the box says nothing of another program"),
+                 quoted(box_text));
     // Parts before the one at fault hold their lines; none comes after it.
     bool parts_right = true;
     if (c.fault == Fault::input_held) parts_right = !exists(part1);
@@ -346,9 +323,9 @@ void check_failure(Report& report, Session& session, const Scratch& scratch, con
         check_done(report, session, again, input, expected_parts(text, m.method, 2));
 }
 
-// Line counts that are not whole numbers from 1 up: refused in a box, and
-// no file made.
-constexpr const wchar_t* refused_counts[] = {L"3,000", L"0", L"abc", L"1万"};
+// Line counts that are not whole numbers from 1 to 2147483647: refused in a
+// box that leaves the focus in the count box, and no file made.
+constexpr const wchar_t* refused_counts[] = {L"3,000", L"0", L"abc", L"1万", L"99999999999999999999"};
 
 void check_refused_count(Report& report, Session& session, const Scratch& scratch,
                          const MethodButton& m, std::wstring_view count) {
@@ -359,8 +336,8 @@ void check_refused_count(Report& report, Session& session, const Scratch& scratc
         !report.check(write_file(input, "1\r\n2\r\n"), name + ": input made", input))
         return;
     if (!run_job(report, session, name, m, input, count)) return;
-    const std::wstring box_text = take_failure_box(report, session, name);
-    const std::wstring want = L"每个文件的行数必须是正整数。";
+    const std::wstring box_text = take_refusal_box(report, session, name, ControlId::line_count_box);
+    const std::wstring want = L"每个文件的行数必须是 1 到 2147483647 之间的整数。";
     report.check(box_text == want, name + ": the box says " + utf8(quoted(want)), quoted(box_text));
     report.check(!exists(part_path(input, 1)), name + ": no part made", L"part 1 made");
 }
@@ -425,8 +402,9 @@ bool close_window(Session& session, CloseBy by) {
 }
 
 // One program start: a job on the large input, and the window closed once
-// part 1 is whole (part 2 has been begun). The program ends at once with exit
-// code 0, part 1 stays as written, and the last part never comes.
+// part 1 is whole (part 2 has been begun). The program asks first; once the
+// answer is 是 it ends at once with exit code 0, part 1 stays as written, and
+// the last part never comes.
 void check_close_during_job(Report& report, const Options& options, const std::wstring& input,
                             std::string_view block, const CloseDuringJob& c) {
     const MethodButton& m = methods[c.method];
@@ -446,6 +424,7 @@ void check_close_during_job(Report& report, const Options& options, const std::w
         }))
         return;
     if (!report.check(close_window(*session, c.by), name + ": input sent", L"not sent")) return;
+    if (!answer_leave_question(report, options, *session, name, IDYES)) return;
     const std::wstring focus = describe_focus(*session);
     // Until the process has ended, no window of it but the main window shows.
     std::wstring shown;
@@ -460,7 +439,7 @@ void check_close_during_job(Report& report, const Options& options, const std::w
     const std::optional<DWORD> code = session->wait_exit(0);
     report.check(
         code == DWORD{0} && shown.empty(),
-        name + ": process ends at once with exit code 0, showing nothing", [&] {
+        name + ": process ends at once with exit code 0, showing nothing more", [&] {
             const std::wstring showed = shown.empty() ? L"" : L", showed " + shown;
             if (code) return L"exit code " + std::to_wstring(*code) + showed;
             const bool window = IsWindow(session->window()) != FALSE;
@@ -508,7 +487,6 @@ void check_splitting(Report& report, const Options& options, const LargeInput& l
             if (!alone("the UTF-16 inputs")) return;
             check_chinese_names(report, *session, scratch, m);
             check_read_only(report, *session, scratch, m);
-            check_nothing_named(report, *session, scratch, m);
             if (!alone("the first jobs")) return;
             for (const auto& c : failure_cases) {
                 check_failure(report, *session, scratch, m, c);

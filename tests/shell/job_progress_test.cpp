@@ -159,7 +159,7 @@ TEST_F(JobProgressTest, RealJobsShowRisingPercentagesOnTheirOwnButtonsAndGetThei
     const std::string inputs[] = {lines_of_mib(16), lines_of_mib(12)};
     folder.write("in1.txt", inputs[0]);
     folder.write("in2.txt", inputs[1]);
-    wire_split_buttons(*window_, runner_, jobs_);
+    wire_buttons(runner_);
     taskbar_button_made();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,7 +245,7 @@ TEST_F(JobProgressTest, AFailedJobsCaptionIsBackBeforeItsBoxAppears) {
     cjb::testing::TempFolder folder;
     folder.write("in.txt", lines_of_mib(16));
     ASSERT_TRUE(access_->set_text(ControlId::path_box, folder.path("in.txt")));
-    wire_split_buttons(*window_, runner_, jobs_);
+    wire_buttons(runner_);
     taskbar_button_made();
     for (const SplitMethod m : kMethods) {
         SCOPED_TRACE(utf8_of(name_of(m)));

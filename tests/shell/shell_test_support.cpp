@@ -107,12 +107,53 @@ void WindowTest::SetUp() {
 
 void WindowTest::run_posted() { tests::run_posted(*tasks_); }
 
+TestRegistryKey::TestRegistryKey()
+    : path_(settings_key() + L" tests " + std::to_wstring(GetCurrentProcessId())) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+}
+
+TestRegistryKey::~TestRegistryKey() { RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str()); }
+
+bool TestRegistryKey::set(const wchar_t* name, DWORD type, const void* data, DWORD size) const {
+    return RegSetKeyValueW(HKEY_CURRENT_USER, path_.c_str(), name, type, data, size) == ERROR_SUCCESS;
+}
+
+std::optional<DWORD> TestRegistryKey::dword(const wchar_t* name) const {
+    DWORD value = 0, size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, path_.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value,
+                     &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+ProgramSettingsKept::ProgramSettingsKept() {
+    DWORD value = 0, size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart", RRF_RT_REG_DWORD,
+                     nullptr, &value, &size) == ERROR_SUCCESS)
+        lines_per_part_ = value;
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart");
+}
+
+ProgramSettingsKept::~ProgramSettingsKept() {
+    if (lines_per_part_) {
+        RegSetKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart", REG_DWORD,
+                        &*lines_per_part_, sizeof(DWORD));
+    } else {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart");
+    }
+}
+
 void WindowForJobsTest::SetUp() {
     WindowTest::SetUp();
     if (HasFatalFailure()) return;
     taskbar_.window = hwnd_;
+    settings_.emplace(settings_key_.path());
     view_.emplace(*window_, *tasks_, taskbar_);
-    jobs_ = make_window_for_jobs(*tasks_, *access_, *view_);
+    jobs_ = make_window_for_jobs(*tasks_, *window_, *access_, *view_, balloons_);
+}
+
+void WindowForJobsTest::wire_buttons(SplitJobRunner& runner) {
+    wire_split_buttons(*window_, *access_, runner, jobs_, *settings_);
 }
 
 void WindowForJobsTest::TearDown() {
@@ -153,13 +194,21 @@ SeenBox describe(HWND box) {
     seen.text = text;
     seen.owner = GetWindow(box, GW_OWNER);
     seen.has_ok = GetDlgItem(box, IDOK) != nullptr;
+    seen.has_yes_and_no = GetDlgItem(box, IDYES) && GetDlgItem(box, IDNO);
     const LRESULT stop = reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_HAND));
+    const LRESULT warning = reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_WARNING));
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         wchar_t cls[32] = {};
         GetClassNameW(c, cls, 32);
-        if (std::wstring(cls) == L"Button") ++seen.buttons;
-        if (std::wstring(cls) == L"Static" && SendMessageW(c, STM_GETICON, 0, 0) == stop) {
-            seen.stop_icon = true;
+        if (std::wstring(cls) == L"Button") {
+            ++seen.buttons;
+            if ((GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                seen.default_button = GetDlgCtrlID(c);
+        }
+        if (std::wstring(cls) == L"Static") {
+            const LRESULT icon = SendMessageW(c, STM_GETICON, 0, 0);
+            seen.stop_icon = seen.stop_icon || icon == stop;
+            seen.warning_icon = seen.warning_icon || icon == warning;
         }
     }
     return seen;
@@ -183,7 +232,25 @@ SeenBox describe(HWND box) {
     return ::testing::AssertionFailure() << "not a failure box:" << wrong;
 }
 
-BoxWatcher::BoxWatcher() : thread_([this] { watch(); }) {}
+::testing::AssertionResult is_refusal_box(const SeenBox& box, HWND owner,
+                                          const std::wstring& title) {
+    ::testing::Message wrong;
+    bool ok = true;
+    const auto fault = [&]() -> ::testing::Message& {
+        wrong << (ok ? " " : "; ");
+        ok = false;
+        return wrong;
+    };
+    if (box.owner != owner) fault() << "owned by " << box.owner << ", not " << owner;
+    if (box.title != title) fault() << "titled \"" << box.title << "\", not \"" << title << "\"";
+    if (!box.warning_icon) fault() << "no warning icon";
+    if (!box.has_ok) fault() << "no OK";
+    if (box.buttons != 1) fault() << box.buttons << " buttons";
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not a refusal box:" << wrong;
+}
+
+BoxWatcher::BoxWatcher(int answer) : answer_(answer), thread_([this] { watch(); }) {}
 
 BoxWatcher::~BoxWatcher() {
     stop_ = true;
@@ -206,7 +273,8 @@ void BoxWatcher::watch() {
                 seen_.push_back(std::move(seen));
             }
             closing.push_back(box);
-            PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+            const HWND button = GetDlgItem(box, answer_);
+            PostMessageW(button ? button : GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
         }
         Sleep(5);
     }

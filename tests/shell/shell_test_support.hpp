@@ -19,12 +19,16 @@
 #include <vector>
 
 #include "engine/job_window.hpp"
+#include "engine/split_runner.hpp"
+#include "shell/balloon_tips.hpp"
 #include "shell/control_access.hpp"
 #include "shell/control_records.hpp"
 #include "shell/job_progress.hpp"
 #include "shell/main_window.hpp"
 #include "shell/properties.hpp"
+#include "shell/settings.hpp"
 #include "shell/ui_tasks.hpp"
+#include "tests/shell/fake_balloons.hpp"
 #include "tests/shell/fake_taskbar.hpp"
 
 namespace cjb::shell::tests {
@@ -71,16 +75,58 @@ protected:
     HWND hwnd_ = nullptr;
 };
 
+// A registry key under HKEY_CURRENT_USER that the test owns: made afresh,
+// and removed with everything in it when this goes.
+class TestRegistryKey {
+public:
+    TestRegistryKey();
+    ~TestRegistryKey();
+    TestRegistryKey(const TestRegistryKey&) = delete;
+    TestRegistryKey& operator=(const TestRegistryKey&) = delete;
+
+    // The key's path under HKEY_CURRENT_USER.
+    const std::wstring& path() const { return path_; }
+    // Sets a value of the key, of any type.
+    bool set(const wchar_t* name, DWORD type, const void* data, DWORD size) const;
+    // A REG_DWORD value of the key, or nullopt.
+    std::optional<DWORD> dword(const wchar_t* name) const;
+
+private:
+    std::wstring path_;
+};
+
+// The program's own settings (settings_key()) as they were, put back when
+// this goes: for tests that run the whole program, which keeps the line
+// count of a job it starts. Removes the values meanwhile, so that the
+// program starts as on a first start.
+class ProgramSettingsKept {
+public:
+    ProgramSettingsKept();
+    ~ProgramSettingsKept();
+    ProgramSettingsKept(const ProgramSettingsKept&) = delete;
+    ProgramSettingsKept& operator=(const ProgramSettingsKept&) = delete;
+
+private:
+    std::optional<DWORD> lines_per_part_;
+};
+
 // The window as the split jobs see it (make_window_for_jobs), their progress
-// shown through a fake taskbar. TearDown closes the channel, so that nothing
-// still queued runs once the view it refers to is gone, and checks that no
-// taskbar call was for another window.
+// shown through a fake taskbar and the end of a job through fake balloons,
+// and settings kept under a key of the test's own. TearDown closes the
+// channel, so that nothing still queued runs once the view it refers to is
+// gone, and checks that no taskbar call was for another window.
 class WindowForJobsTest : public WindowTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Wires the split buttons to `runner`, as the program does.
+    void wire_buttons(SplitJobRunner& runner);
+
     FakeTaskbar taskbar_;
+    FakeBalloons balloons_;
+    TestRegistryKey settings_key_;
+    std::optional<Settings> settings_;
     std::optional<JobProgressView> view_;
     std::shared_ptr<JobWindow> jobs_;
 };
@@ -92,7 +138,10 @@ struct SeenBox {
     HWND owner = nullptr;
     int buttons = 0;
     bool has_ok = false;
+    bool has_yes_and_no = false;
+    int default_button = 0;  // the id of the button that Enter presses
     bool stop_icon = false;
+    bool warning_icon = false;
 };
 
 // What `box`, a message box of this process, shows now (its title and text
@@ -105,11 +154,16 @@ SeenBox describe(HWND box);
 ::testing::AssertionResult is_failure_box(const SeenBox& box, HWND owner,
                                           const std::wstring& title);
 
+// The same for a refusal of what the user typed: the warning icon and OK.
+::testing::AssertionResult is_refusal_box(const SeenBox& box, HWND owner,
+                                          const std::wstring& title);
+
 // Watches on a thread of its own for the message boxes of this process,
-// notes each and closes it with OK, until it is destroyed.
+// notes each and closes it with the button `answer` (OK, or 是 or 否 in a
+// question), until it is destroyed.
 class BoxWatcher {
 public:
-    BoxWatcher();
+    explicit BoxWatcher(int answer = IDOK);
     ~BoxWatcher();
     BoxWatcher(const BoxWatcher&) = delete;
     BoxWatcher& operator=(const BoxWatcher&) = delete;
@@ -119,6 +173,7 @@ public:
 private:
     void watch();
 
+    const int answer_;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::vector<SeenBox> seen_;  // under mutex_

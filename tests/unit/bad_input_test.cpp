@@ -94,48 +94,83 @@ TEST_F(SplitJobTest, CutInsideACharacterIsANameTheSystemRefuses) {
 }
 #endif
 
-// A click on a path that names something that is no file to split: a
-// wildcard that matches a file, or a folder. The click starts a job, as for
-// any path that names something, and the job says it cannot read the path
-// as typed; it splits no file that the pattern matches. A wildcard that
-// matches nothing names nothing: the click does nothing.
-TEST_F(SplitJobTest, ClickOnAWildcardOrAFolder) {
-    const struct {
-        const char* name;
-        bool starts_a_job;
-    } cases[] = {
-        {"*.txt", true},
-        {"i?.txt", true},
-        {"*.md", false},
-        {"", true},  // the folder itself
+// A click on a path that names no file to split: nothing typed, a path that
+// names nothing (a wildcard among them, matching or not: no file can be
+// opened by a pattern), a folder. The click starts no job: the window is
+// told why, with the path box to mend, and nothing is made.
+TEST_F(SplitJobTest, ClickOnAPathThatNamesNoFileIsRefused) {
+    struct Case {
+        std::string typed;  // "@" stands for the run's folder
+        const char* heading;
+        std::string path;   // in the words; "@" as above
+    };
+    const Case cases[] = {
+        {"", "请先选择要分隔的文件。", ""},
+        {" \t ", "请先选择要分隔的文件。", ""},
+        {"\"\"", "请先选择要分隔的文件。", ""},
+        {"@/missing.txt", "找不到要分隔的文件：", "@/missing.txt"},
+        {"@/missing/in.txt", "找不到要分隔的文件：", "@/missing/in.txt"},
+        {" \"@/missing.txt\" ", "找不到要分隔的文件：", "@/missing.txt"},
+        {"\"@/in.txt", "找不到要分隔的文件：", "\"@/in.txt"},  // a lone quote stays
+        {"@/*.txt", "找不到要分隔的文件：", "@/*.txt"},
+        {"@/i?.txt", "找不到要分隔的文件：", "@/i?.txt"},
+        {"@/*.md", "找不到要分隔的文件：", "@/*.md"},
+        {"@", "这是一个文件夹，请选择要分隔的文件：", "@"},
+        {"\"@\"", "这是一个文件夹，请选择要分隔的文件：", "@"},
     };
     SplitJobRunner runner;
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         for (SplitMethod method : kMethods) {
-            SCOPED_TRACE(::testing::Message() << '"' << c.name << "\", " << method_name(method));
+            SCOPED_TRACE(::testing::Message() << '"' << printable(c.typed) << "\", " << method_name(method));
             const std::string folder = fresh_folder();
             write_bytes(folder + kSeparator + "in.txt", "1\r\n2\r\n");
-            const std::string path = *c.name ? folder + kSeparator + c.name : folder;
-            auto window = std::make_shared<FakeJobWindow>(path, "1");
-            runner.start(window, method);
-            if (!c.starts_a_job) {
-                // A job would have greyed the button before the click returned.
-                EXPECT_EQ(window->calls().size(), 1u) << "more than the look at the path box";
-                EXPECT_EQ(window.use_count(), 1);
-                EXPECT_EQ(entry_count(folder), 1u);
-                continue;
-            }
-            ASSERT_GE(window->calls().size(), 2u) << "the click started no job";
-            ASSERT_TRUE(window->wait_for(Call::report_failure));
-            ASSERT_TRUE(wait_until_only_owner(window));
+            const auto expand = [&](std::string text) {
+                for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+                    text.replace(at, 1, folder);
+                for (char& ch : text)
+                    if (ch == '/') ch = kSeparator;
+                return text;
+            };
+            auto window = std::make_shared<FakeJobWindow>(expand(c.typed), "1");
+            EXPECT_FALSE(runner.start(window, method));
+            const auto calls = window->calls();
+            ASSERT_EQ(calls.size(), 2u) << "more than the look at the path box and the refusal";
+            EXPECT_EQ(calls[0].call, Call::read_path);
+            EXPECT_EQ(calls[1].call, Call::report_failure);
             const std::vector<JobFailure> failures = window->failures();
             ASSERT_EQ(failures.size(), 1u);
-            EXPECT_EQ(failures[0].heading, "无法读取文件：");
-            EXPECT_EQ(failures[0].path, path);
-            EXPECT_NE(failures[0].reason, "");
-            expect_window_protocol(*window, method, JobResult::failed(failures[0]),
-                                   /*started_by_click=*/true);
+            EXPECT_EQ(failures[0].heading, c.heading);
+            EXPECT_EQ(failures[0].path, expand(c.path));
+            EXPECT_EQ(failures[0].reason, "");
+            EXPECT_EQ(failures[0].to_mend, InputBox::path);
+            EXPECT_EQ(window.use_count(), 1);
+            EXPECT_FALSE(runner.busy());
             EXPECT_EQ(entry_count(folder), 1u);
+        }
+    }
+}
+
+// A path as Explorer's "Copy as path" gives it, in quotes, or typed with
+// blanks around it: the click starts a job and the job splits the file the
+// path names, its parts named after the path as used.
+TEST_F(SplitJobTest, ClickOnAQuotedPathSplitsTheFileItNames) {
+    const std::string quoted_forms[] = {"\"@\"", "  @\t", " \" @ \" "};
+    SplitJobRunner runner;
+    for (const std::string& form : quoted_forms) {
+        for (SplitMethod method : kMethods) {
+            SCOPED_TRACE(::testing::Message() << '"' << printable(form) << "\", " << method_name(method));
+            const std::string input = input_file("in.txt", "1\r\n2\r\n3\r\n");
+            std::string typed = form;
+            typed.replace(typed.find('@'), 1, input);
+            auto window = std::make_shared<FakeJobWindow>(typed, "2");
+            ASSERT_TRUE(runner.start(window, method));
+            ASSERT_TRUE(window->wait_for(Call::report_done));
+            ASSERT_TRUE(runner.wait_until_idle(kPatience));
+            ASSERT_TRUE(wait_until_only_owner(window));
+            expect_window_protocol(*window, method, JobResult{}, /*started_by_click=*/true);
+            EXPECT_TRUE(parts_are(input, {"1\r\n2\r\n", "3\r\n"}));
+            EXPECT_EQ(window->summaries().at(0).made.first, part_path(input, 1));
+            EXPECT_EQ(entry_count(folder_of(input)), 3u);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/split_jobs.hpp"
+#include "services/codepage.hpp"
 #include "services/file.hpp"
 #include "unit/fake_job_window.hpp"
 #include "unit/split_fixture.hpp"
@@ -37,9 +38,8 @@ TEST_F(SplitJobTest, RefusedLineCountCreatesNothing) {
             FakeJobWindow window(input, text);
             const JobResult result = run_job(window, method);
             EXPECT_EQ(result.outcome, JobOutcome::refused);
-            EXPECT_EQ(result.failure.heading, "每个文件的行数必须是正整数。");
-            EXPECT_EQ(result.failure.path, "");
-            EXPECT_EQ(result.failure.reason, "");
+            EXPECT_EQ(result.failure.message(), "每个文件的行数必须是 1 到 2147483647 之间的整数。");
+            EXPECT_EQ(result.failure.to_mend, InputBox::line_count);
             EXPECT_EQ(entry_count(folder_of(input)), 1u);
         }
     }
@@ -73,6 +73,9 @@ TEST_F(SplitJobTest, InputThatCannotBeOpenedCreatesNoPart) {
             EXPECT_EQ(result.failure.heading, "无法读取文件：");
             EXPECT_EQ(result.failure.path, input);
             EXPECT_NE(result.failure.reason, "");
+            // Only another program's hold is mended by closing it.
+            EXPECT_EQ(result.failure.sharing_conflict, c.input == Input::held);
+            EXPECT_EQ(result.failure.to_mend, InputBox::none);
             EXPECT_EQ(entry_count(folder), c.input == Input::missing ? 0u : 1u);
         }
     }
@@ -80,34 +83,43 @@ TEST_F(SplitJobTest, InputThatCannotBeOpenedCreatesNoPart) {
 
 // Part `blocked` cannot be made: the parts before it hold their lines, it
 // stays as it was, nothing comes after it, and its name is free again for
-// the next job.
+// the next job. Only a part that another open holds is a sharing conflict.
 TEST_F(SplitJobTest, PartThatCannotBeWrittenStopsTheJobThere) {
+    enum class Block { folder, read_only, held };
     const struct {
         const char* name;
         int blocked;
-        bool folder;  // a folder of the part's name, or else a read-only file
+        Block block;
     } cases[] = {
-        {"part 1 is a folder", 1, true},
-        {"part 2 is a folder", 2, true},
-        {"part 1 is read-only", 1, false},
-        {"part 3 is read-only", 3, false},
+        {"part 1 is a folder", 1, Block::folder},
+        {"part 2 is a folder", 2, Block::folder},
+        {"part 1 is read-only", 1, Block::read_only},
+        {"part 3 is read-only", 3, Block::read_only},
+        {"part 2 is held open, shared with no one", 2, Block::held},
     };
     const std::vector<std::string> full = {"1\r\n2\r\n", "3\r\n4\r\n", "5\r\n6\r\n", "7\r\n"};
     const bool read_only_enforced = folder_.read_only_is_enforced();
     for (const auto& c : cases) {
-        if (!c.folder && !read_only_enforced) continue;
+        if (c.block == Block::read_only && !read_only_enforced) continue;
         for (SplitMethod method : kMethods) {
             SCOPED_TRACE(std::string(c.name) + ", " + method_name(method));
             const std::string input = input_file("in.txt", kSevenLines);
             const std::string blocked = part_path(input, c.blocked);
-            if (c.folder) {
+            File held;
+            if (c.block == Block::folder) {
                 std::filesystem::create_directory(on_disk(blocked));
             } else {
                 write_bytes(blocked, "kept");
+            }
+            if (c.block == Block::read_only) {
                 std::filesystem::permissions(on_disk(blocked), std::filesystem::perms::all,
                                              std::filesystem::perm_options::remove);
                 std::filesystem::permissions(on_disk(blocked), std::filesystem::perms::owner_read,
                                              std::filesystem::perm_options::add);
+            }
+            if (c.block == Block::held) {
+                held = File::open(blocked, {FileAccess::read, FileSharing::none});
+                ASSERT_TRUE(held.is_open());
             }
             FakeJobWindow window(input, "2");
             const JobResult result = run_job(window, method);
@@ -115,10 +127,12 @@ TEST_F(SplitJobTest, PartThatCannotBeWrittenStopsTheJobThere) {
             EXPECT_EQ(result.failure.heading, "无法写入文件：");
             EXPECT_EQ(result.failure.path, blocked);
             EXPECT_NE(result.failure.reason, "");
+            EXPECT_EQ(result.failure.sharing_conflict, c.block == Block::held);
+            static_cast<void>(held.close());
 
             for (int k = 1; k < c.blocked; ++k)
                 EXPECT_EQ(read_bytes(part_path(input, k)), full[k - 1]) << "part " << k;
-            if (c.folder) {
+            if (c.block == Block::folder) {
                 EXPECT_TRUE(std::filesystem::is_directory(on_disk(blocked)));
             } else {
                 EXPECT_EQ(read_bytes(blocked), "kept");
@@ -127,6 +141,27 @@ TEST_F(SplitJobTest, PartThatCannotBeWrittenStopsTheJobThere) {
             const std::string base = folder_of(input) + kSeparator + "in\xA1\xAA";
             EXPECT_NE(BaseNameClaim::claim(base), nullptr) << "the parts' name is still claimed";
         }
+    }
+}
+
+// What a failure box says: the heading and the path, the system's reason on
+// a line of its own, and after a sharing conflict what to do about it.
+TEST(JobFailureTest, MessageLaysOutHeadingPathReasonAndAdvice) {
+    struct Case {
+        JobFailure failure;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"该文件正在分隔中，请等待当前任务完成。", "", ""}, "该文件正在分隔中，请等待当前任务完成。"},
+        {{"找不到要分隔的文件：", "D:\\a.txt", ""}, "找不到要分隔的文件：D:\\a.txt"},
+        {{"无法写入文件：", "D:\\a—2.txt", "磁盘已满。"}, "无法写入文件：D:\\a—2.txt\r\n磁盘已满。"},
+        {{"无法读取文件：", "D:\\a.txt", "另一个程序正在使用此文件，进程无法访问。", true},
+         "无法读取文件：D:\\a.txt\r\n另一个程序正在使用此文件，进程无法访问。\r\n"
+         "请先关闭正在使用它的程序，再试一次。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(gbk_to_utf8(c.message));
+        EXPECT_EQ(c.failure.message(), c.message);
     }
 }
 

@@ -247,10 +247,6 @@ TEST_F(SplitJobTest, PartsAreNamedAfterTheInputPath) {
          "\xCA\xFD\xBE\xDD"},  // 数据 \ 大文件.txt
         // 报表.数据: the cut takes the Chinese extension whole.
         {"\xB1\xA8\xB1\xED.\xCA\xFD\xBE\xDD", "\xB1\xA8\xB1\xED.\xA1\xAA"},
-        // Windows drops a trailing space from a name, so the file opened is
-        // in.txt there and "in.txt " here; the parts' names are cut from the
-        // text as typed either way.
-        {"in.txt ", "in.\xA1\xAA"},
 #ifndef _WIN32
         // x文件.tx: the cut leaves the lead byte of 件 before the separator.
         // Only here, where names are bytes: on Windows the bytes after the cut

@@ -1,5 +1,5 @@
-// Split jobs on threads: the runner's click handler that starts one, two jobs
-// at once, the refusal of a job whose parts another job is writing, and the
+// Split jobs on threads: the runner's click handler that starts one (the
+// paths it refuses are among the bad input's tests), two jobs at once, the refusal of a job whose parts another job is writing, and the
 // part files' rule of one thread at a time.
 #include <gtest/gtest.h>
 
@@ -21,28 +21,6 @@ namespace {
 
 using Call = FakeJobWindow::Call;
 
-TEST_F(SplitJobTest, StartSplitJobDoesNothingWhenThePathNamesNothing) {
-    SplitJobRunner runner;
-    const std::string folder = fresh_folder();
-    for (const std::string& path : {std::string(), folder + kSeparator + "missing.txt",
-                                    folder + kSeparator + "missing" + kSeparator + "in.txt"}) {
-        for (SplitMethod method : kMethods) {
-            SCOPED_TRACE("\"" + path + "\", " + method_name(method));
-            auto window = std::make_shared<FakeJobWindow>(path, "1");
-            runner.start(window, method);
-            // A job started anyway would have greyed the button or read the
-            // line count by now.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const auto calls = window->calls();
-            ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0].call, Call::read_path);
-            EXPECT_EQ(window.use_count(), 1);
-            EXPECT_FALSE(runner.busy());
-            EXPECT_EQ(entry_count(folder), 0u);
-        }
-    }
-}
-
 TEST_F(SplitJobTest, StartSplitJobGreysTheButtonAndSplitsOnAnotherThread) {
     SplitJobRunner runner;
     for (SplitMethod method : kMethods) {
@@ -52,7 +30,7 @@ TEST_F(SplitJobTest, StartSplitJobGreysTheButtonAndSplitsOnAnotherThread) {
         // The job waits at its first look at the line count until the test
         // has seen the button greyed.
         window->hold(Call::read_line_count);
-        runner.start(window, method);
+        EXPECT_TRUE(runner.start(window, method));
         const auto at_return = window->calls();
         EXPECT_TRUE(at_return.size() >= 2 && at_return[1].call == Call::disable &&
                     at_return[1].thread == std::this_thread::get_id())

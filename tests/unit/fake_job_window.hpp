@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/job_result.hpp"
+#include "engine/job_summary.hpp"
 #include "engine/job_window.hpp"
 #include "engine/part_writer.hpp"
 
@@ -24,7 +26,15 @@ inline constexpr std::chrono::seconds kPatience{30};
 
 class FakeJobWindow final : public JobWindow {
 public:
-    enum class Call { read_path, read_line_count, disable, enable, show_progress, report_failure };
+    enum class Call {
+        read_path,
+        read_line_count,
+        disable,
+        enable,
+        show_progress,
+        report_failure,
+        report_done,
+    };
 
     struct Entry {
         Call call;
@@ -61,6 +71,14 @@ public:
             failures_.push_back(failure);
         }
         enter(Call::report_failure);
+    }
+
+    void report_done(const JobSummary& summary) override {
+        {
+            std::lock_guard lock(mutex_);
+            summaries_.push_back(summary);
+        }
+        enter(Call::report_done);
     }
 
     // The `nth` call of `call` from now on (counted from 1) is logged, then
@@ -103,6 +121,11 @@ public:
         return failures_;
     }
 
+    std::vector<JobSummary> summaries() const {
+        std::lock_guard lock(mutex_);
+        return summaries_;
+    }
+
     int count(Call call) const {
         std::lock_guard lock(mutex_);
         return count_locked(call);
@@ -133,6 +156,7 @@ private:
     std::condition_variable changed_;
     std::vector<Entry> calls_;
     std::vector<JobFailure> failures_;
+    std::vector<JobSummary> summaries_;
     Call hold_ = Call::read_path;
     int hold_after_ = 0;
     bool holding_ = false;

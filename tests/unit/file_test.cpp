@@ -191,6 +191,53 @@ TEST_F(FileTest, FileExists) {
     }
 }
 
+TEST_F(FileTest, PathKindSaysWhatAPathNames) {
+    folder_.write("a.txt", "");
+    std::filesystem::create_directory(folder_.fs("sub"));
+    const std::string in = folder_.path() + kSeparator;
+    struct Case {
+        std::string path;
+        PathKind kind;
+    };
+    const Case cases[] = {
+        {in + "a.txt", PathKind::file},
+        {in + "sub", PathKind::folder},
+        {folder_.path(), PathKind::folder},
+        {in + "missing.txt", PathKind::nothing},
+        {in + "missing" + kSeparator + "a.txt", PathKind::nothing},
+        {in + "a.txt" + kSeparator + "b.txt", PathKind::nothing},  // a file as a folder
+        {"", PathKind::nothing},
+#ifdef _WIN32
+        // No file can be opened by a pattern: what a click would split is
+        // one file, named.
+        {in + "*.txt", PathKind::nothing},
+        {in + "a.t?t", PathKind::nothing},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(printable(c.path));
+        EXPECT_EQ(path_kind(c.path), c.kind);
+    }
+}
+
+// Another open that keeps the file to itself: the failure says it was a
+// sharing conflict, which closing the other program mends; other failures
+// do not.
+TEST_F(FileTest, AFileHeldByAnotherOpenIsASharingConflict) {
+    folder_.write("held.txt", "x");
+    File held = File::open(folder_.path("held.txt"), {FileAccess::read_write, FileSharing::none});
+    ASSERT_TRUE(held.is_open());
+    File second = File::open(folder_.path("held.txt"), {FileAccess::read, FileSharing::read_write});
+    ASSERT_FALSE(second.is_open());
+    ASSERT_TRUE(second.error().has_value());
+    EXPECT_TRUE(is_sharing_conflict(*second.error())) << second.error()->reason;
+
+    File missing = File::open(folder_.path("missing.txt"), {FileAccess::read, FileSharing::read_write});
+    ASSERT_TRUE(missing.error().has_value());
+    EXPECT_FALSE(is_sharing_conflict(*missing.error()));
+    static_cast<void>(held.close());
+}
+
 // The whole-file split's view of its input: every byte of the file, and
 // still safe to read when another program cuts the file short meanwhile.
 TEST_F(FileTest, FileContentHoldsEveryByte) {

@@ -181,9 +181,9 @@ inline void expect_progress(const std::vector<FakeJobWindow::Entry>& calls, std:
 // What every job owes its window, whatever its outcome: its button greyed
 // before the job reads the boxes (the line-count box at least), its
 // progress shown after the reads (expect_progress), the button made usable
-// again once, after that, and then, unless the job was done,
-// report_failure once with the failure. A job started by a click reads the
-// path box on the clicking thread first.
+// again once, after that, and then report_done once with what it made when
+// it was done, else report_failure once with the failure. A job started by
+// a click reads the path box on the clicking thread first.
 inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod method,
                                    const JobResult& result, bool started_by_click = false) {
     using Call = FakeJobWindow::Call;
@@ -206,10 +206,9 @@ inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod meth
     ASSERT_TRUE(next_is(Call::enable)) << "the button was not made usable after the last read";
     ++i;
     const bool reports = result.outcome != JobOutcome::done;
-    if (reports) {
-        ASSERT_TRUE(next_is(Call::report_failure)) << "no report after the button was made usable";
-        ++i;
-    }
+    ASSERT_TRUE(next_is(reports ? Call::report_failure : Call::report_done))
+        << "no report after the button was made usable";
+    ++i;
     EXPECT_EQ(i, calls.size()) << "calls after the job ended";
     for (const auto& e : calls) {
         if (e.call == Call::disable || e.call == Call::enable || e.call == Call::show_progress) {
@@ -218,7 +217,20 @@ inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod meth
     }
     const std::vector<JobFailure> failures = window.failures();
     ASSERT_EQ(failures.size(), reports ? 1u : 0u);
-    if (!reports) return;
+    ASSERT_EQ(window.summaries().size(), reports ? 0u : 1u);
+    if (!reports) {
+        const JobSummary told = window.summaries()[0];
+        EXPECT_EQ(told.method, method);
+        EXPECT_GE(told.parts, 1);
+        // A job whose result the caller has not seen (started by a click) is
+        // told as it is.
+        if (result.summary.parts == 0) return;
+        EXPECT_EQ(told.parts, result.summary.parts);
+        EXPECT_EQ(told.lines, result.summary.lines);
+        EXPECT_EQ(told.made.first, result.summary.made.first);
+        EXPECT_EQ(told.made.last, result.summary.made.last);
+        return;
+    }
     EXPECT_EQ(failures[0].heading, result.failure.heading);
     EXPECT_EQ(failures[0].path, result.failure.path);
     EXPECT_EQ(failures[0].reason, result.failure.reason);

@@ -1,0 +1,39 @@
+// What a job that did its whole work made: the facts the words at its end
+// are made of (the shell turns them into the balloon's title and text).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/job_window.hpp"
+
+namespace cjb {
+
+// The first and the last of a run of part files, by their paths.
+struct PartRange {
+    std::string first;
+    std::string last;
+};
+
+struct JobSummary {
+    SplitMethod method = SplitMethod::streaming;
+    std::int32_t parts = 0;  // part files made: 1 or more
+    std::int64_t lines = 0;  // lines placed: the input's lines, as the method finds them
+    PartRange made;          // part 1 and the last part, as the job named them
+    // Method one only: whether any line ended in CR LF and, when none did,
+    // whether the input holds an LF all the same (its lines end in LF alone,
+    // where method one does not cut).
+    bool crlf_found = true;
+    bool lf_found = false;
+    // Parts that an earlier run left right beyond the last one: from part
+    // `parts` + 1, when that one is a file, to the last of the run.
+    std::optional<PartRange> leftovers;
+};
+
+// Names the parts of `summary` (its part count set) for the input at `path`,
+// and looks on the disk for the parts an earlier run left beyond them.
+void name_parts(JobSummary& summary, std::string_view path);
+
+}  // namespace cjb

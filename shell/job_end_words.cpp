@@ -1,0 +1,66 @@
+#include "shell/job_end_words.hpp"
+
+#include <vector>
+
+#include "services/text.hpp"
+
+namespace cjb::shell {
+namespace {
+
+constexpr const char* kDoneTitle = "分隔完成";
+constexpr const char* kHeedTitle = "请注意";
+constexpr const char* kMade = "已生成 ";
+constexpr const char* kFiles = " 个文件：";
+constexpr const char* kTo = " 到 ";
+constexpr const char* kOnlyLines = "文件只有 ";
+constexpr const char* kFitInOnePart = " 行，不足一个分卷，第 1 个文件与原文件内容相同。";
+constexpr const char* kLinesEndInLf =
+    "这个文件的行以 LF 结尾，方法一只在 CR LF 处分隔，所以没有拆开。请用方法二。";
+constexpr const char* kLeftBefore = "文件夹里还有以前留下的 ";
+constexpr const char* kNotThisResult = "，它们不属于这次的结果。";
+
+// "a—1.txt", or "a—1.txt 到 a—4.txt".
+std::string names_of(const PartRange& range) {
+    const std::string_view first = file_name_of(range.first);
+    const std::string_view last = file_name_of(range.last);
+    if (range.first == range.last) return std::string(first);
+    return concatenate({first, kTo, last});
+}
+
+std::string decimal(std::int64_t value) {
+    return std::to_string(value);  // digits only: the same in GBK
+}
+
+}  // namespace
+
+std::string_view file_name_of(std::string_view path) {
+    std::size_t name = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (starts_two_byte_character(path, i)) {
+            ++i;
+        } else if (path[i] == '\\' || path[i] == '/') {
+            name = i + 1;
+        }
+    }
+    return path.substr(name);
+}
+
+BalloonWords words_for(const JobSummary& summary) {
+    std::vector<std::string> warnings;
+    if (summary.method == SplitMethod::whole_file && !summary.crlf_found && summary.lf_found) {
+        warnings.emplace_back(kLinesEndInLf);
+    } else if (summary.parts == 1) {
+        warnings.push_back(concatenate({kOnlyLines, decimal(summary.lines), kFitInOnePart}));
+    }
+    if (summary.leftovers)
+        warnings.push_back(concatenate({kLeftBefore, names_of(*summary.leftovers), kNotThisResult}));
+
+    BalloonWords words;
+    words.title = warnings.empty() ? kDoneTitle : kHeedTitle;
+    words.icon = warnings.empty() ? BalloonIcon::info : BalloonIcon::warning;
+    words.text = concatenate({kMade, decimal(summary.parts), kFiles, names_of(summary.made)});
+    for (const std::string& warning : warnings) words.text = concatenate({words.text, "\r\n", warning});
+    return words;
+}
+
+}  // namespace cjb::shell

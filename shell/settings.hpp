@@ -1,0 +1,50 @@
+// What the program keeps for each user between its runs, under
+// HKEY_CURRENT_USER\Software\栖木工坊\拆卷宝: the line count last used
+// (REG_DWORD LinesPerPart). This unit reads the values once at start and
+// writes one when it changes; the rest of the program asks it, never the
+// registry. A value that is missing, of another type or out of range counts
+// as never kept, and the default stands.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace cjb::shell {
+
+// The key of the program's settings, under HKEY_CURRENT_USER.
+std::wstring settings_key();
+
+class Settings {
+public:
+    // What the line-count box shows when no count is kept.
+    static constexpr std::int32_t kDefaultLinesPerPart = 3000000;
+
+    // Reads the values kept under HKEY_CURRENT_USER\`key`: the program's own
+    // key, or one that a test owns.
+    explicit Settings(std::wstring key = settings_key());
+
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // The line count for the box at start: the one kept, else the default.
+    std::int32_t lines_per_part() const { return lines_per_part_; }
+
+    // Keeps `count` (1 or more), the count of a job that starts, for the
+    // next start: written when it differs from what is kept. False when the
+    // registry refused; the count is then kept for this run only.
+    bool remember_lines_per_part(std::int32_t count);
+
+private:
+    // A REG_DWORD value of the key, or nullopt.
+    std::optional<DWORD> read_dword(const wchar_t* name) const;
+    bool write_dword(const wchar_t* name, DWORD value) const;
+
+    std::wstring key_;
+    std::int32_t lines_per_part_ = kDefaultLinesPerPart;
+    bool lines_per_part_kept_ = false;  // the value in the registry is lines_per_part_
+};
+
+}  // namespace cjb::shell

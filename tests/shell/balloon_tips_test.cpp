@@ -1,0 +1,155 @@
+// The balloons of the real tooltip control: one per button, each a balloon
+// owned by the main window, pointing at its button, with its title, icon and
+// text, wrapped at a width for the window's DPI; gone after its time or on a
+// click, which opens the folder with part 1 selected (through an opener the
+// test gives in place of Explorer).
+#include <windows.h>
+// after windows.h, which they need
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "services/codepage.hpp"
+#include "shell/balloon_tips.hpp"
+#include "shell/dpi.hpp"
+#include "shell/window_text.hpp"
+#include "tests/shell/shell_test_support.hpp"
+
+namespace cjb::shell {
+namespace {
+
+using namespace std::chrono_literals;
+using tests::pump_until;
+
+// Notes the titles and icons that a tooltip window is given from now on.
+class TitleRecorder {
+public:
+    explicit TitleRecorder(HWND tip) : tip_(tip) { SetWindowSubclass(tip_, proc, 7, reinterpret_cast<DWORD_PTR>(this)); }
+    ~TitleRecorder() { RemoveWindowSubclass(tip_, proc, 7); }
+    TitleRecorder(const TitleRecorder&) = delete;
+    TitleRecorder& operator=(const TitleRecorder&) = delete;
+
+    struct Title {
+        WPARAM icon;
+        std::wstring text;
+    };
+    std::vector<Title> titles;
+
+private:
+    static LRESULT CALLBACK proc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+        if (m == TTM_SETTITLEW)
+            reinterpret_cast<TitleRecorder*>(data)->titles.push_back({wp, reinterpret_cast<const wchar_t*>(lp)});
+        return DefSubclassProc(w, m, wp, lp);
+    }
+    HWND tip_;
+};
+
+class BalloonTipsTest : public tests::WindowTest {
+protected:
+    std::vector<std::string> opened_;
+    const BalloonWords done_{"分隔完成", BalloonIcon::info, "已生成 2 个文件：a—1.txt 到 a—2.txt"};
+    const BalloonWords heed_{"请注意", BalloonIcon::warning,
+                             "已生成 1 个文件：b—1.txt\r\n文件只有 3 行，不足一个分卷，第 1 个文件与原文件内容相同。"};
+};
+
+TEST_F(BalloonTipsTest, EachButtonHasABalloonOfItsOwnWithItsWords) {
+    BalloonTips balloons(*window_, [&](const std::string& path) { opened_.push_back(path); });
+    struct Case {
+        ControlId button;
+        const BalloonWords* words;
+        std::string selected;
+    };
+    const Case cases[] = {
+        {ControlId::whole_file_button, &done_, "C:\\d\\a—1.txt"},
+        {ControlId::streaming_button, &heed_, "C:\\d\\b—1.txt"},
+    };
+    for (const Case& c : cases) balloons.show(c.button, *c.words, c.selected);
+    const HWND one = balloons.tip_of(ControlId::whole_file_button);
+    const HWND two = balloons.tip_of(ControlId::streaming_button);
+    ASSERT_TRUE(one && two);
+    EXPECT_NE(one, two);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        const HWND tip = balloons.tip_of(c.button);
+        EXPECT_TRUE(IsWindowVisible(tip));
+        EXPECT_EQ(GetWindow(tip, GW_OWNER), hwnd_);
+        EXPECT_TRUE(GetWindowLongW(tip, GWL_STYLE) & TTS_BALLOON);
+        wchar_t cls[64] = {};
+        GetClassNameW(tip, cls, 64);
+        EXPECT_EQ(std::wstring(cls), L"tooltips_class32");
+        // Its text, as the control answers WM_GETTEXT; the title as its caption.
+        wchar_t text[1024] = {};
+        SendMessageW(tip, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::wstring(text), widen(c.words->text));
+        wchar_t caption[128] = {};
+        DefWindowProcW(tip, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(caption));
+        EXPECT_EQ(std::wstring(caption), widen(c.words->title));
+        EXPECT_EQ(SendMessageW(tip, TTM_GETMAXTIPWIDTH, 0, 0), scaled(300, window_->dpi()));
+        // Near its button: the balloon's stem points into its lower part.
+        RECT b{}, t{};
+        GetWindowRect(window_->control(c.button), &b);
+        GetWindowRect(tip, &t);
+        const LONG x = (b.left + b.right) / 2;
+        EXPECT_TRUE(t.left <= x && x <= t.right && t.top <= b.bottom + 8 && t.bottom >= b.top)
+            << "balloon at " << t.left << "," << t.top << "-" << t.right << "," << t.bottom << ", button at "
+            << b.left << "," << b.top << "-" << b.right << "," << b.bottom;
+    }
+
+    // Shown again, with other words: the title and icon as the control is given them.
+    TitleRecorder recorder(one);
+    balloons.show(ControlId::whole_file_button, heed_, "C:\\d\\a—1.txt");
+    ASSERT_EQ(recorder.titles.size(), 1u);
+    EXPECT_EQ(recorder.titles[0].icon, static_cast<WPARAM>(TTI_WARNING));
+    EXPECT_EQ(recorder.titles[0].text, L"请注意");
+    balloons.show(ControlId::whole_file_button, done_, "C:\\d\\a—1.txt");
+    ASSERT_EQ(recorder.titles.size(), 2u);
+    EXPECT_EQ(recorder.titles[1].icon, static_cast<WPARAM>(TTI_INFO));
+    EXPECT_EQ(recorder.titles[1].text, L"分隔完成");
+    EXPECT_EQ(balloons.tip_of(ControlId::whole_file_button), one) << "a second balloon for one button";
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(BalloonTipsTest, AClickOpensTheFolderWithPartOneSelectedAndTheBalloonGoes) {
+    BalloonTips balloons(*window_, [&](const std::string& path) { opened_.push_back(path); });
+    balloons.show(ControlId::streaming_button, done_, "C:\\d\\a—1.txt");
+    balloons.show(ControlId::whole_file_button, heed_, "C:\\d\\b—1.txt");
+    const HWND tip = balloons.tip_of(ControlId::streaming_button);
+    ASSERT_TRUE(tip && IsWindowVisible(tip));
+    SendMessageW(tip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    SendMessageW(tip, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0], "C:\\d\\a—1.txt");
+    EXPECT_FALSE(IsWindowVisible(tip));
+    EXPECT_TRUE(IsWindowVisible(balloons.tip_of(ControlId::whole_file_button))) << "the other went too";
+}
+
+TEST_F(BalloonTipsTest, ABalloonGoesByItselfAfterItsTime) {
+    BalloonTips balloons(*window_, [&](const std::string& path) { opened_.push_back(path); }, 300ms);
+    balloons.show(ControlId::streaming_button, done_, "C:\\d\\a—1.txt");
+    const HWND tip = balloons.tip_of(ControlId::streaming_button);
+    ASSERT_TRUE(tip && IsWindowVisible(tip));
+    EXPECT_TRUE(pump_until([&] { return !IsWindowVisible(tip); }, 10s)) << "still shown";
+    // Shown again, it comes back.
+    balloons.show(ControlId::streaming_button, heed_, "C:\\d\\a—1.txt");
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_TRUE(pump_until([&] { return !IsWindowVisible(tip); }, 10s)) << "still shown";
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(BalloonTipsTest, NothingShowsOnceTheWindowIsGone) {
+    BalloonTips balloons(*window_, [&](const std::string& path) { opened_.push_back(path); });
+    balloons.show(ControlId::streaming_button, done_, "C:\\d\\a—1.txt");
+    const HWND tip = balloons.tip_of(ControlId::streaming_button);
+    DestroyWindow(hwnd_);
+    EXPECT_FALSE(IsWindow(tip)) << "the balloon outlived its owner";
+    EXPECT_EQ(balloons.tip_of(ControlId::streaming_button), nullptr);
+    balloons.show(ControlId::whole_file_button, done_, "C:\\d\\a—1.txt");
+    EXPECT_EQ(balloons.tip_of(ControlId::whole_file_button), nullptr);
+}
+
+}  // namespace
+}  // namespace cjb::shell

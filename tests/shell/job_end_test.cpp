@@ -1,0 +1,218 @@
+// What the user is told at a click and at the end of a job, in the real
+// window: a path that names no file and a refused line count are refused in
+// a box with the warning icon, after which the focus is in the box to mend
+// with its text selected; a failure keeps its box, which after a sharing
+// conflict says what to do; a job that did its whole work shows a balloon
+// from its button (through fake balloons), one per button; the line count of
+// a job that starts is kept.
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/split_runner.hpp"
+#include "services/codepage.hpp"
+#include "services/file.hpp"
+#include "shell/split_buttons.hpp"
+#include "shell/taskbar.hpp"
+#include "shell/window_text.hpp"
+#include "tests/shell/shell_test_support.hpp"
+#include "unit/file_fixture.hpp"
+#include "unit/slow_disk.hpp"
+
+namespace cjb::shell {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
+using tests::BoxWatcher;
+using tests::pump_until;
+
+// A path in GBK, as the program holds it, for the standard library.
+std::filesystem::path on_disk(const std::string& gbk) { return std::filesystem::path(widen(gbk)); }
+
+std::string utf8_of(const std::wstring& wide) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                        nullptr, nullptr);
+    return out;
+}
+
+class JobEndTest : public tests::WindowForJobsTest {
+protected:
+    void SetUp() override {
+        tests::WindowForJobsTest::SetUp();
+        if (HasFatalFailure()) return;
+        wire_buttons(runner_);
+    }
+
+    HWND control(ControlId id) const { return window_->control(id); }
+    std::wstring text_of(ControlId id) const { return window_text(control(id)); }
+    void type(ControlId id, const std::string& gbk) { SetWindowTextW(control(id), widen(gbk).c_str()); }
+
+    // Clicks the button, runs what the click posted (a box is shown there
+    // and closed by the watcher), and waits until no job runs.
+    void click(SplitMethod method) {
+        SendMessageW(control(button_of(method)), BM_CLICK, 0, 0);
+        ASSERT_TRUE(pump_until([&] { return !runner_.busy(); }, 60s)) << "the job did not end";
+        run_posted();
+    }
+
+    // Whether the focus is in `box` with all of its text selected.
+    ::testing::AssertionResult focus_in_with_text_selected(ControlId box) const {
+        const HWND focus = GetFocus();
+        if (focus != control(box))
+            return ::testing::AssertionFailure() << "the focus is on " << GetDlgCtrlID(focus);
+        DWORD from = 0, to = 0;
+        SendMessageW(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        const auto length = static_cast<DWORD>(GetWindowTextLengthW(focus));
+        if (from != 0 || to != length)
+            return ::testing::AssertionFailure() << "selected " << from << " to " << to << " of " << length;
+        return ::testing::AssertionSuccess();
+    }
+
+    cjb::testing::TempFolder folder_;
+    SplitJobRunner runner_;  // destroyed first: its jobs use the rest
+};
+
+TEST_F(JobEndTest, AClickOnAPathThatNamesNoFileIsRefusedAndTheFocusGoesToThePathBox) {
+    folder_.write("in.txt", "1\r\n2\r\n");
+    std::filesystem::create_directory(folder_.fs("sub"));
+    const std::string missing = folder_.path("missing.txt");
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string shown;  // the path box afterwards: the path as used
+        std::string text;   // the box's
+    };
+    const Case cases[] = {
+        {"empty", "", "", "请先选择要分隔的文件。"},
+        {"blanks only", "   ", "", "请先选择要分隔的文件。"},
+        {"a missing file", missing, missing, "找不到要分隔的文件：" + missing},
+        {"a missing file, quoted", " \"" + missing + "\" ", missing, "找不到要分隔的文件：" + missing},
+        {"a wildcard", folder_.path("*.txt"), folder_.path("*.txt"),
+         "找不到要分隔的文件：" + folder_.path("*.txt")},
+        {"a folder", folder_.path("sub"), folder_.path("sub"),
+         "这是一个文件夹，请选择要分隔的文件：" + folder_.path("sub")},
+    };
+    for (const Case& c : cases) {
+        for (const SplitMethod method : {SplitMethod::whole_file, SplitMethod::streaming}) {
+            SCOPED_TRACE(std::string(c.name) + (method == SplitMethod::whole_file ? ", method one" : ", method two"));
+            type(ControlId::path_box, c.typed);
+            type(ControlId::line_count_box, "2");
+            SetFocus(control(button_of(method)));
+            std::vector<tests::SeenBox> seen;
+            {
+                BoxWatcher watcher;
+                click(method);
+                seen = watcher.seen();
+            }
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_TRUE(tests::is_refusal_box(seen[0], hwnd_, widen(main_caption)));
+            EXPECT_EQ(utf8_of(seen[0].text), gbk_to_utf8(c.text));
+            EXPECT_EQ(text_of(ControlId::path_box), widen(c.shown));
+            EXPECT_TRUE(focus_in_with_text_selected(ControlId::path_box));
+            EXPECT_TRUE(IsWindowEnabled(control(button_of(method))));
+            EXPECT_FALSE(settings_key_.dword(L"LinesPerPart").has_value()) << "a count kept without a job";
+            EXPECT_TRUE(balloons_.shown.empty());
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.fs("")), {}), 2);
+}
+
+TEST_F(JobEndTest, ARefusedLineCountPutsTheFocusInTheCountBox) {
+    folder_.write("in.txt", "1\r\n2\r\n");
+    SendMessageW(hwnd_, taskbar_button_created_message(), 0, 0);
+    for (const char* count : {"0", "3,000", "12345678901234567890"}) {
+        SCOPED_TRACE(count);
+        type(ControlId::path_box, folder_.path("in.txt"));
+        type(ControlId::line_count_box, count);
+        std::vector<tests::SeenBox> seen;
+        {
+            BoxWatcher watcher;
+            click(SplitMethod::streaming);
+            seen = watcher.seen();
+        }
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(tests::is_refusal_box(seen[0], hwnd_, widen(main_caption)));
+        EXPECT_EQ(seen[0].text, L"每个文件的行数必须是 1 到 2147483647 之间的整数。");
+        EXPECT_TRUE(focus_in_with_text_selected(ControlId::line_count_box));
+        EXPECT_FALSE(settings_key_.dword(L"LinesPerPart").has_value());
+        EXPECT_FALSE(std::filesystem::exists(on_disk(folder_.path("in—1.txt"))));
+    }
+    EXPECT_THAT(taskbar_.calls, ::testing::Not(::testing::Contains("state error")))
+        << "a refusal turned the taskbar red";
+}
+
+// Another program holds the input: the failure box as always, with the
+// advice on a line of its own.
+TEST_F(JobEndTest, AFailureBoxAfterASharingConflictSaysToCloseTheOtherProgram) {
+    folder_.write("held.txt", "1\r\n2\r\n");
+    File held = File::open(folder_.path("held.txt"), {FileAccess::read_write, FileSharing::none});
+    ASSERT_TRUE(held.is_open());
+    type(ControlId::path_box, folder_.path("held.txt"));
+    type(ControlId::line_count_box, "1");
+    std::vector<tests::SeenBox> seen;
+    {
+        BoxWatcher watcher;
+        click(SplitMethod::whole_file);
+        seen = watcher.seen();
+    }
+    static_cast<void>(held.close());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(tests::is_failure_box(seen[0], hwnd_, widen(main_caption)));
+    EXPECT_THAT(utf8_of(seen[0].text), StartsWith(gbk_to_utf8("无法读取文件：" + folder_.path("held.txt") + "\r\n")));
+    EXPECT_THAT(utf8_of(seen[0].text), EndsWith("\r\n" + gbk_to_utf8("请先关闭正在使用它的程序，再试一次。")));
+}
+
+// Each job that did its whole work has a balloon from its own button: the
+// words of its end, and part 1 for a click to select. Two jobs at once have
+// one each. The count of a job that started is kept.
+TEST_F(JobEndTest, AJobThatDidItsWholeWorkShowsABalloonFromItsButton) {
+    folder_.write("a.txt", cjb::testing::lines_of_mib(4));
+    folder_.write("b.txt", "1\r\n2\r\n3\r\n");
+    {
+        // Writes that take their time: the first job still runs when the
+        // second starts.
+        const cjb::testing::SlowDisk disk(20ms);
+        type(ControlId::line_count_box, "20000");
+        type(ControlId::path_box, folder_.path("a.txt"));
+        SendMessageW(control(ControlId::whole_file_button), BM_CLICK, 0, 0);
+        ASSERT_FALSE(IsWindowEnabled(control(ControlId::whole_file_button))) << "no job started";
+        // The job reads the path box when it begins: then the box may change.
+        ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(on_disk(folder_.path("a—1.txt"))); }, 30s));
+        type(ControlId::line_count_box, "2");
+        type(ControlId::path_box, folder_.path("b.txt"));
+        SendMessageW(control(ControlId::streaming_button), BM_CLICK, 0, 0);
+        ASSERT_FALSE(IsWindowEnabled(control(ControlId::streaming_button))) << "no second job";
+        ASSERT_TRUE(pump_until([&] { return !runner_.busy(); }, 60s));
+    }
+    run_posted();
+    ASSERT_EQ(balloons_.shown.size(), 2u);
+    // The short job ends first.
+    const auto& b = balloons_.shown[0];
+    EXPECT_EQ(b.button, ControlId::streaming_button);
+    EXPECT_EQ(gbk_to_utf8(b.words.title), gbk_to_utf8("分隔完成"));
+    EXPECT_EQ(b.words.icon, BalloonIcon::info);
+    EXPECT_EQ(gbk_to_utf8(b.words.text), gbk_to_utf8("已生成 2 个文件：b—1.txt 到 b—2.txt"));
+    EXPECT_EQ(b.selected, folder_.path("b—1.txt"));
+    const auto& a = balloons_.shown[1];
+    EXPECT_EQ(a.button, ControlId::whole_file_button);
+    EXPECT_EQ(gbk_to_utf8(a.words.text), gbk_to_utf8("已生成 4 个文件：a—1.txt 到 a—4.txt"));
+    EXPECT_EQ(a.selected, folder_.path("a—1.txt"));
+    // The count of the job that started last.
+    EXPECT_EQ(settings_key_.dword(L"LinesPerPart"), std::optional<DWORD>(2));
+}
+
+}  // namespace
+}  // namespace cjb::shell

@@ -1,0 +1,113 @@
+// The words at the end of a job: the balloon's title, icon and text for each
+// kind of end, and which warnings win when several apply.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "services/codepage.hpp"
+#include "shell/job_end_words.hpp"
+
+namespace cjb::shell {
+namespace {
+
+// Parts of D:\数据\大文件.txt.
+PartRange parts(int first, int last) {
+    const std::string base = "D:\\数据\\大文件—";
+    return {base + std::to_string(first) + ".txt", base + std::to_string(last) + ".txt"};
+}
+
+JobSummary summary(SplitMethod method, int made, std::int64_t lines) {
+    JobSummary s;
+    s.method = method;
+    s.parts = made;
+    s.lines = lines;
+    s.made = parts(1, made);
+    return s;
+}
+
+JobSummary with_line_ends(JobSummary s, bool crlf_found, bool lf_found) {
+    s.crlf_found = crlf_found;
+    s.lf_found = lf_found;
+    return s;
+}
+
+JobSummary with_leftovers(JobSummary s, int first, int last) {
+    s.leftovers = parts(first, last);
+    return s;
+}
+
+TEST(JobEndWords, TellWhatWasMadeAndWhatNeedsTheUsersEye) {
+    constexpr auto stream = SplitMethod::streaming;
+    constexpr auto whole = SplitMethod::whole_file;
+    const std::string one_part = "文件只有 5 行，不足一个分卷，第 1 个文件与原文件内容相同。";
+    const std::string lf = "这个文件的行以 LF 结尾，方法一只在 CR LF 处分隔，所以没有拆开。请用方法二。";
+    struct Case {
+        const char* name;
+        JobSummary summary;
+        BalloonIcon icon;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"parts made", summary(stream, 3, 7), BalloonIcon::info,
+         "已生成 3 个文件：大文件—1.txt 到 大文件—3.txt"},
+        {"method one, CR LF found", with_line_ends(summary(whole, 2, 4), true, false), BalloonIcon::info,
+         "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt"},
+        {"one part", summary(stream, 1, 5), BalloonIcon::warning,
+         "已生成 1 个文件：大文件—1.txt\r\n" + one_part},
+        {"an empty input", summary(stream, 1, 0), BalloonIcon::warning,
+         "已生成 1 个文件：大文件—1.txt\r\n文件只有 0 行，不足一个分卷，第 1 个文件与原文件内容相同。"},
+        {"method one on LF lines", with_line_ends(summary(whole, 1, 1), false, true),
+         BalloonIcon::warning, "已生成 1 个文件：大文件—1.txt\r\n" + lf},
+        {"method one on a line without any line end", with_line_ends(summary(whole, 1, 5), false, false),
+         BalloonIcon::warning, "已生成 1 个文件：大文件—1.txt\r\n" + one_part},
+        {"method two ignores method one's line ends", with_line_ends(summary(stream, 2, 9), false, true),
+         BalloonIcon::info, "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt"},
+        {"one part left from before", with_leftovers(summary(stream, 4, 7), 5, 5), BalloonIcon::warning,
+         "已生成 4 个文件：大文件—1.txt 到 大文件—4.txt\r\n"
+         "文件夹里还有以前留下的 大文件—5.txt，它们不属于这次的结果。"},
+        {"many parts left from before", with_leftovers(summary(stream, 4, 7), 5, 100004),
+         BalloonIcon::warning,
+         "已生成 4 个文件：大文件—1.txt 到 大文件—4.txt\r\n"
+         "文件夹里还有以前留下的 大文件—5.txt 到 大文件—100004.txt，它们不属于这次的结果。"},
+        {"one part and parts left from before", with_leftovers(summary(stream, 1, 5), 2, 3),
+         BalloonIcon::warning,
+         "已生成 1 个文件：大文件—1.txt\r\n" + one_part +
+             "\r\n文件夹里还有以前留下的 大文件—2.txt 到 大文件—3.txt，它们不属于这次的结果。"},
+        {"LF lines and parts left from before",
+         with_leftovers(with_line_ends(summary(whole, 1, 1), false, true), 2, 9), BalloonIcon::warning,
+         "已生成 1 个文件：大文件—1.txt\r\n" + lf +
+             "\r\n文件夹里还有以前留下的 大文件—2.txt 到 大文件—9.txt，它们不属于这次的结果。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BalloonWords words = words_for(c.summary);
+        const bool warning = c.icon == BalloonIcon::warning;
+        EXPECT_EQ(gbk_to_utf8(words.title), gbk_to_utf8(warning ? "请注意" : "分隔完成"));
+        EXPECT_EQ(words.icon, c.icon);
+        EXPECT_EQ(gbk_to_utf8(words.text), gbk_to_utf8(c.text));
+    }
+}
+
+TEST(JobEndWords, FileNameIsWhatFollowsTheLastSeparator) {
+    struct Case {
+        std::string path;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"D:\\数据\\大文件—1.txt", "大文件—1.txt"},
+        {"D:/data/a—1.txt", "a—1.txt"},
+        {"a—1.txt", "a—1.txt"},
+        {"\\\\server\\share\\a—1.txt", "a—1.txt"},
+        // 淺 is 9C 5C: its second byte is no separator.
+        {"D:\\淺\\淺—1.txt", "淺—1.txt"},
+        {"D:\\数据\\淺", "淺"},
+        {"D:\\", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(gbk_to_utf8(c.path));
+        EXPECT_EQ(gbk_to_utf8(file_name_of(c.path)), gbk_to_utf8(c.name));
+    }
+}
+
+}  // namespace
+}  // namespace cjb::shell
