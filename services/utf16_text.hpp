@@ -9,10 +9,10 @@
 // it correctly, two bytes at a time.
 //
 // A few characters have neither: GB18030 gives them two bytes, which code
-// page 936 spends on a private-use character instead (U+4DAE and eighty
-// more: U+01F9, U+1E3F, CJK radicals, ideographic description characters and
-// Extension A characters, listed in the tests). No text holds them, nor a
-// lone surrogate.
+// page 936 spends on a private-use character instead: with Windows' 936,
+// U+4DAE and eighty more (U+01F9, U+1E3F, U+303E, CJK radicals, ideographic
+// description characters and Extension A characters, listed in the tests).
+// No text holds them, nor a lone surrogate.
 //
 // Code page 936 is given, as the platform has it (Windows' own on Windows,
 // which needs no code page 54936; a stand-in in the tests that run natively).
