@@ -1,17 +1,23 @@
-// Where the program's GBK byte strings meet the platform's strings: UTF-16
-// on Windows, UTF-8 on a Linux terminal.
+// Where the program's texts meet the platform's strings: UTF-16 on Windows,
+// UTF-8 on a Linux terminal. A text is GBK bytes, and for every other
+// character its GB18030 four-byte code (utf16_text.hpp).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "services/utf16_text.hpp"
+
 namespace cjb {
 
-// GBK (code page 936) bytes to UTF-16.
-std::wstring widen(std::string_view gbk);
+// A text to UTF-16: four-byte codes by the program's own table, everything
+// else by code page 936.
+std::wstring widen(std::string_view text);
 
-// UTF-16 to GBK bytes; nullopt when a character has no GBK form.
+// UTF-16 to GBK bytes (code page 936); nullopt when a character has no GBK
+// form. Names still come in through this, so that one GBK cannot write is
+// refused, until the shell takes them with narrow_any.
 std::optional<std::string> narrow(std::wstring_view wide);
 
 // UTF-16 to GBK bytes, where a character without a GBK form becomes what
@@ -19,7 +25,22 @@ std::optional<std::string> narrow(std::wstring_view wide);
 // shown or typed, never for a path.
 std::string narrow_lossy(std::wstring_view wide);
 
-// GBK bytes to UTF-8, for a terminal; bytes that are not GBK become U+FFFD.
-std::string gbk_to_utf8(std::string_view gbk);
+// UTF-16 to a text that holds every character with a code: GBK bytes for
+// what code page 936 writes, exactly as narrow gives them, and the four-byte
+// code for every other character. nullopt for a lone surrogate and for the
+// few characters that have neither (utf16_text.hpp).
+std::optional<std::string> narrow_any(std::wstring_view wide);
+
+// The same, but a character without a code becomes what the system's own
+// conversion makes of it: for text shown or typed, never for a path.
+std::string narrow_any_lossy(std::wstring_view wide);
+
+// Code page 936 as this system has it: what widen, narrow and narrow_any
+// use. Windows only.
+const CodePage936& system_code_page_936();
+
+// A text to UTF-8, for a terminal; bytes that are not a character become
+// U+FFFD (Windows: what code page 936 makes of them).
+std::string gbk_to_utf8(std::string_view text);
 
 }  // namespace cjb
