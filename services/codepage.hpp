@@ -15,28 +15,18 @@ namespace cjb {
 // else by code page 936.
 std::wstring widen(std::string_view text);
 
-// UTF-16 to GBK bytes (code page 936); nullopt when a character has no GBK
-// form. Names still come in through this, so that one GBK cannot write is
-// refused, until the shell takes them with narrow_any.
+// UTF-16 to the program's text: GBK bytes for what code page 936 writes,
+// exactly the bytes 936 gives them, and the four-byte code for every other
+// character. nullopt for a lone surrogate and for the few characters that
+// have neither (utf16_text.hpp): the only names that cannot be held.
 std::optional<std::string> narrow(std::wstring_view wide);
 
-// UTF-16 to GBK bytes, where a character without a GBK form becomes what
-// the system's own conversion makes of it ('?' or a look-alike): for text
-// shown or typed, never for a path.
+// The same, but a character without a code becomes what the system's own
+// conversion makes of it ('?' or a look-alike): for text shown or typed,
+// never for a path given by the system.
 std::string narrow_lossy(std::wstring_view wide);
 
-// UTF-16 to a text that holds every character with a code: GBK bytes for
-// what code page 936 writes, exactly as narrow gives them, and the four-byte
-// code for every other character. nullopt for a lone surrogate and for the
-// few characters that have neither (utf16_text.hpp).
-std::optional<std::string> narrow_any(std::wstring_view wide);
-
-// The same, but a character without a code becomes what the system's own
-// conversion makes of it: for text shown or typed, never for a path.
-std::string narrow_any_lossy(std::wstring_view wide);
-
-// Code page 936 as this system has it: what widen, narrow and narrow_any
-// use. Windows only.
+// Code page 936 as this system has it: what widen and narrow use. Windows only.
 const CodePage936& system_code_page_936();
 
 // A text to UTF-8, for a terminal; bytes that are not a character become

@@ -76,17 +76,9 @@ const CodePage936& system_code_page_936() { return system_936; }
 
 std::wstring widen(std::string_view text) { return text_to_utf16(text, system_936); }
 
-std::optional<std::string> narrow(std::wstring_view wide) { return system_936.encode(wide); }
+std::optional<std::string> narrow(std::wstring_view wide) { return utf16_to_text(wide, system_936); }
 
-std::string narrow_lossy(std::wstring_view wide) { return system_936.encode_lossy(wide); }
-
-std::optional<std::string> narrow_any(std::wstring_view wide) {
-    return utf16_to_text(wide, system_936);
-}
-
-std::string narrow_any_lossy(std::wstring_view wide) {
-    return utf16_to_text_lossy(wide, system_936);
-}
+std::string narrow_lossy(std::wstring_view wide) { return utf16_to_text_lossy(wide, system_936); }
 
 std::string gbk_to_utf8(std::string_view text) {
     const std::wstring wide = widen(text);

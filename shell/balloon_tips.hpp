@@ -27,13 +27,13 @@ public:
 
     // Shows `words` in a balloon from `button`, in place of the one that
     // button may show already. A click on it opens the folder of
-    // `selected` (a path in GBK) with that file selected. On the window's
-    // thread.
+    // `selected` (a path, the program's text) with that file selected. On
+    // the window's thread.
     virtual void show(ControlId button, const BalloonWords& words, const std::string& selected) = 0;
 };
 
-// Opens Explorer at the folder of `path` (GBK, full or relative to the
-// current folder) with the file selected. False when the system refuses.
+// Opens Explorer at the folder of `path` (the program's text, full or
+// relative to the current folder) with the file selected. False when the system refuses.
 // COM must be initialised on the calling thread.
 bool open_folder_selecting(const std::string& path);
 

@@ -8,7 +8,7 @@ namespace {
 
 // The text of a control, on the window's thread: length and text are fetched
 // together there, where the user's typing happens too, so the copy is whole.
-std::string gbk_text_of(HWND control) { return narrow_lossy(window_text(control)); }
+std::string program_text_of(HWND control) { return narrow_lossy(window_text(control)); }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ bool ControlAccess::on_control(ControlId id, F&& f) const {
 
 std::optional<std::string> ControlAccess::text_of(ControlId id) const {
     std::optional<std::string> text;
-    on_control(id, [&](HWND control) { text = gbk_text_of(control); });
+    on_control(id, [&](HWND control) { text = program_text_of(control); });
     return text;
 }
 

@@ -26,11 +26,12 @@ public:
     // True until the window has been destroyed; answers at once.
     bool window_alive() const { return window_.alive(); }
 
-    // The control's text in GBK; a character that GBK cannot hold becomes
-    // '?'. Nullopt when the window is gone.
+    // The control's text as the program's text (codepage.hpp); a character
+    // that no text can hold becomes '?'. Nullopt when the window is gone.
     std::optional<std::string> text_of(ControlId id) const;
 
-    // Replaces the control's text (GBK). False when the window is gone.
+    // Replaces the control's text (the program's text). False when the
+    // window is gone.
     bool set_text(ControlId id, std::string_view text) const;
 
     // Greys the control or makes it usable again, keeping the focus where

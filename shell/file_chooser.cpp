@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kFilter = "文本文件（*.txt）|*.txt|所有文件（*.*）|*.*";
 constexpr DWORD kOptions = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT |
                            OFN_PATHMUSTEXIST;
-// The file-name buffer, in characters; a path is taken up to one byte less
-// in GBK.
+// The file-name buffer, in UTF-16 units; a path is taken up to one byte
+// less in the program's text, as it always was in GBK.
 constexpr std::size_t kFileNameBytes = 260;
 constexpr std::size_t kFileTitleChars = 64;
 
@@ -73,8 +73,10 @@ std::optional<std::string> FileChooser::choose() {
     if (focus && IsWindow(focus)) SetFocus(focus);
     if (!chosen) return std::nullopt;
 
-    // The program holds paths as GBK bytes: a path that GBK cannot write, or
-    // that does not fit the buffer in GBK, cannot be used.
+    // The program holds paths as its texts: a path that no text can hold, or
+    // whose text does not fit the buffer's count in bytes, cannot be used.
+    // What is kept fits the buffer again when it is offered: every UTF-16
+    // unit takes at least one byte (a four-byte code stands for one or two).
     std::optional<std::string> path = narrow(file.data());
     if (!path) {
         report_unwritable_path(window_, file.data());

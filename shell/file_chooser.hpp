@@ -34,15 +34,16 @@ private:
     std::wstring offered() const;
 
     // Shows the dialog, owned by the window, and waits for the user. The
-    // full path (GBK) of the file chosen, which is then the last chosen.
-    // Nullopt, and nothing changes, when the dialog was cancelled or failed,
-    // the path has no GBK form (a box owned by the window says so,
-    // incoming_paths.hpp), or its GBK form is longer than 259 bytes.
+    // full path (the program's text) of the file chosen, which is then the
+    // last chosen. Nullopt, and nothing changes, when the dialog was
+    // cancelled or failed, the path holds a character that no text can hold
+    // (a box owned by the window says so, incoming_paths.hpp), or its text
+    // is longer than 259 bytes.
     std::optional<std::string> choose();
 
     MainWindow& window_;
     const ControlAccess& access_;
-    std::string last_chosen_;  // GBK, 259 bytes at most; empty before the first
+    std::string last_chosen_;  // 259 bytes at most; empty before the first
 };
 
 }  // namespace cjb::shell

@@ -15,12 +15,12 @@ constexpr const char* kUnwritableName = "文件名中含有本程序无法处理
 }  // namespace
 
 bool take_path(MainWindow& window, const ControlAccess& access, std::wstring_view path) {
-    const std::optional<std::string> gbk = narrow(path);
-    if (!gbk) {
+    const std::optional<std::string> text = narrow(path);
+    if (!text) {
         report_unwritable_path(window, path);
         return false;
     }
-    return access.set_text(ControlId::path_box, *gbk);
+    return access.set_text(ControlId::path_box, *text);
 }
 
 void accept_dropped_files(MainWindow& window, const ControlAccess& access) {

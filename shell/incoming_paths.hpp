@@ -1,8 +1,10 @@
 // Paths that come into the path box from outside it: a file chosen in the
 // dialog, dropped on the window, or given to the program at its start (a
 // file dropped on the program's icon, "Send To", a shortcut). The system
-// gives them in UTF-16; the program holds paths in GBK, and a path that GBK
-// cannot write is refused aloud, never dropped without a word.
+// gives them in UTF-16; the program holds paths as its texts (codepage.hpp),
+// which hold every name but one with a lone surrogate or one of the few
+// characters without a code (utf16_text.hpp): such a path is refused aloud,
+// never dropped without a word.
 #pragma once
 
 #include <optional>
@@ -14,8 +16,8 @@
 
 namespace cjb::shell {
 
-// Puts `path` into the path box of `window`, as GBK, through `access`. A
-// path with a character that GBK cannot hold is not put in:
+// Puts `path` into the path box of `window`, as the program's text, through
+// `access`. A path with a character that no text can hold is not put in:
 // report_unwritable_path says so, and the path box keeps what it had. True
 // when the path went in.
 bool take_path(MainWindow& window, const ControlAccess& access, std::wstring_view path);

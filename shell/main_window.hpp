@@ -72,17 +72,18 @@ public:
     // once the window is gone.
     bool enable_control(ControlId id, bool enabled);
 
-    // Shows `text` (GBK) in a box owned by the window, titled with its
-    // caption, with the stop icon and OK, and waits for the user. Nothing is
-    // shown once the window is gone.
+    // Shows `text` (the program's text) in a box owned by the window, titled
+    // with its caption, with the stop icon and OK, and waits for the user.
+    // Nothing is shown once the window is gone.
     void show_failure_box(std::string_view text);
-    // The same for a text in UTF-16: one that GBK cannot hold.
+    // The same for a text in UTF-16: one that no text of the program holds.
     void show_failure_box(std::wstring_view text);
 
-    // Shows `text` (GBK), a refusal of what the user typed, in a box owned by
-    // the window, titled with its caption, with the warning icon and OK, and
-    // waits for the user; then puts the focus in `box`, the box to mend,
-    // with its text selected. Nothing is shown once the window is gone.
+    // Shows `text` (the program's text), a refusal of what the user typed, in
+    // a box owned by the window, titled with its caption, with the warning
+    // icon and OK, and waits for the user; then puts the focus in `box`, the
+    // box to mend, with its text selected. Nothing is shown once the window
+    // is gone.
     void show_refusal_box(std::string_view text, ControlId box);
 
     // What closing the window asks first, however it is closed (the close

@@ -52,11 +52,24 @@ TEST_F(ControlAccessTest, AWorkerWritesAndReadsTextsAsGbk) {
         EXPECT_EQ(read_back, std::optional<std::string>(text));
         EXPECT_EQ(window_text(window_->control(ControlId::path_box)), widen(text));
     }
-    // What GBK cannot hold reads as '?'.
-    SetWindowTextW(window_->control(ControlId::path_box), L"a\uD55Cb");
-    std::optional<std::string> read_back;
-    on_worker([&] { read_back = access_->text_of(ControlId::path_box); });
-    EXPECT_EQ(read_back, std::optional<std::string>("a?b"));
+    // A character that GBK lacks reads as its four-byte code (한 is
+    // 83 36 84 33); what no text holds (a lone surrogate, 䶮) as '?'.
+    struct Typed {
+        std::wstring text;
+        std::string read;
+    };
+    const Typed typed[] = {
+        {L"a\uD55Cb\U0001F600", "a\x83\x36\x84\x33" "b\x94\x39\xFC\x36"},
+        {std::wstring(L"a") + wchar_t(0xD83D) + L"b", "a?b"},
+        {L"\u4DAE.txt", "?.txt"},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.read);
+        SetWindowTextW(window_->control(ControlId::path_box), t.text.c_str());
+        std::optional<std::string> read_back;
+        on_worker([&] { read_back = access_->text_of(ControlId::path_box); });
+        EXPECT_EQ(read_back, std::optional<std::string>(t.read));
+    }
 }
 
 TEST_F(ControlAccessTest, AGreyedControlLendsTheFocusToTheWindowUntilItIsUsableAgain) {

@@ -1,7 +1,8 @@
 // Paths that come into the path box from outside it: files dropped on the
 // window (through a real WM_DROPFILES, its HDROP built here as the system
-// builds one), the path given at the program's start, and names that GBK
-// cannot write, which a box refuses.
+// builds one), the path given at the program's start, and names with a
+// character that no text of the program holds (a lone surrogate, and 䶮
+// U+4DAE and its kind), which a box refuses.
 #include <windows.h>
 // after windows.h, which it needs
 #include <shlobj.h>
@@ -79,8 +80,12 @@ TEST_F(IncomingPathsTest, ADropPutsTheFirstPathIntoThePathBox) {
         {"a folder, for the split buttons to judge", {L"E:\\数据"}, true},
         {"a file on a share", {L"\\\\server\\share\\日志.txt"}, true},
         {"a path beyond the classic limit", {L"C:\\" + std::wstring(300, L'长') + L".txt"}, true},
-        {"a Korean name", {L"C:\\数据\\한글.txt"}, false},
-        {"an emoji, the second file written in GBK", {L"C:\\\U0001F600.txt", L"C:\\a.txt"}, false},
+        {"a Korean name", {L"C:\\数据\\한국어 데이터.txt"}, true},
+        {"an emoji", {L"C:\\报表\U0001F600.txt"}, true},
+        {"a character of Extension B", {L"C:\\\U0002A6A5\\\U0002003E.txt"}, true},
+        {"a character without a code, the second file written in GBK",
+         {L"C:\\\u4DAE.txt", L"C:\\a.txt"}, false},
+        {"a lone surrogate", {std::wstring(L"C:\\a") + wchar_t(0xD83D) + L".txt"}, false},
     };
     SetWindowTextW(path_box(), L"D:\\手输.txt");
     for (const Case& c : cases) {
@@ -124,7 +129,7 @@ TEST_F(IncomingPathsTest, ADropOnTheGreyedWindowIsNotTaken) {
     SetWindowTextW(path_box(), L"D:\\手输.txt");
     EnableWindow(hwnd_, FALSE);
     BoxWatcher watcher;
-    for (const wchar_t* path : {L"C:\\数据\\大文件.txt", L"C:\\한글.txt"}) {
+    for (const wchar_t* path : {L"C:\\数据\\大文件.txt", L"C:\\한글.txt", L"C:\\\u4DAE.txt"}) {
         const HDROP drop = make_drop({path});
         ASSERT_TRUE(drop);
         SendMessageW(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
@@ -135,7 +140,7 @@ TEST_F(IncomingPathsTest, ADropOnTheGreyedWindowIsNotTaken) {
 }
 
 TEST_F(IncomingPathsTest, APathGivenAtStartIsTakenAsADroppedOne) {
-    const std::optional<std::wstring> given = path_given_at_start(L"cjb.exe C:\\한글.txt");
+    const std::optional<std::wstring> given = path_given_at_start(L"cjb.exe C:\\\u4DAE.txt");
     ASSERT_TRUE(given);
     SetWindowTextW(path_box(), L"");
     std::vector<tests::SeenBox> boxes;
@@ -145,9 +150,11 @@ TEST_F(IncomingPathsTest, APathGivenAtStartIsTakenAsADroppedOne) {
         boxes = watcher.seen();
     }
     EXPECT_EQ(path_box_text(), L"");
-    expect_refusal(boxes, L"C:\\한글.txt");
-    EXPECT_TRUE(take_path(*window_, *access_, L"C:\\数据\\大文件.txt"));
-    EXPECT_EQ(path_box_text(), L"C:\\数据\\大文件.txt");
+    expect_refusal(boxes, L"C:\\\u4DAE.txt");
+    for (const wchar_t* path : {L"C:\\数据\\大文件.txt", L"C:\\한국어 데이터.txt"}) {
+        EXPECT_TRUE(take_path(*window_, *access_, path));
+        EXPECT_EQ(path_box_text(), path);
+    }
 }
 
 TEST(PathGivenAtStart, IsTheFirstArgumentMadeFull) {

@@ -1,5 +1,5 @@
 // The text conversions as the tests meet them on each platform. On Windows
-// they are the program's own (narrow_any, widen) over the system's code page
+// they are the program's own (narrow, widen) over the system's code page
 // 936. Natively they are the same composition (utf16_text.hpp) over the C
 // library's CP936, which stands in for 936: it has 936's characters but none
 // of its private-use ones.
