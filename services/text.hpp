@@ -1,12 +1,14 @@
 // Text values: the byte strings the whole program passes around.
 //
-// A text is a byte string in code page 936 (GBK). std::string owns one,
-// std::string_view borrows one; the empty string is also the "null" text.
+// A text is a byte string in code page 936 (GBK), where a character that
+// GBK lacks has its GB18030 four-byte code (utf16_text.hpp). std::string owns
+// one, std::string_view borrows one; the empty string is also the "null" text.
 // Every length, count and cut here is in bytes. A byte of 0x80 or above (a
 // lead byte) and the byte after it form one two-byte character, except that a
 // lead byte at the end of the text, or directly before CR, LF or NUL, stands
 // alone: those bytes are never the second byte of a GBK character, and taking
-// them as one would join the lines of UTF-8 and single-byte files.
+// them as one would join the lines of UTF-8 and single-byte files. A path is
+// walked as code page 936 reads it (next_in_path).
 #pragma once
 
 #include <cstddef>
@@ -27,6 +29,16 @@ inline bool starts_two_byte_character(std::string_view t, std::size_t pos) {
     if (static_cast<unsigned char>(t[pos]) < 0x80 || pos + 1 >= t.size()) return false;
     const char next = t[pos + 1];
     return next != '\r' && next != '\n' && next != '\0';
+}
+
+// Where the character of a path that starts at `pos` ends, as code page 936
+// reads a name: a lead byte (81 to FE) takes the byte after it, every other
+// byte stands alone, 80 (the euro in 936) among them, which may come right
+// before a '\'. A four-byte code, [81-FE][30-39][81-FE][30-39], is two such
+// steps, and its second and fourth bytes are digits, never '\', '/' or '.'.
+inline std::size_t next_in_path(std::string_view path, std::size_t pos) {
+    const auto b = static_cast<unsigned char>(path[pos]);
+    return pos + (b >= 0x81 && b <= 0xFE && pos + 1 < path.size() ? 2 : 1);
 }
 
 // Number of bytes of `t`, as the program's 32-bit counts see it.

@@ -35,12 +35,8 @@ std::string decimal(std::int64_t value) {
 
 std::string_view file_name_of(std::string_view path) {
     std::size_t name = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (starts_two_byte_character(path, i)) {
-            ++i;
-        } else if (path[i] == '\\' || path[i] == '/') {
-            name = i + 1;
-        }
+    for (std::size_t i = 0; i < path.size(); i = next_in_path(path, i)) {
+        if (path[i] == '\\' || path[i] == '/') name = i + 1;
     }
     return path.substr(name);
 }

@@ -32,8 +32,11 @@ struct BalloonWords {
 
 BalloonWords words_for(const JobSummary& summary);
 
-// The last part of `path` (GBK): what follows its last '\' or '/', where a
-// byte of '\' that is the second byte of a character does not count.
+// The last part of `path` (the program's text): what follows its last '\' or
+// '/', where a byte of '\' that is the second byte of a character does not
+// count. The walk reads the bytes as code page 936 does (a lead byte, 81 to
+// FE, takes the byte after it; 80, the euro, stands alone), and so steps
+// over a four-byte code in two steps.
 std::string_view file_name_of(std::string_view path);
 
 }  // namespace cjb::shell

@@ -247,6 +247,16 @@ TEST_F(SplitJobTest, PartsAreNamedAfterTheInputPath) {
          "\xCA\xFD\xBE\xDD"},  // 数据 \ 大文件.txt
         // 报表.数据: the cut takes the Chinese extension whole.
         {"\xB1\xA8\xB1\xED.\xCA\xFD\xBE\xDD", "\xB1\xA8\xB1\xED.\xA1\xAA"},
+        // Characters that GBK lacks, by their four-byte codes (the system
+        // gets their UTF-16 names): 한국어 데이터.txt, 报表😀.txt, 𪚥 \ 数据.txt.
+        {"\x83\x36\x84\x33\x82\x37\xF4\x30\x83\x32\xEB\x35 "
+         "\x82\x39\x91\x39\x83\x33\x9A\x33\x83\x35\x97\x35.txt",
+         "\x83\x36\x84\x33\x82\x37\xF4\x30\x83\x32\xEB\x35 "
+         "\x82\x39\x91\x39\x83\x33\x9A\x33\x83\x35\x97\x35\xA1\xAA"},
+        {"\xB1\xA8\xB1\xED\x94\x39\xFC\x36.txt", "\xB1\xA8\xB1\xED\x94\x39\xFC\x36\xA1\xAA"},
+        {"\xCA\xFD\xBE\xDD.txt", "\xCA\xFD\xBE\xDD\xA1\xAA", "\x98\x35\xEE\x37"},
+        // 数据𠀾: the four bytes cut are exactly the code of 𠀾.
+        {"\xCA\xFD\xBE\xDD\x95\x32\x88\x38", "\xCA\xFD\xBE\xDD\xA1\xAA"},
 #ifndef _WIN32
         // x文件.tx: the cut leaves the lead byte of 件 before the separator.
         // Only here, where names are bytes: on Windows the bytes after the cut

@@ -6,6 +6,7 @@
 
 #include "services/codepage.hpp"
 #include "shell/job_end_words.hpp"
+#include "unit/printable.hpp"
 
 namespace cjb::shell {
 namespace {
@@ -102,10 +103,17 @@ TEST(JobEndWords, FileNameIsWhatFollowsTheLastSeparator) {
         {"D:\\淺\\淺—1.txt", "淺—1.txt"},
         {"D:\\数据\\淺", "淺"},
         {"D:\\", ""},
+        // Characters that GBK lacks, by their four-byte codes: 😀 is
+        // 94 39 FC 36, 𠀾 95 32 88 38; their 2nd and 4th bytes are digits.
+        {"D:\\报表\x94\x39\xFC\x36\\报表\x94\x39\xFC\x36—1.txt", "报表\x94\x39\xFC\x36—1.txt"},
+        {"D:\\\x95\x32\x88\x38淺\\淺\x95\x32\x88\x38—1.txt", "淺\x95\x32\x88\x38—1.txt"},
+        {"D:\\数据\\\x95\x32\x88\x38", "\x95\x32\x88\x38"},
+        // 80, the euro in code page 936, is one byte: the separator after it counts.
+        {"D:\\\x80\\a—1.txt", "a—1.txt"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(gbk_to_utf8(c.path));
-        EXPECT_EQ(gbk_to_utf8(file_name_of(c.path)), gbk_to_utf8(c.name));
+        SCOPED_TRACE(testing::printable(c.path));
+        EXPECT_EQ(testing::printable(file_name_of(c.path)), testing::printable(c.name));
     }
 }
 

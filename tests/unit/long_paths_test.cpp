@@ -111,17 +111,20 @@ private:
 // to paths of any length.
 TEST_F(SplitJobTest, SplitsInAFolderDeeperThanTheClassicLimit) {
     const std::string input = "1\r\n2\r\n3\r\n4\r\n5\r\n";
-    for (SplitMethod method : kMethods) {
-        SCOPED_TRACE(method_name(method));
-        DeepFolder folder(fresh_folder());
-        const std::string path = folder.path("长路径.txt");
-        for (int k = 1; k <= 4; ++k) folder.path(part_path("长路径.txt", k));
-        write_bytes(path, input);
-        ASSERT_TRUE(exists(path)) << "cannot make the input in " << printable(folder.path());
+    // 长路径.txt, and 报表😀.txt, whose emoji is a four-byte code.
+    for (const std::string name : {"长路径.txt", "报表\x94\x39\xFC\x36.txt"}) {
+        for (SplitMethod method : kMethods) {
+            SCOPED_TRACE(printable(name) + ", " + method_name(method));
+            DeepFolder folder(fresh_folder());
+            const std::string path = folder.path(name);
+            for (int k = 1; k <= 4; ++k) folder.path(part_path(name, k));
+            write_bytes(path, input);
+            ASSERT_TRUE(exists(path)) << "cannot make the input in " << printable(folder.path());
 
-        FakeJobWindow window(path, "2");
-        EXPECT_TRUE(is_done(run_job(window, method)));
-        EXPECT_TRUE(parts_are(path, expected_parts(expected_lines(input, method), 2)));
+            FakeJobWindow window(path, "2");
+            EXPECT_TRUE(is_done(run_job(window, method)));
+            EXPECT_TRUE(parts_are(path, expected_parts(expected_lines(input, method), 2)));
+        }
     }
 }
 

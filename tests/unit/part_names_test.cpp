@@ -5,6 +5,8 @@
 #include <climits>
 
 #include "engine/line_count.hpp"
+#include "unit/platform_936.hpp"
+#include "unit/printable.hpp"
 
 namespace cjb {
 namespace {
@@ -31,6 +33,32 @@ TEST(PartNames, BaseNameDropsTheLastFourBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first + " / " + c.second);
         EXPECT_EQ(base_name(c.first, c.second), c.expected);
+    }
+}
+
+// A name with characters that GBK lacks, as the program holds it (their
+// four-byte codes) and back: the parts follow it. The four bytes cut are
+// ".txt", or, for a name that ends in such a character, exactly its code.
+TEST(PartNames, FollowNamesWithCharactersThatGbkLacks) {
+    struct Case {
+        std::u16string_view input;
+        std::u16string_view part_1;
+    };
+    const Case cases[] = {
+        {u"C:\\数据\\한국어 데이터.txt", u"C:\\数据\\한국어 데이터—1.txt"},
+        {u"C:\\报表😀.txt", u"C:\\报表😀—1.txt"},
+        {u"C:\\𪚥\\Señor.txt", u"C:\\𪚥\\Señor—1.txt"},
+        {u"C:\\数据𠀾", u"C:\\数据—1.txt"},
+        {u"C:\\한😀", u"C:\\한—1.txt"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring input = testing::utf16(c.input);
+        SCOPED_TRACE(testing::printable(testing::to_text(input).value_or("(refused)")));
+        const std::optional<std::string> text = testing::to_text(input);
+        ASSERT_TRUE(text);
+        const std::string part = part_file_name(base_name(*text, *text), 1);
+        EXPECT_EQ(testing::to_utf16(part), testing::utf16(c.part_1));
+        EXPECT_EQ(testing::to_text(testing::utf16(c.part_1)), part);
     }
 }
 
