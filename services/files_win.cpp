@@ -1,9 +1,10 @@
-// The platform under the file services, on Windows: the file API
-// with its own sharing rules, which hold between processes too. Paths are
-// converted from code page 936 to UTF-16 for the W functions, and a path
-// whose full form is beyond the classic limit is given in its extended-length
-// form (long_paths.hpp), so that inputs and parts in deep folders work on
-// every Windows, whatever its long-path setting.
+// The platform under the file services, on Windows: the file API with its
+// own sharing rules, which hold between processes too. Paths are converted
+// to UTF-16 for the W functions by widen (code page 936, and the program's
+// own table for four-byte codes), and a path whose full form is beyond the
+// classic limit is given in its extended-length form (long_paths.hpp), so
+// that inputs and parts in deep folders work on every Windows, whatever its
+// long-path setting.
 #include <windows.h>
 
 #include <algorithm>
@@ -42,7 +43,7 @@ OVERLAPPED at_offset(std::int64_t offset) {
     return where;
 }
 
-// `path` (GBK) as the W file functions take it: as given when its full form
+// `path` (the program's text) as the W file functions take it: as given when its full form
 // fits the classic limit, else that full form in its extended-length form.
 // A path the system cannot make full is given as it is, to fail there with
 // the system's reason.
