@@ -92,6 +92,15 @@ bool put_text(const Session& session, shell::ControlId box, std::wstring_view te
            Session::text_of(hwnd) == text;
 }
 
+bool settle(Session& session) {
+    const HWND marker = session.control(id_of(shell::ControlId::line_count_box));
+    const auto length = ask(marker, WM_GETTEXTLENGTH);
+    if (!length || *length == 0 || !ask(marker, EM_SETSEL, 0, 0)) return false;
+    const auto all = static_cast<LRESULT>(MAKELONG(0, *length));
+    return PostMessageW(marker, EM_SETSEL, 0, -1) &&
+           wait_until([&] { return ask(marker, EM_GETSEL) == all; }, state_timeout_ms);
+}
+
 std::vector<HWND> dialogs_owned_by(const Session& session, HWND owner) {
     std::vector<HWND> found;
     for (HWND w : session.visible_windows())

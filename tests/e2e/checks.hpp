@@ -72,6 +72,12 @@ std::optional<LRESULT> ask(HWND hwnd, UINT message, WPARAM wparam = 0, LPARAM lp
 // True once the box holds it.
 bool put_text(const Session& session, shell::ControlId box, std::wstring_view text);
 
+// Returns once the program has handled every message posted to its window
+// before the call. It takes posted messages in order: a selection posted to
+// the line-count box shows there only once they are behind it. The
+// line-count box must not be empty.
+bool settle(Session& session);
+
 // The program's visible dialogs (#32770) owned by this window.
 std::vector<HWND> dialogs_owned_by(const Session& session, HWND owner);
 
@@ -93,8 +99,9 @@ std::optional<Session> start(Report& report, const Options& options, std::string
 // the box's text, empty when no box came.
 std::wstring take_failure_box(Report& report, Session& session, const std::string& name);
 
-// The box by which the program refuses a path that GBK cannot write (a
-// failure box as above): it says so and shows the path.
+// The box by which the program refuses a path with a character that no text
+// of the program holds (a failure box as above): it says so and shows the
+// path.
 void check_unwritable_box(Report& report, Session& session, const std::string& name,
                           const std::wstring& path);
 

@@ -53,8 +53,8 @@ POINT centre_of(HWND hwnd) {
 // The files the dialog is shown.
 
 // Made for one run under a root folder of its own, and removed with it. The
-// data folder 数据 holds three .txt files, one of them named in a script that
-// GBK cannot write, and a .log file. Beside it a folder with a long Chinese
+// data folder 数据 holds three .txt files, one of them named with 䶮 (U+4DAE),
+// which no text of the program can hold, and a .log file. Beside it a folder with a long Chinese
 // name holds .txt files whose full paths are exactly so many GBK bytes long.
 class Fixture {
 public:
@@ -82,7 +82,7 @@ private:
     std::map<std::size_t, std::wstring> long_paths_;
 };
 
-constexpr std::wstring_view data_files[] = {L"大文件.txt", L"小文件.txt", L"한글.txt", L"日志.log"};
+constexpr std::wstring_view data_files[] = {L"大文件.txt", L"小文件.txt", L"\u4DAE.txt", L"日志.log"};
 
 Fixture::Fixture(std::initializer_list<std::size_t> long_path_bytes) {
     const std::wstring root = L"C:\\e2e-chooser-" + std::to_wstring(GetCurrentProcessId());
@@ -478,7 +478,7 @@ enum class Answer {
     open,        // Open, with the file-name field as entered or as offered
     cancel,      // Cancel
     refused,     // Open, which the dialog refuses with a message; then Cancel
-    unwritable,  // Open on a name that GBK cannot write: the program refuses it with a box
+    unwritable,  // Open on a name that no text can hold: the program refuses it with a box
 };
 
 // Paths are written as Fixture::expand reads them: "@\..." inside the data
@@ -504,7 +504,7 @@ const Opening openings[] = {
      Answer::refused, L"F:\\手输.txt"},
     {"missing folder refused", nullptr, L"@\\大文件.txt", L"@\\没有这个目录\\大文件.txt",
      Answer::refused, L"F:\\手输.txt"},
-    {"name without a GBK form refused with a box", nullptr, L"@\\大文件.txt", L"@\\한글.txt",
+    {"name without a code refused with a box", nullptr, L"@\\大文件.txt", L"@\\\u4DAE.txt",
      Answer::unwritable, L"F:\\手输.txt"},
     {"bare name found in the offered folder", nullptr, L"@\\大文件.txt", L"小文件.txt",
      Answer::open, L"@\\小文件.txt"},
@@ -588,6 +588,18 @@ void check_opening(Report& report, Session& session, const Fixture& fixture, con
 }
 
 }  // namespace
+
+bool choose_file(Report& report, Session& session, const std::string& name,
+                 const std::wstring& path) {
+    const HWND dialog = open_dialog(report, session, name);
+    if (!dialog) return false;
+    if (!report.check(enter(dialog, path), name + ": the path entered in the dialog",
+                      [&] { return quoted(field_text(dialog)); }))
+        return false;
+    return report.check(
+        press_button(dialog, IDOK) && wait_until([&] { return !IsWindow(dialog); }, dialog_timeout_ms),
+        name + ": Open closes the dialog", L"still open");
+}
 
 void check_chooser(Report& report, const Options& options) {
     // Made before the program starts and removed after it has ended: the

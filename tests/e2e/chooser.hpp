@@ -16,4 +16,10 @@ namespace cjb::e2e {
 // afterwards.
 void check_chooser(Report& report, const Options& options);
 
+// Chooses the file at `path` as a user would: 1003 opens the dialog, the
+// full path goes into its file-name field, and Open closes it. True once the
+// dialog has closed; what the path box holds then is the caller's to check.
+bool choose_file(Report& report, Session& session, const std::string& name,
+                 const std::wstring& path);
+
 }  // namespace cjb::e2e

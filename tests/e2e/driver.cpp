@@ -34,6 +34,7 @@
 #include "tests/e2e/chooser.hpp"
 #include "tests/e2e/display_scale.hpp"
 #include "tests/e2e/files.hpp"
+#include "tests/e2e/names.hpp"
 #include "tests/e2e/progress.hpp"
 #include "tests/e2e/session.hpp"
 #include "tests/e2e/splitting.hpp"
@@ -523,6 +524,7 @@ int main() {
         check_keys(report, *options);
         check_chooser(report, *options);
         check_start_paths(report, *options);
+        check_names(report, *options);
         {
             // Written once for the long jobs of both checks, which take turns.
             const LargeInput large;

@@ -1,7 +1,9 @@
 #include "tests/e2e/session.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <iterator>
 #include <utility>
 
 namespace cjb::e2e {
@@ -76,6 +78,7 @@ public:
     FontProbe& operator=(const FontProbe&) = delete;
     ~FontProbe();
     std::optional<FontAnswer> ask(HWND control, std::wstring& error);
+    bool drop(HWND window, const std::wstring& path, std::wstring& error);
 
 private:
     FontProbe() = default;
@@ -85,6 +88,7 @@ private:
     Handle mapping_;
     FontAnswer* answer_ = nullptr;
     UINT message_ = 0;
+    UINT drop_message_ = 0;
     LONG serial_ = 0;
 };
 
@@ -117,6 +121,7 @@ std::unique_ptr<FontProbe> FontProbe::install(DWORD thread, std::wstring& error)
         return nullptr;
     }
     probe->message_ = RegisterWindowMessageW(font_probe_message);
+    probe->drop_message_ = RegisterWindowMessageW(drop_probe_message);
     return probe;
 }
 
@@ -138,6 +143,27 @@ std::optional<FontAnswer> FontProbe::ask(HWND control, std::wstring& error) {
         return std::nullopt;
     }
     return *answer_;
+}
+
+bool FontProbe::drop(HWND window, const std::wstring& path, std::wstring& error) {
+    // The path, its NUL and the list's NUL.
+    if (path.empty() || path.size() + 2 > std::size(answer_->dropped)) {
+        error = L"no path, or one too long for a drop";
+        return false;
+    }
+    std::fill(std::begin(answer_->dropped), std::end(answer_->dropped), L'\0');
+    std::copy(path.begin(), path.end(), answer_->dropped);
+    const LONG serial = ++serial_;
+    if (!PostMessageW(window, drop_message_, static_cast<WPARAM>(serial), GetCurrentProcessId())) {
+        error = L"cannot post to the window";
+        return false;
+    }
+    std::atomic_ref<LONG> answered(answer_->serial);
+    if (!wait_until([&] { return answered.load() == serial; }, reply_timeout_ms)) {
+        error = L"the probe did not drop the file";
+        return false;
+    }
+    return true;
 }
 
 bool wait_until(const std::function<bool()>& cond, DWORD timeout_ms) {
@@ -309,6 +335,11 @@ std::optional<FontAnswer> Session::font_of(HWND control, std::wstring& error) {
     if (!font_probe_) font_probe_ = FontProbe::install(thread_, error);
     if (!font_probe_) return std::nullopt;
     return font_probe_->ask(control, error);
+}
+
+bool Session::drop(const std::wstring& path, std::wstring& error) {
+    if (!font_probe_) font_probe_ = FontProbe::install(thread_, error);
+    return font_probe_ && font_probe_->drop(window_, path, error);
 }
 
 std::optional<bool> Session::shows_stop_icon(HWND control, std::wstring& error) {

@@ -92,6 +92,11 @@ public:
     // warning icon, asked inside the program in the same way.
     std::optional<bool> shows_stop_icon(HWND control, std::wstring& error);
     std::optional<bool> shows_warning_icon(HWND control, std::wstring& error);
+    // Drops the file or folder on the main window, as the system does when
+    // the user lets go of it dragged from Explorer: a WM_DROPFILES made
+    // inside the program (see font_probe.hpp). False with the reason in
+    // error when the drop cannot be made.
+    bool drop(const std::wstring& path, std::wstring& error);
 
 private:
     Session(Handle process, DWORD pid);

@@ -70,19 +70,6 @@ std::wstring compare_parts(const std::wstring& input, const std::vector<std::str
 // ---------------------------------------------------------------------------
 // Driving the window.
 
-// Returns once the program has handled every message posted to its window
-// before the call. It takes posted messages in order: a selection posted to
-// the line-count box shows there only once they are behind it. The
-// line-count box must not be empty.
-bool settle(Session& session) {
-    const HWND marker = session.control(id_of(ControlId::line_count_box));
-    const auto length = ask(marker, WM_GETTEXTLENGTH);
-    if (!length || *length == 0 || !ask(marker, EM_SETSEL, 0, 0)) return false;
-    const auto all = static_cast<LRESULT>(MAKELONG(0, *length));
-    return PostMessageW(marker, EM_SETSEL, 0, -1) &&
-           wait_until([&] { return ask(marker, EM_GETSEL) == all; }, state_timeout_ms);
-}
-
 // Clicks the button and returns once the program has handled the click.
 bool click_and_wait(Session& session, ControlId button) {
     return PostMessageW(session.control(id_of(button)), BM_CLICK, 0, 0) && settle(session);

@@ -33,8 +33,8 @@ const StartCase start_cases[] = {
     {"several files, the first one", {L"C:\\日志\\甲.txt", L"C:\\日志\\乙.txt"},
      L"C:\\日志\\甲.txt"},
     {"a relative path", {L"相对\\小文件.txt"}, L"@相对\\小文件.txt"},
-    {"a Korean name", {L"C:\\数据\\한글.txt"}, L""},
-    {"an emoji", {L"C:\\数据\\\U0001F600.txt"}, L""},
+    {"a name with a character without a code", {L"C:\\数据\\\u4DAE.txt"}, L""},
+    {"a name with a lone surrogate", {std::wstring(L"C:\\数据\\") + wchar_t(0xDE00) + L".txt"}, L""},
 };
 
 void check_start(Report& report, const Options& options, const StartCase& c) {

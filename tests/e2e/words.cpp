@@ -14,18 +14,6 @@ using shell::ControlId;
 constexpr DWORD job_timeout_ms = 120000;
 constexpr DWORD exit_timeout_ms = 5000;
 
-// Returns once the program has handled every message posted to its window
-// before the call (see splitting.cpp): a selection posted to the line-count
-// box shows there only once they are behind it.
-bool settle(Session& session) {
-    const HWND marker = session.control(id_of(ControlId::line_count_box));
-    const auto length = ask(marker, WM_GETTEXTLENGTH);
-    if (!length || *length == 0 || !ask(marker, EM_SETSEL, 0, 0)) return false;
-    const auto all = static_cast<LRESULT>(MAKELONG(0, *length));
-    return PostMessageW(marker, EM_SETSEL, 0, -1) &&
-           wait_until([&] { return ask(marker, EM_GETSEL) == all; }, state_timeout_ms);
-}
-
 // Types the two boxes, clicks the button, and waits until the click has been
 // handled and the button is usable again: a job it started has ended.
 bool run_job(Report& report, Session& session, const std::string& name, ControlId button,
