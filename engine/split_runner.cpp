@@ -84,7 +84,7 @@ void SplitJobRunner::request_stop() {
     }
 }
 
-bool SplitJobRunner::wait_until_idle(std::chrono::milliseconds timeout) {
+bool SplitJobRunner::wait_until_idle(std::chrono::milliseconds timeout) const {
     std::unique_lock lock(jobs_->mutex);
     return jobs_->changed.wait_for(lock, timeout, [&] { return jobs_->running == 0; });
 }

@@ -32,7 +32,7 @@ public:
     void request_stop();
 
     // True once no job runs; false when some still ran after `timeout`.
-    bool wait_until_idle(std::chrono::milliseconds timeout);
+    bool wait_until_idle(std::chrono::milliseconds timeout) const;
 
     // True while a job runs.
     bool busy() const;
