@@ -54,8 +54,9 @@ POINT centre_of(HWND hwnd) {
 
 // Made for one run under a root folder of its own, and removed with it. The
 // data folder 数据 holds three .txt files, one of them named with 䶮 (U+4DAE),
-// which no text of the program can hold, and a .log file. Beside it a folder with a long Chinese
-// name holds .txt files whose full paths are exactly so many GBK bytes long.
+// which no text of the program can hold, and a .log file. Beside it a folder
+// with a long Chinese name holds .txt files whose full paths are exactly so
+// many GBK bytes long.
 class Fixture {
 public:
     explicit Fixture(std::initializer_list<std::size_t> long_path_bytes);
