@@ -26,6 +26,14 @@ struct ToolInfo {
     }
 };
 
+// The tooltip class of the common controls; true when it is registered.
+bool register_tooltip_class() {
+    INITCOMMONCONTROLSEX classes{};
+    classes.dwSize = sizeof classes;
+    classes.dwICC = ICC_BAR_CLASSES;  // the tooltip among them
+    return InitCommonControlsEx(&classes) != FALSE;
+}
+
 }  // namespace
 
 LPARAM track_position(POINT screen) {
@@ -51,6 +59,7 @@ BalloonTips::FolderOpener BalloonTips::default_opener() {
 BalloonTips::BalloonTips(MainWindow& window, FolderOpener open_folder,
                          std::chrono::milliseconds shown_for)
     : window_(window), open_folder_(std::move(open_folder)), shown_for_(shown_for) {
+    register_tooltip_class();
     if (window_.alive()) {
         watching_owner_ = SetWindowSubclass(window_.handle(), owner_proc, kSubclassId,
                                             reinterpret_cast<DWORD_PTR>(this)) != FALSE;

@@ -48,8 +48,9 @@ bool open_folder_selecting(const std::string& path);
 // Balloons of the system's tooltip control (TOOLTIPS_CLASSW, TTS_BALLOON),
 // tracking, each pointing at its button's lower edge, its title with the
 // info or warning icon, its text wrapped at a width for the window's DPI.
-// It watches the main window for its restore, so make one at start, once
-// the window is there.
+// It registers the tooltip class of the common controls (version 6, which
+// the manifest asks for) when it is made, and watches the main window for
+// its restore, so make one at start, once the window is there.
 class BalloonTips final : public Balloons {
 public:
     using FolderOpener = std::function<void(const std::string& path)>;
