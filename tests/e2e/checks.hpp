@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -145,6 +146,15 @@ public:
 private:
     std::vector<Handle> held_;
 };
+
+// Closes the window by `close` (a key, a message) while a job runs, with
+// the program's threads but the window's held from before the input until a
+// box owned by the main window has come (dialog_timeout_ms at most): the job
+// cannot end in between and let the window close without its question.
+// Empty when the input went in with the job held; else what went wrong: the
+// job had ended before the hold (`button`, its button, usable again), no
+// thread could be held, or the input was not sent.
+std::wstring close_during_held_job(Session& session, HWND button, const std::function<bool()>& close);
 
 // The program's own settings (HKCU\Software\栖木工坊\拆卷宝) as they were
 // before the checks, removed meanwhile so that every start is as the first,
