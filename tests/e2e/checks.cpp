@@ -367,7 +367,7 @@ const std::wstring& settings_key() {
 }
 }  // namespace
 
-ProgramSettingsKept::ProgramSettingsKept() {
+ProgramSettingsKept::ProgramSettingsKept() : noted_(settings_key()) {
     DWORD value = 0, size = sizeof value;
     if (RegGetValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart", RRF_RT_REG_DWORD,
                      nullptr, &value, &size) == ERROR_SUCCESS)
@@ -382,6 +382,7 @@ ProgramSettingsKept::~ProgramSettingsKept() {
     } else {
         forget();
     }
+    noted_.remove_made();
 }
 
 void ProgramSettingsKept::forget() {

@@ -15,6 +15,7 @@
 
 #include "shell/controls.hpp"
 #include "tests/e2e/session.hpp"
+#include "tests/support/registry_keys.hpp"
 
 namespace cjb::e2e {
 
@@ -159,6 +160,7 @@ std::wstring close_during_held_job(Session& session, HWND button, const std::fun
 // The program's own settings (HKCU\Software\栖木工坊\拆卷宝) as they were
 // before the checks, removed meanwhile so that every start is as the first,
 // and put back when this goes: the checks' jobs keep their line counts there.
+// The keys that were not there before go too.
 class ProgramSettingsKept {
 public:
     ProgramSettingsKept();
@@ -170,6 +172,7 @@ public:
     static void forget();
 
 private:
+    tests::RegistryKeysNoted noted_;
     std::optional<DWORD> lines_per_part_;
 };
 
