@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "shell/dpi.hpp"
 #include "shell/window_text.hpp"
 #include "tests/shell/shell_test_support.hpp"
+#include "unit/file_fixture.hpp"
 
 namespace cjb::shell {
 namespace {
@@ -205,6 +209,61 @@ TEST_F(BalloonTipsTest, NothingShowsOnceTheWindowIsGone) {
     EXPECT_EQ(balloons.tip_of(ControlId::streaming_button), nullptr);
     balloons.show(ControlId::whole_file_button, done_, "C:\\d\\a—1.txt");
     EXPECT_EQ(balloons.tip_of(ControlId::whole_file_button), nullptr);
+}
+
+// A visible top-level window of another process captioned `caption`; null
+// when there is none.
+HWND window_of_another_process(const std::wstring& caption) {
+    struct Search {
+        const std::wstring& caption;
+        HWND found = nullptr;
+    } search{caption};
+    EnumWindows(
+        [](HWND w, LPARAM l) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(l);
+            DWORD process = 0;
+            GetWindowThreadProcessId(w, &process);
+            wchar_t text[MAX_PATH] = {};
+            GetWindowTextW(w, text, MAX_PATH);
+            if (process == GetCurrentProcessId() || !IsWindowVisible(w) || s->caption != text) return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The opener a click uses, for real, on a part whose name holds "—" (a
+// character outside ASCII, GBK A1 AA): the system opens the part's folder in
+// a window of its file manager, which the test then closes. (Whether the
+// part is selected there cannot be read from another process.)
+TEST_F(BalloonTipsTest, TheSystemOpensThePartsFolder) {
+    cjb::testing::TempFolder folder;
+    const std::filesystem::path root(folder.path());
+    const std::filesystem::path part = root / L"a—1.txt";
+    std::ofstream(part) << "1\r\n";
+    ASSERT_TRUE(std::filesystem::exists(part));
+    const std::optional<std::string> gbk = narrow(part.wstring());
+    ASSERT_TRUE(gbk);
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const bool opened = open_folder_selecting(*gbk);
+    if (SUCCEEDED(com)) CoUninitialize();
+    ASSERT_TRUE(opened) << "the system refused";
+
+    HWND shown = nullptr;
+    EXPECT_TRUE(pump_until([&] { return (shown = window_of_another_process(root.filename().wstring())) != nullptr; },
+                           30s))
+        << "no window of the folder";
+    if (!shown) return;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(shown, &pid);
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    PostMessageW(shown, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(pump_until([&] { return !IsWindow(shown); }, 10s)) << "the folder's window stays open";
+    if (process) {
+        EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0) << "the file manager still runs";
+        CloseHandle(process);
+    }
 }
 
 }  // namespace
