@@ -9,7 +9,6 @@ std::string reason_of(const std::optional<FileError>& error) {
     return error ? error->reason : std::string("未知错误");
 }
 
-
 bool sharing_conflict_in(const std::optional<FileError>& error) {
     return error && is_sharing_conflict(*error);
 }

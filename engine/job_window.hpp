@@ -1,7 +1,8 @@
 // What a split job needs of the window, and nothing more: the two boxes, its
 // own button, a place to show how far it has come, and a way to tell the
-// user how it ended: what it made, or why it failed or was refused. The shell implements it with the real window; tests
-// and the headless driver fake it.
+// user how it ended: what it made, or why it failed or was refused. The
+// shell implements it with the real window; tests and the headless driver
+// fake it.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,7 @@ namespace cjb::shell {
 namespace {
 
 constexpr UINT_PTR kHideTimer = 0xC1B0;
-constexpr UINT_PTR kSubclassId = 1;
+constexpr UINT_PTR kSubclassId = 1;  // of the tooltip windows and of the main window
 // The text wraps at this width, in the pixels of a 96-DPI display.
 constexpr int kTextWidth = 300;
 
@@ -26,7 +26,20 @@ struct ToolInfo {
     }
 };
 
+// The tooltip class of the common controls; true when it is registered.
+bool register_tooltip_class() {
+    INITCOMMONCONTROLSEX classes{};
+    classes.dwSize = sizeof classes;
+    classes.dwICC = ICC_BAR_CLASSES;  // the tooltip among them
+    return InitCommonControlsEx(&classes) != FALSE;
+}
+
 }  // namespace
+
+LPARAM track_position(POINT screen) {
+    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(screen.x)),
+                      static_cast<WORD>(static_cast<SHORT>(screen.y)));
+}
 
 bool open_folder_selecting(const std::string& path) {
     std::wstring wide = widen(path);
@@ -45,12 +58,19 @@ BalloonTips::FolderOpener BalloonTips::default_opener() {
 
 BalloonTips::BalloonTips(MainWindow& window, FolderOpener open_folder,
                          std::chrono::milliseconds shown_for)
-    : window_(window), open_folder_(std::move(open_folder)), shown_for_(shown_for) {}
+    : window_(window), open_folder_(std::move(open_folder)), shown_for_(shown_for) {
+    register_tooltip_class();
+    if (window_.alive()) {
+        watching_owner_ = SetWindowSubclass(window_.handle(), owner_proc, kSubclassId,
+                                            reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+    }
+}
 
 BalloonTips::~BalloonTips() {
     for (Tip& tip : tips_) {
         if (tip.window) RemoveWindowSubclass(tip.window.get(), tip_proc, kSubclassId);
     }
+    if (watching_owner_) RemoveWindowSubclass(window_.handle(), owner_proc, kSubclassId);
 }
 
 bool BalloonTips::create(Tip& tip) {
@@ -79,14 +99,19 @@ void BalloonTips::show(ControlId button, const BalloonWords& words, const std::s
     tip.button = button_window;
     tip.title = widen(words.title);
     tip.text = widen(words.text);
+    tip.icon = words.icon == BalloonIcon::warning ? TTI_WARNING : TTI_INFO;
     tip.selected = selected;
+    tip.kept = IsIconic(window_.handle()) != FALSE;
+    if (!tip.kept) pop_up(tip);
+}
+
+void BalloonTips::pop_up(Tip& tip) {
     if (!tip.window && !create(tip)) return;
     const HWND w = tip.window.get();
     ToolInfo tool(window_.handle(), tip.button, tip.text.data());
     SendMessageW(w, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool.info));
     SendMessageW(w, TTM_SETMAXTIPWIDTH, 0, scaled(kTextWidth, window_.dpi()));
-    const WPARAM icon = words.icon == BalloonIcon::warning ? TTI_WARNING : TTI_INFO;
-    SendMessageW(w, TTM_SETTITLEW, icon, reinterpret_cast<LPARAM>(tip.title.c_str()));
+    SendMessageW(w, TTM_SETTITLEW, tip.icon, reinterpret_cast<LPARAM>(tip.title.c_str()));
     // The tooltip window's own caption is the title too: what another
     // program (a screen reader, a test) can read of it, the text being what
     // the window answers to WM_GETTEXT.
@@ -94,9 +119,19 @@ void BalloonTips::show(ControlId button, const BalloonWords& words, const std::s
     // The balloon's stem points at the middle of the button's lower edge.
     RECT r{};
     GetWindowRect(tip.button, &r);
-    SendMessageW(w, TTM_TRACKPOSITION, 0, MAKELPARAM((r.left + r.right) / 2, r.bottom - (r.bottom - r.top) / 4));
+    const POINT stem{(r.left + r.right) / 2, r.bottom - (r.bottom - r.top) / 4};
+    SendMessageW(w, TTM_TRACKPOSITION, 0, track_position(stem));
     SendMessageW(w, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool.info));
     SetTimer(w, kHideTimer, static_cast<UINT>(shown_for_.count()), nullptr);
+}
+
+void BalloonTips::show_kept() {
+    if (!window_.alive() || IsIconic(window_.handle())) return;
+    for (Tip& tip : tips_) {
+        if (!tip.kept) continue;
+        tip.kept = false;
+        pop_up(tip);
+    }
 }
 
 void BalloonTips::hide(Tip& tip) {
@@ -134,6 +169,23 @@ LRESULT CALLBACK BalloonTips::tip_proc(HWND window, UINT message, WPARAM wparam,
             break;
     }
     return DefSubclassProc(window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK BalloonTips::owner_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                         UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<BalloonTips*>(data);
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, owner_proc, kSubclassId);
+        self->watching_owner_ = false;
+        return DefSubclassProc(window, message, wparam, lparam);
+    }
+    // The window handles the message first: once restored, its buttons are
+    // where the balloons point.
+    const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+    const bool restored = (message == WM_SIZE && wparam != SIZE_MINIMIZED) ||
+                          (message == WM_ACTIVATE && LOWORD(wparam) != WA_INACTIVE);
+    if (restored) self->show_kept();
+    return result;
 }
 
 }  // namespace cjb::shell

@@ -1,6 +1,7 @@
 // Owners of the platform's handles and objects (windows, icons, fonts,
-// registry keys, COM interfaces): one owner, closed or released once; and the scoped pairs of GDI (a device context, a paint, a
-// selection), given back when the scope ends.
+// registry keys, COM interfaces): one owner, closed or released once; and
+// the scoped pairs of GDI (a device context, a paint, a selection), given
+// back when the scope ends.
 #pragma once
 
 #include <windows.h>

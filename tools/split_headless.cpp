@@ -11,9 +11,10 @@
 // would show (its title, then its text). PATH is used as the path box's text
 // is (blanks and one pair of quotes around it taken off), relative to the
 // folder the tool runs in. Exit status: 0 after a job that
-// did its whole work (nothing printed); 1 when PATH names nothing (nothing
-// is created), when the job refused to start or when it stopped at a failure
-// (the message, in UTF-8, on standard error); 2 for bad arguments.
+// did its whole work (nothing printed); 1 when PATH is refused as the
+// window's click refuses it (empty, naming nothing, a wildcard or a folder:
+// nothing is created), when the job refused to start or when it stopped at a
+// failure (the message, in UTF-8, on standard error); 2 for bad arguments.
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -23,7 +24,6 @@
 #include "engine/input_path.hpp"
 #include "engine/split_jobs.hpp"
 #include "services/codepage.hpp"
-#include "services/file.hpp"
 #include "shell/job_end_words.hpp"
 
 namespace {
@@ -99,10 +99,12 @@ int main(int argc, char** argv) {
         }
     }
     if (!method || !lines || !path) return usage();
-    if (!cjb::file_exists(cjb::path_as_used(*path))) {
-        std::fprintf(stderr, "%s%s\n", cjb::gbk_to_utf8("找不到文件：").c_str(), path->c_str());
+    ArgumentWindow window(*path, *lines, progress, words);
+    // Refused as the window's click refuses it: nothing typed, a path that
+    // names nothing (a wildcard among them) or a folder.
+    if (const std::optional<cjb::JobFailure> refusal = cjb::refuse_input(cjb::path_as_used(*path))) {
+        window.report_failure(*refusal);
         return 1;
     }
-    ArgumentWindow window(*path, *lines, progress, words);
     return cjb::run_split_job(window, *method).outcome == cjb::JobOutcome::done ? 0 : 1;
 }

@@ -357,6 +357,18 @@ HeldThreads::~HeldThreads() {
     for (const Handle& thread : held_) ResumeThread(thread.get());
 }
 
+std::wstring close_during_held_job(Session& session, HWND button, const std::function<bool()>& close) {
+    DWORD pid = 0;
+    const DWORD window_thread = GetWindowThreadProcessId(session.window(), &pid);
+    const HeldThreads held(pid, window_thread);
+    if (held.count() == 0) return L"no thread of the program could be held";
+    if (IsWindowEnabled(button)) return L"the job had ended before it was held";
+    if (!close()) return L"the input was not sent";
+    // Let go once the question is there; answer_leave_question reads it.
+    wait_until([&] { return !dialogs_owned_by(session, session.window()).empty(); }, dialog_timeout_ms);
+    return {};
+}
+
 namespace {
 const std::wstring& settings_key() {
     static const std::wstring key = L"Software\\栖木工坊\\拆卷宝";
@@ -364,7 +376,7 @@ const std::wstring& settings_key() {
 }
 }  // namespace
 
-ProgramSettingsKept::ProgramSettingsKept() {
+ProgramSettingsKept::ProgramSettingsKept() : noted_(settings_key()) {
     DWORD value = 0, size = sizeof value;
     if (RegGetValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart", RRF_RT_REG_DWORD,
                      nullptr, &value, &size) == ERROR_SUCCESS)
@@ -379,6 +391,7 @@ ProgramSettingsKept::~ProgramSettingsKept() {
     } else {
         forget();
     }
+    noted_.remove_made();
 }
 
 void ProgramSettingsKept::forget() {

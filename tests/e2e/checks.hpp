@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 #include "shell/controls.hpp"
 #include "tests/e2e/session.hpp"
+#include "tests/support/registry_keys.hpp"
 
 namespace cjb::e2e {
 
@@ -153,9 +155,19 @@ private:
     std::vector<Handle> held_;
 };
 
+// Closes the window by `close` (a key, a message) while a job runs, with
+// the program's threads but the window's held from before the input until a
+// box owned by the main window has come (dialog_timeout_ms at most): the job
+// cannot end in between and let the window close without its question.
+// Empty when the input went in with the job held; else what went wrong: the
+// job had ended before the hold (`button`, its button, usable again), no
+// thread could be held, or the input was not sent.
+std::wstring close_during_held_job(Session& session, HWND button, const std::function<bool()>& close);
+
 // The program's own settings (HKCU\Software\栖木工坊\拆卷宝) as they were
 // before the checks, removed meanwhile so that every start is as the first,
 // and put back when this goes: the checks' jobs keep their line counts there.
+// The keys that were not there before go too.
 class ProgramSettingsKept {
 public:
     ProgramSettingsKept();
@@ -167,6 +179,7 @@ public:
     static void forget();
 
 private:
+    tests::RegistryKeysNoted noted_;
     std::optional<DWORD> lines_per_part_;
 };
 

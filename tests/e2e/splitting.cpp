@@ -410,7 +410,10 @@ void check_close_during_job(Report& report, const Options& options, const std::w
             return exists(part2) ? std::wstring(L"the job had ended") : L"no part 2";
         }))
         return;
-    if (!report.check(close_window(*session, c.by), name + ": input sent", L"not sent")) return;
+    const std::wstring closed =
+        close_during_held_job(*session, button, [&] { return close_window(*session, c.by); });
+    if (!report.check(closed.empty(), name + ": input sent, the job held until the question", closed))
+        return;
     if (!answer_leave_question(report, options, *session, name, IDYES)) return;
     const std::wstring focus = describe_focus(*session);
     // Until the process has ended, no window of it but the main window shows.

@@ -156,7 +156,11 @@ void check_question(Report& report, const Options& options, const LargeInput& la
         !IsWindowEnabled(button);
     if (!report.check(running, name + ": part 2 begun while the button is greyed", L"no job running"))
         return;
-    if (!report.check(session->press({VK_ESCAPE}), name + ": Esc pressed", L"not sent")) return;
+    const std::wstring pressed_esc =
+        close_during_held_job(*session, button, [&] { return session->press({VK_ESCAPE}); });
+    if (!report.check(pressed_esc.empty(), name + ": Esc pressed, the job held until the question",
+                      pressed_esc))
+        return;
     if (!answer_leave_question(report, options, *session, name, IDNO, "question")) return;
     const bool finished = wait_until([&] { return IsWindowEnabled(button) != FALSE; }, job_timeout_ms);
     report.check(finished && session->running() && IsWindow(session->window()) &&

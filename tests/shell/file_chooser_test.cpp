@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@ constexpr int kFileTypes = 0x470;
 // What the dialog showed when it opened.
 struct DialogSeen {
     bool came = false;
+    bool ready = false;  // its types listed and its folder known
     std::vector<std::wstring> types;
     int type_chosen = -1;
     std::wstring folder;
@@ -63,30 +65,54 @@ std::wstring text_of(HWND w) {
     return text;
 }
 
+// The file types the dialog offers, in order.
+std::vector<std::wstring> types_in(HWND dialog) {
+    std::vector<std::wstring> types;
+    const HWND list = GetDlgItem(dialog, kFileTypes);
+    const auto count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[128] = {};
+        SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        types.emplace_back(text);
+    }
+    return types;
+}
+
+std::wstring folder_of(HWND dialog) {
+    wchar_t folder[MAX_PATH] = {};
+    SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+    return folder;
+}
+
+// Waits for `done` from a thread that is not the dialog's: true once it
+// holds, false after `timeout`.
+bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Sleep(10);
+    }
+    return true;
+}
+
 // Opens the dialog with the browse button's handler and reads it from a
-// thread of its own, then cancels it.
+// thread of its own, once it has filled its list of types and browsed to
+// its folder, then cancels it.
 DialogSeen browse_and_look(FileChooser& chooser) {
+    using namespace std::chrono_literals;
     DialogSeen seen;
     std::thread reader([&] {
         HWND dialog = nullptr;
-        for (int i = 0; i < 1000 && !dialog; ++i) {
-            dialog = open_dialog();
-            if (!dialog) Sleep(10);
-        }
-        if (!dialog) return;
-        Sleep(200);  // the dialog fills its list and field once shown
+        if (!wait_for([&] { return (dialog = open_dialog()) != nullptr; }, 10s)) return;
         seen.came = true;
-        const HWND types = GetDlgItem(dialog, kFileTypes);
-        const auto count = SendMessageW(types, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i) {
-            wchar_t text[128] = {};
-            SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-            seen.types.emplace_back(text);
-        }
-        seen.type_chosen = static_cast<int>(SendMessageW(types, CB_GETCURSEL, 0, 0));
-        wchar_t folder[MAX_PATH] = {};
-        SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
-        seen.folder = folder;
+        seen.ready = wait_for(
+            [&] {
+                seen.types = types_in(dialog);
+                seen.folder = folder_of(dialog);
+                return !seen.types.empty() && !seen.folder.empty();
+            },
+            10s);
+        seen.type_chosen = static_cast<int>(SendMessageW(GetDlgItem(dialog, kFileTypes), CB_GETCURSEL, 0, 0));
         const HWND edit = reinterpret_cast<HWND>(SendMessageW(GetDlgItem(dialog, kFileNameField), CBEM_GETEDITCONTROL, 0, 0));
         seen.field = edit ? text_of(edit) : text_of(GetDlgItem(dialog, kFileNameField));
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -122,6 +148,7 @@ TEST_F(FileChooserTest, TheDialogOffersAllFilesAndOpensWhereThePathBoxPoints) {
         ASSERT_TRUE(access_->set_text(ControlId::path_box, c.typed));
         const DialogSeen seen = browse_and_look(chooser);
         ASSERT_TRUE(seen.came) << "no dialog";
+        EXPECT_TRUE(seen.ready) << "the dialog listed no types or knew no folder within 10 s";
         EXPECT_EQ(seen.types, (std::vector<std::wstring>{L"文本文件（*.txt）", L"所有文件（*.*）"}));
         EXPECT_EQ(seen.type_chosen, 0);
         if (!c.folder.empty()) {

@@ -60,5 +60,70 @@ TEST(SettingsTest, ARememberedLineCountIsReadAtTheNextStart) {
     EXPECT_EQ(key.dword(L"LinesPerPart"), std::optional<DWORD>(3000000));
 }
 
+// What a test makes in the registry goes when it ends, and what was there
+// stays: the keys of a path noted before the test, made and filled
+// meanwhile, then removed as far as they are the test's.
+TEST(TestRegistryKeys, TestsLeaveTheRegistryAsTheyFoundIt) {
+    const std::wstring vendor = L"Software\\栖木工坊 keys " + std::to_wstring(GetCurrentProcessId());
+    const std::wstring other = vendor + L"\\另一个";
+    const std::wstring product = vendor + L"\\拆卷宝";
+    const auto there = [](const std::wstring& path) { return cjb::tests::RegistryKeysNoted::exists(path); };
+    const auto clear = [&] {
+        RegDeleteTreeW(HKEY_CURRENT_USER, vendor.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, vendor.c_str());
+    };
+    struct Case {
+        const char* name;
+        bool vendor;  // there before
+        bool other;
+        bool product;
+    };
+    const Case cases[] = {
+        {"nothing there", false, false, false},
+        {"the vendor's key, empty", true, false, false},
+        {"the vendor's key with another program's", true, true, false},
+        {"the product's key, with the user's value", true, false, true},
+    };
+    const DWORD one = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear();
+        HKEY made = nullptr;
+        if (c.vendor && RegCreateKeyExW(HKEY_CURRENT_USER, vendor.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                        &made, nullptr) == ERROR_SUCCESS)
+            RegCloseKey(made);
+        if (c.other) {
+            ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, other.c_str(), L"V", REG_DWORD, &one, 4), 0);
+        }
+        if (c.product) {
+            ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, product.c_str(), L"Kept", REG_DWORD, &one, 4), 0);
+        }
+        {
+            const cjb::tests::RegistryKeysNoted noted(product);
+            ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, product.c_str(), L"LinesPerPart", REG_DWORD, &one, 4), 0);
+            ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, (product + L"\\子").c_str(), L"V", REG_DWORD, &one, 4), 0);
+            noted.remove_made();
+        }
+        EXPECT_EQ(there(vendor), c.vendor);
+        EXPECT_EQ(there(other), c.other);
+        EXPECT_EQ(there(product), c.product);
+        DWORD kept = 0, size = sizeof kept;
+        EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, product.c_str(), L"Kept", RRF_RT_REG_DWORD, nullptr, &kept,
+                               &size) == ERROR_SUCCESS,
+                  c.product);
+    }
+    clear();
+
+    // A test's own key takes the program's vendor key with it when it made it.
+    const std::wstring program_vendor = L"Software\\栖木工坊";
+    const bool before = there(program_vendor);
+    {
+        const tests::TestRegistryKey key;
+        ASSERT_TRUE(key.set(L"LinesPerPart", REG_DWORD, &one, sizeof one));
+        EXPECT_TRUE(there(key.path()));
+    }
+    EXPECT_EQ(there(program_vendor), before);
+}
+
 }  // namespace
 }  // namespace cjb::shell

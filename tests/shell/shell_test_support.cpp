@@ -108,11 +108,16 @@ void WindowTest::SetUp() {
 void WindowTest::run_posted() { tests::run_posted(*tasks_); }
 
 TestRegistryKey::TestRegistryKey()
-    : path_(settings_key() + L" tests " + std::to_wstring(GetCurrentProcessId())) {
+    : path_(settings_key() + L" tests " + std::to_wstring(GetCurrentProcessId())), noted_(path_) {
     RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, path_.c_str());
 }
 
-TestRegistryKey::~TestRegistryKey() { RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str()); }
+TestRegistryKey::~TestRegistryKey() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, path_.c_str());
+    noted_.remove_made();
+}
 
 bool TestRegistryKey::set(const wchar_t* name, DWORD type, const void* data, DWORD size) const {
     return RegSetKeyValueW(HKEY_CURRENT_USER, path_.c_str(), name, type, data, size) == ERROR_SUCCESS;
@@ -126,7 +131,7 @@ std::optional<DWORD> TestRegistryKey::dword(const wchar_t* name) const {
     return value;
 }
 
-ProgramSettingsKept::ProgramSettingsKept() {
+ProgramSettingsKept::ProgramSettingsKept() : noted_(settings_key()) {
     DWORD value = 0, size = sizeof value;
     if (RegGetValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart", RRF_RT_REG_DWORD,
                      nullptr, &value, &size) == ERROR_SUCCESS)
@@ -141,6 +146,7 @@ ProgramSettingsKept::~ProgramSettingsKept() {
     } else {
         RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart");
     }
+    noted_.remove_made();
 }
 
 void WindowForJobsTest::SetUp() {

@@ -30,6 +30,7 @@
 #include "shell/ui_tasks.hpp"
 #include "tests/shell/fake_balloons.hpp"
 #include "tests/shell/fake_taskbar.hpp"
+#include "tests/support/registry_keys.hpp"
 
 namespace cjb::shell::tests {
 
@@ -76,7 +77,8 @@ protected:
 };
 
 // A registry key under HKEY_CURRENT_USER that the test owns: made afresh,
-// and removed with everything in it when this goes.
+// and removed with everything in it when this goes, with the keys above it
+// that were not there before (the program's vendor key), once empty.
 class TestRegistryKey {
 public:
     TestRegistryKey();
@@ -93,12 +95,14 @@ public:
 
 private:
     std::wstring path_;
+    cjb::tests::RegistryKeysNoted noted_;
 };
 
 // The program's own settings (settings_key()) as they were, put back when
 // this goes: for tests that run the whole program, which keeps the line
 // count of a job it starts. Removes the values meanwhile, so that the
-// program starts as on a first start.
+// program starts as on a first start; the keys that were not there before
+// go too.
 class ProgramSettingsKept {
 public:
     ProgramSettingsKept();
@@ -107,6 +111,7 @@ public:
     ProgramSettingsKept& operator=(const ProgramSettingsKept&) = delete;
 
 private:
+    cjb::tests::RegistryKeysNoted noted_;
     std::optional<DWORD> lines_per_part_;
 };
 
