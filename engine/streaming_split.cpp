@@ -12,6 +12,7 @@
 // step of the writer's queue per line). A block is read into again only once
 // everything handed over from it is written: reading goes on while earlier
 // blocks are written, and memory stays at a few blocks whatever the lines.
+// A block that nothing was handed over from is read into again at once.
 //
 // The input's first bytes decide its encoding (text_encoding.hpp): CR and LF
 // are then units of that encoding (line_units.hpp), and every part starts
@@ -60,9 +61,13 @@ public:
     char* current() const { return blocks_[current_].get() + kCarry; }
 
     // Moves on to the next block, once everything handed over from it is
-    // written; what was handed over so far is the current block's. False when
-    // writing failed.
-    [[nodiscard]] bool next() {
+    // written; what was handed over so far is the current block's. A block
+    // that nothing was handed over from (`handed_over` false: its lines were
+    // all copied, as LF lines are) is read into again at once, so that such
+    // an input goes through one block that stays in the processor's cache
+    // instead of through all of them. False when writing failed.
+    [[nodiscard]] bool next(bool handed_over) {
+        if (!handed_over) return true;
         handed_over_[current_] = writer_.mark();
         current_ = (current_ + 1) % kCount;
         return writer_.wait_until_written(handed_over_[current_]);
@@ -148,6 +153,11 @@ public:
         return flush();
     }
 
+    // Whether anything was handed over straight from the block given to
+    // take() since the last call: then it must be written before the block
+    // is read into again.
+    bool handed_over_from_block() { return std::exchange(handed_over_from_block_, false); }
+
 private:
     static constexpr std::size_t kUnit = Units::kUnit;
     static constexpr std::string_view kLineEnd = Units::kLineEnd;
@@ -186,6 +196,7 @@ private:
         const auto size = static_cast<std::size_t>(to - run_);
         const char* from = std::exchange(run_, to);
         if (size < worth_a_piece_) return copy(std::string_view(from, size));
+        handed_over_from_block_ = true;
         return flush() && writer_.hand_over(std::string_view(from, size));
     }
 
@@ -218,6 +229,7 @@ private:
     int filling_ = 0;
     std::size_t used_ = 0;
     const char* run_ = nullptr;  // the input's bytes not yet passed on start here
+    bool handed_over_from_block_ = false;
     bool in_line_ = false;
     std::array<char, kCarry> carry_{};
     std::size_t carried_ = 0;
@@ -261,7 +273,7 @@ JobResult streaming_split(const SplitRequest& request) {
         request.progress.placed(head);
         for (;;) {
             if (request.stop.stop_requested()) return JobResult::stopped();
-            if (!blocks.next()) return JobResult::failed(writer.failure());
+            if (!blocks.next(splitter.handed_over_from_block())) return JobResult::failed(writer.failure());
             const std::int64_t n = input.read(blocks.current(), request.block_size);
             if (n < 0) return JobResult::failed(read_failure(request.path, input.error()));
             if (n == 0) break;
