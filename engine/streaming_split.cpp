@@ -23,6 +23,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/byte_copy.hpp"
 #include "engine/line_units.hpp"
 #include "engine/part_writer.hpp"
 #include "engine/split_methods.hpp"
@@ -183,7 +184,7 @@ private:
         if (size >= worth_a_piece_ || used_ + size + kLineEnd.size() > out_size_)
             return pass(lf) && copy(kLineEnd);
         char* const out = out_[filling_].get() + used_;
-        std::memcpy(out, run_, size);
+        copy_bytes(out, run_, size);
         std::memcpy(out + size, kLineEnd.data(), kLineEnd.size());
         used_ += size + kLineEnd.size();
         return true;
@@ -204,7 +205,7 @@ private:
     // do not fit. At most the output block's size.
     bool copy(std::string_view bytes) {
         if (used_ + bytes.size() > out_size_ && !flush()) return false;
-        std::memcpy(out_[filling_].get() + used_, bytes.data(), bytes.size());
+        copy_bytes(out_[filling_].get() + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
         return true;
     }
