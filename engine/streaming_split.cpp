@@ -19,6 +19,7 @@
 // with the input's mark.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -48,10 +49,16 @@ public:
     static constexpr std::size_t kCount = 4;
 
     // Blocks of `block_size` bytes, and kLongestMark - 1 more for the first
-    // reads, which go on until they hold the longest mark.
+    // reads, which go on until they hold the longest mark. Each is read into
+    // from the start of a page, with room for the carried bytes before it:
+    // the system copies into memory at an odd address far more slowly (the
+    // whole split took a quarter more of the processor's time).
     InputBlocks(PartWriter& writer, std::size_t block_size) : writer_(writer) {
-        for (auto& block : blocks_)
-            block = std::make_unique_for_overwrite<char[]>(kCarry + block_size + kLongestMark - 1);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            blocks_[i] = std::make_unique_for_overwrite<char[]>(kCarry + kPage + block_size + kLongestMark);
+            const auto carried = reinterpret_cast<std::uintptr_t>(blocks_[i].get() + kCarry);
+            starts_[i] = blocks_[i].get() + kCarry + (kPage - carried % kPage) % kPage;
+        }
     }
     // A block handed over from may still be being written.
     ~InputBlocks() { static_cast<void>(writer_.wait_until_written()); }
@@ -59,7 +66,7 @@ public:
     InputBlocks& operator=(const InputBlocks&) = delete;
 
     // Where the current block is read into; kCarry bytes before it are free.
-    char* current() const { return blocks_[current_].get() + kCarry; }
+    char* current() const { return starts_[current_]; }
 
     // Moves on to the next block, once everything handed over from it is
     // written; what was handed over so far is the current block's. A block
@@ -75,8 +82,11 @@ public:
     }
 
 private:
+    static constexpr std::size_t kPage = 4096;
+
     PartWriter& writer_;
     std::array<std::unique_ptr<char[]>, kCount> blocks_;
+    std::array<char*, kCount> starts_{};
     std::array<QueueMark, kCount> handed_over_{};
     std::size_t current_ = 0;
 };
