@@ -12,16 +12,19 @@
 // step of the writer's queue per line). A block is read into again only once
 // everything handed over from it is written: reading goes on while earlier
 // blocks are written, and memory stays at a few blocks whatever the lines.
+// A block that nothing was handed over from is read into again at once.
 //
 // The input's first bytes decide its encoding (text_encoding.hpp): CR and LF
 // are then units of that encoding (line_units.hpp), and every part starts
 // with the input's mark.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
 
+#include "engine/byte_copy.hpp"
 #include "engine/line_units.hpp"
 #include "engine/part_writer.hpp"
 #include "engine/split_methods.hpp"
@@ -46,10 +49,16 @@ public:
     static constexpr std::size_t kCount = 4;
 
     // Blocks of `block_size` bytes, and kLongestMark - 1 more for the first
-    // reads, which go on until they hold the longest mark.
+    // reads, which go on until they hold the longest mark. Each is read into
+    // from the start of a page, with room for the carried bytes before it:
+    // the system copies into memory at an odd address far more slowly (the
+    // whole split took a quarter more of the processor's time).
     InputBlocks(PartWriter& writer, std::size_t block_size) : writer_(writer) {
-        for (auto& block : blocks_)
-            block = std::make_unique_for_overwrite<char[]>(kCarry + block_size + kLongestMark - 1);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            blocks_[i] = std::make_unique_for_overwrite<char[]>(kCarry + kPage + block_size + kLongestMark);
+            const auto carried = reinterpret_cast<std::uintptr_t>(blocks_[i].get() + kCarry);
+            starts_[i] = blocks_[i].get() + kCarry + (kPage - carried % kPage) % kPage;
+        }
     }
     // A block handed over from may still be being written.
     ~InputBlocks() { static_cast<void>(writer_.wait_until_written()); }
@@ -57,20 +66,27 @@ public:
     InputBlocks& operator=(const InputBlocks&) = delete;
 
     // Where the current block is read into; kCarry bytes before it are free.
-    char* current() const { return blocks_[current_].get() + kCarry; }
+    char* current() const { return starts_[current_]; }
 
     // Moves on to the next block, once everything handed over from it is
-    // written; what was handed over so far is the current block's. False when
-    // writing failed.
-    [[nodiscard]] bool next() {
+    // written; what was handed over so far is the current block's. A block
+    // that nothing was handed over from (`handed_over` false: its lines were
+    // all copied, as LF lines are) is read into again at once, so that such
+    // an input goes through one block that stays in the processor's cache
+    // instead of through all of them. False when writing failed.
+    [[nodiscard]] bool next(bool handed_over) {
+        if (!handed_over) return true;
         handed_over_[current_] = writer_.mark();
         current_ = (current_ + 1) % kCount;
         return writer_.wait_until_written(handed_over_[current_]);
     }
 
 private:
+    static constexpr std::size_t kPage = 4096;
+
     PartWriter& writer_;
     std::array<std::unique_ptr<char[]>, kCount> blocks_;
+    std::array<char*, kCount> starts_{};
     std::array<QueueMark, kCount> handed_over_{};
     std::size_t current_ = 0;
 };
@@ -148,6 +164,11 @@ public:
         return flush();
     }
 
+    // Whether anything was handed over straight from the block given to
+    // take() since the last call: then it must be written before the block
+    // is read into again.
+    bool handed_over_from_block() { return std::exchange(handed_over_from_block_, false); }
+
 private:
     static constexpr std::size_t kUnit = Units::kUnit;
     static constexpr std::string_view kLineEnd = Units::kLineEnd;
@@ -173,7 +194,7 @@ private:
         if (size >= worth_a_piece_ || used_ + size + kLineEnd.size() > out_size_)
             return pass(lf) && copy(kLineEnd);
         char* const out = out_[filling_].get() + used_;
-        std::memcpy(out, run_, size);
+        copy_bytes(out, run_, size);
         std::memcpy(out + size, kLineEnd.data(), kLineEnd.size());
         used_ += size + kLineEnd.size();
         return true;
@@ -186,6 +207,7 @@ private:
         const auto size = static_cast<std::size_t>(to - run_);
         const char* from = std::exchange(run_, to);
         if (size < worth_a_piece_) return copy(std::string_view(from, size));
+        handed_over_from_block_ = true;
         return flush() && writer_.hand_over(std::string_view(from, size));
     }
 
@@ -193,7 +215,7 @@ private:
     // do not fit. At most the output block's size.
     bool copy(std::string_view bytes) {
         if (used_ + bytes.size() > out_size_ && !flush()) return false;
-        std::memcpy(out_[filling_].get() + used_, bytes.data(), bytes.size());
+        copy_bytes(out_[filling_].get() + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
         return true;
     }
@@ -218,6 +240,7 @@ private:
     int filling_ = 0;
     std::size_t used_ = 0;
     const char* run_ = nullptr;  // the input's bytes not yet passed on start here
+    bool handed_over_from_block_ = false;
     bool in_line_ = false;
     std::array<char, kCarry> carry_{};
     std::size_t carried_ = 0;
@@ -261,7 +284,7 @@ JobResult streaming_split(const SplitRequest& request) {
         request.progress.placed(head);
         for (;;) {
             if (request.stop.stop_requested()) return JobResult::stopped();
-            if (!blocks.next()) return JobResult::failed(writer.failure());
+            if (!blocks.next(splitter.handed_over_from_block())) return JobResult::failed(writer.failure());
             const std::int64_t n = input.read(blocks.current(), request.block_size);
             if (n < 0) return JobResult::failed(read_failure(request.path, input.error()));
             if (n == 0) break;
