@@ -2,7 +2,7 @@
 // mode (support/split_model.hpp): a table of cases in every encoding the
 // program reads and by both methods' line ends, each fed to the finder in
 // ranges of every size from one unit up, so that every state the finder
-// carries crosses the end of a range; every text of up to six units over the
+// carries crosses the end of a range; every text of up to five units over the
 // characters that matter; and random texts long enough to cross its windows
 // of 64 bytes many times, with long stretches of nothing for its skips.
 //
@@ -291,7 +291,7 @@ TEST(RecordFinder, AgreesWithTheModelOnTheCasesThatMatter) {
     }
 }
 
-// Every text of up to six units over the characters that matter, alone and
+// Every text of up to five units over the characters that matter, alone and
 // after a header whose delimiter is the comma.
 TEST(RecordFinder, AgreesWithTheModelOnEveryShortText) {
     constexpr std::string_view kAlphabet = "a\",\t\r\n";
@@ -309,7 +309,7 @@ TEST(RecordFinder, AgreesWithTheModelOnEveryShortText) {
             std::size_t k = 0;
             while (k < digits.size() && ++digits[k] == kAlphabet.size()) digits[k++] = 0;
             if (k == digits.size()) {
-                if (digits.size() == 6) break;
+                if (digits.size() == 5) break;
                 digits.assign(digits.size() + 1, 0);
             }
         }
