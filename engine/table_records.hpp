@@ -195,6 +195,12 @@ private:
             if (ends_ != 0) return next_end();
             if (at_ == to_) return nullptr;
             if (in_windows_) {
+#ifdef CJB_LINE_SEARCH_SSE2
+                if (kernel_ == line_search_detail::Kernel::avx2) {
+                    next_window_avx2();
+                    continue;
+                }
+#endif
                 next_window();
                 continue;
             }
@@ -228,19 +234,30 @@ private:
     }
 
     // Works out the next window of the range: its record ends, and the
-    // state after it.
+    // state after it. The same by AVX2, 32 bytes at a time, for the
+    // processors that have it (table_records.cpp).
     void next_window() {
-        const auto size = static_cast<unsigned>(std::min<std::ptrdiff_t>(to_ - at_, kWindow));
-        table_detail::Masks m;
-        if (size == kWindow) {
-            m = masks_at(at_);
-        } else {
-            // The end of the range: its units, then bytes that are none of
-            // the characters looked for.
-            alignas(16) char tail[kWindow] = {};
-            std::memcpy(tail, at_, size);
-            m = masks_at(tail);
-        }
+        unsigned size;
+        const char* window = window_bytes(size);
+        work_out(masks_at(window), size);
+    }
+#ifdef CJB_LINE_SEARCH_SSE2
+    void next_window_avx2();
+#endif
+
+    // The bytes of the next window, and how many of them are the range's: at
+    // the end of the range, a copy of its last units followed by bytes that
+    // are none of the characters looked for.
+    const char* window_bytes(unsigned& size) {
+        size = static_cast<unsigned>(std::min<std::ptrdiff_t>(to_ - at_, kWindow));
+        if (size == kWindow) return at_;
+        std::memset(tail_, 0, kWindow);
+        std::memcpy(tail_, at_, size);
+        return tail_;
+    }
+
+    // Works out the window of `size` bytes at at_ whose units are `m`.
+    [[gnu::always_inline]] void work_out(const table_detail::Masks& m, unsigned size) {
         constexpr unsigned w = kWidth;
         const unsigned last = size - w;  // the last unit's bit
         const std::uint64_t line_ends = kEnd == TableLineEnd::lf ? m.lf : m.lf & (m.cr << w | last_cr_);
@@ -331,6 +348,7 @@ private:
     static std::uint64_t bits(__m128i hits) { return static_cast<std::uint32_t>(_mm_movemask_epi8(hits)); }
 #endif
 
+    char tail_[kWindow];  // the last window of a range (loads need no alignment)
     const Delimiter delimiter_;
     const line_search_detail::Kernel kernel_;
     std::uint64_t line_;  // the line of the unit at at_
