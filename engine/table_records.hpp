@@ -215,8 +215,8 @@ private:
             }
             const bool line_end = kEnd == TableLineEnd::lf || (hit != at_ ? is(hit - kWidth, '\r') : last_cr_ != 0);
             at_ = hit + kWidth;
-            record_start_ = line_end ? 1 : 0;
-            last_quote_ = last_delimiter_ = last_cr_ = 0;
+            may_open_ = line_end ? 1 : 0;
+            last_quote_ = last_cr_ = 0;
             if (line_end) {
                 ++line_;
                 return hit;
@@ -227,8 +227,8 @@ private:
     // Moves over units up to `stop` that hold neither LF nor quote.
     void pass_to(const char* stop) {
         if (stop == at_) return;
-        record_start_ = last_quote_ = 0;
-        last_delimiter_ = is(stop - kWidth, static_cast<char>(delimiter_)) ? 1 : 0;
+        may_open_ = is(stop - kWidth, static_cast<char>(delimiter_)) ? 1 : 0;
+        last_quote_ = 0;
         last_cr_ = is(stop - kWidth, '\r') ? 1 : 0;
         at_ = stop;
     }
@@ -274,22 +274,18 @@ private:
             inside = table_detail::prefix_xor(quotes) ^ inside_before;
             opens = quotes & ~(inside << w | inside_);
             // (A line end inside a field is never right before an open.)
-            const std::uint64_t may_open =
-                (m.delimiter | quotes | line_ends) << w | record_start_ | last_delimiter_ | last_quote_;
+            const std::uint64_t may_open = (m.delimiter | quotes | line_ends) << w | may_open_;
             const std::uint64_t ordinary = opens & ~may_open;
             if (ordinary == 0) break;
             quotes &= ~(ordinary & (~ordinary + 1));
         }
         const std::uint64_t ends = line_ends & ~inside;
-        if (((inside | quotes) >> last) & 1) {
-            // A field is open after the window, or closed by its last unit
-            // (the next may open it again as `""`): it began at the last
-            // quote that opened one, not one that follows a closing quote.
-            // Its line is counted when it is asked for.
-            if (const std::uint64_t fields = opens & ~(quotes << w | last_quote_); fields != 0) {
-                open_base_ = line_;
-                open_ends_ = line_ends & ((std::uint64_t{1} << (63 - std::countl_zero(fields))) - 1);
-            }
+        // A field left open at the end of the text is the last one opened:
+        // at a quote that opens one, not at one after a closing quote (`""`
+        // goes on with the field). Its line is counted when it is asked for.
+        if (const std::uint64_t fields = opens & ~(quotes << w | last_quote_); fields != 0) {
+            open_base_ = line_;
+            open_ends_ = line_ends & ((std::uint64_t{1} << (63 - std::countl_zero(fields))) - 1);
         }
         // Line ends inside quoted fields; the record ends are counted as
         // they are asked for.
@@ -297,9 +293,8 @@ private:
 
         inside_ = (inside >> last) & 1;
         last_quote_ = (quotes >> last) & 1;
-        last_delimiter_ = (m.delimiter >> last) & 1;
+        may_open_ = ((m.delimiter | quotes | line_ends) >> last) & 1;
         last_cr_ = (m.cr >> last) & 1;
-        record_start_ = (ends >> last) & 1;
         // No quote, and outside a field: the line search takes over again.
         in_windows_ = (m.quote | inside_) != 0;
         ends_ = ends;
@@ -369,9 +364,8 @@ private:
 
     // The state before at_, each 0 or 1 (the bit of a first unit).
     std::uint64_t inside_ = 0;          // inside a quoted field
-    std::uint64_t record_start_ = 1;    // a record begins there
-    std::uint64_t last_quote_ = 0;      // after a quote that opened or closed a field
-    std::uint64_t last_delimiter_ = 0;  // after the delimiter
+    std::uint64_t may_open_ = 1;        // a quote may open a field: at a record's start, after the delimiter
+    std::uint64_t last_quote_ = 0;      // after a quote that opened or closed a field (`""` goes on)
     std::uint64_t last_cr_ = 0;         // after a CR
 
 #ifdef CJB_LINE_SEARCH_SSE2
