@@ -51,6 +51,11 @@
 #include <cstdint>
 #include <cstring>
 
+#ifndef NDEBUG
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 #include "engine/line_search.hpp"
 
 namespace cjb {
@@ -164,6 +169,12 @@ public:
     // The next range of the text, [from, to): whole units. The last range's
     // record ends must all have been asked for (next_end returned null).
     void take(const char* from, const char* to) {
+#ifndef NDEBUG
+        if (ends_ != 0 || at_ != to_) {
+            std::fputs("RecordFinder::take: the last range still holds record ends nobody asked for\n", stderr);
+            std::abort();
+        }
+#endif
         at_ = from;
         to_ = to - (to - from) % static_cast<std::ptrdiff_t>(kWidth);
     }

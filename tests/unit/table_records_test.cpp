@@ -343,5 +343,24 @@ TEST(RecordFinder, AgreesWithTheModelOnRandomTexts) {
     }
 }
 
+// A method that takes the next range before asking for every record end of
+// the last would lose records: a debug build ends there, with a message.
+TEST(RecordFinderDeathTest, ANewRangeBeforeTheLastIsDoneEndsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is in debug builds only";
+#else
+    using Finder = RecordFinder<UnitLayout::bytes, TableLineEnd::lf>;
+    const std::string text = "a\nb\n";
+    EXPECT_DEATH(
+        {
+            Finder finder(Delimiter::comma);
+            finder.take(text.data(), text.data() + text.size());
+            static_cast<void>(finder.next_end());
+            finder.take(text.data(), text.data() + text.size());
+        },
+        "still holds record ends");
+#endif
+}
+
 }  // namespace
 }  // namespace cjb
