@@ -26,6 +26,7 @@ public:
     std::string read_line_count() override {
         return access_.text_of(ControlId::line_count_box).value_or(std::string());
     }
+    bool read_first_line_is_header() override { return false; }
     // At the end of a job the button's own caption is back before the button
     // is usable again.
     void set_button_enabled(SplitMethod method, bool enabled) override {

@@ -35,6 +35,7 @@ public:
 
     std::string read_path() override { return path_; }
     std::string read_line_count() override { return lines_; }
+    bool read_first_line_is_header() override { return false; }
     void set_button_enabled(cjb::SplitMethod, bool) override {}
     void show_progress(cjb::SplitMethod, const cjb::JobProgress& progress) override {
         if (!progress_) return;
