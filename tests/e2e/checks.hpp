@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,23 @@ std::optional<Session> start(Report& report, const Options& options, std::string
 // the box's text, empty when no box came.
 std::wstring take_failure_box(Report& report, Session& session, const std::string& name);
 
+// How long a job of the checks may take.
+inline constexpr DWORD job_end_timeout_ms = 120000;
+
+// Returns once the program has handled every message posted to its window
+// before the call: a selection posted to the line-count box shows there only
+// once they are behind it.
+bool all_handled(Session& session);
+
+// Types the two boxes, clicks the button, and waits until the click has been
+// handled and the button is usable again: a job it started has ended.
+bool run_job(Report& report, Session& session, const std::string& name, shell::ControlId button,
+             std::wstring_view path, std::wstring_view lines);
+
+// A box that tells the user something at a job's end: a failure box as
+// below, but with the warning icon. Returns its text, empty when none came.
+std::wstring take_warning_box(Report& report, Session& session, const std::string& name);
+
 // The box by which the program refuses a path that GBK cannot write (a
 // failure box as above): it says so and shows the path.
 void check_unwritable_box(Report& report, Session& session, const std::string& name,
@@ -148,7 +166,8 @@ private:
 
 // The program's own settings (HKCU\Software\栖木工坊\拆卷宝) as they were
 // before the checks, removed meanwhile so that every start is as the first,
-// and put back when this goes: the checks' jobs keep their line counts there.
+// and put back when this goes: the checks' jobs keep their line counts there,
+// and the header checkbox's state.
 class ProgramSettingsKept {
 public:
     ProgramSettingsKept();
@@ -160,7 +179,8 @@ public:
     static void forget();
 
 private:
-    std::optional<DWORD> lines_per_part_;
+    static constexpr const wchar_t* kNames[] = {L"LinesPerPart", L"FirstLineIsHeader"};
+    std::optional<DWORD> kept_[std::size(kNames)];
 };
 
 // For a screenshot called shot: writes the screen rectangle as WxH+X+Y to
