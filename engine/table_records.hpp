@@ -35,9 +35,10 @@
 //      open_quote_line() is the line the field began on, counted from 1 at
 //      the first line of the file by the method's line ends.
 //
-// The search: outside quoted fields, the line search looks for LF and quote
-// together (find_either, line_search.hpp), so a table without quotes costs
-// what its lines cost in plain mode. Where quotes are, the text is taken 64
+// The search: outside quoted fields, the line search finds the next quote,
+// and the LFs before it a few dozen at a time (find_units, line_search.hpp),
+// so a table without quotes costs what its lines cost in plain mode and one
+// look for a quote more. Where quotes are, the text is taken 64
 // bytes at a time: its units are compared with quote, LF, delimiter and
 // (for CR LF) CR at once, and which quotes open and close fields, and so
 // which line ends lie outside them, is worked out for all 64 together, with
@@ -177,16 +178,21 @@ public:
 #endif
         at_ = from;
         to_ = to - (to - from) % static_cast<std::ptrdiff_t>(kWidth);
+        quote_ = nullptr;
+        lfs_found_ = lfs_taken_ = 0;
+        lfs_all_found_ = false;
     }
 
     // The LF that ends the next record in the range, or null when the range
     // holds no more record ends.
-    [[nodiscard]] const char* next_end() {
-        if (ends_ == 0) return find_next_end();
-        const int bit = std::countr_zero(ends_);
-        ends_ &= ends_ - 1;
-        ++line_;
-        return window_ + bit;
+    [[nodiscard, gnu::always_inline]] const char* next_end() {
+        if (ends_ != 0) return take_window_end();
+        // The next of a batch of LFs outside quoted fields, most often a
+        // record's end.
+        if (lfs_taken_ < lfs_found_) {
+            if (const char* end = take_lf()) return end;
+        }
+        return find_next_end();
     }
 
     // Whether the ranges taken so far end inside a quoted field.
@@ -203,7 +209,7 @@ private:
     // next_end, once the record ends of the last window are all taken.
     const char* find_next_end() {
         for (;;) {
-            if (ends_ != 0) return next_end();
+            if (ends_ != 0) return take_window_end();
             if (at_ == to_) return nullptr;
             if (in_windows_) {
 #ifdef CJB_LINE_SEARCH_SSE2
@@ -215,24 +221,51 @@ private:
                 next_window();
                 continue;
             }
-            // Outside quoted fields: the line search, to the next LF or quote.
-            const char* hit = line_search_detail::find<kLayout, true>(kernel_, at_, to_, '\n', '"');
-            if (!hit || is(hit, '"')) {
-                pass_to(hit ? hit : to_);
-                if (!hit) return nullptr;
+            // Outside quoted fields: the LFs up to the next quote, a batch
+            // at a time.
+            if (lfs_taken_ == lfs_found_) {
+                if (!quote_ || quote_ < at_) {
+                    const char* q = line_search_detail::find<kLayout, false>(kernel_, at_, to_, '"', '"');
+                    quote_ = q ? q : to_;
+                }
+                if (!lfs_all_found_) {
+                    lfs_found_ = line_search_detail::find_all<kLayout>(kernel_, at_, quote_, '\n', lfs_, kLfBatch);
+                    lfs_taken_ = 0;
+                    lfs_all_found_ = lfs_found_ < kLfBatch;
+                    if (lfs_found_ != 0) continue;
+                }
+                // No LF left before the quote, or the range's end.
+                lfs_found_ = lfs_taken_ = 0;
+                lfs_all_found_ = false;
+                pass_to(quote_);
+                if (quote_ == to_) return nullptr;
                 // Quotes: the windows work out what they open and close.
                 in_windows_ = true;
                 continue;
             }
-            const bool line_end = kEnd == TableLineEnd::lf || (hit != at_ ? is(hit - kWidth, '\r') : last_cr_ != 0);
-            at_ = hit + kWidth;
-            may_open_ = line_end ? 1 : 0;
-            last_quote_ = last_cr_ = 0;
-            if (line_end) {
-                ++line_;
-                return hit;
-            }
+            if (const char* end = take_lf()) return end;
         }
+    }
+
+    // Takes the next record end of the last window worked out.
+    [[gnu::always_inline]] const char* take_window_end() {
+        const int bit = std::countr_zero(ends_);
+        ends_ &= ends_ - 1;
+        ++line_;
+        return window_ + bit;
+    }
+
+    // Takes the next LF of the batch: the record's end when it is a line end
+    // of the method, else null.
+    [[gnu::always_inline]] const char* take_lf() {
+        const char* const hit = lfs_[lfs_taken_++];
+        const bool line_end = kEnd == TableLineEnd::lf || (hit != at_ ? is(hit - kWidth, '\r') : last_cr_ != 0);
+        at_ = hit + kWidth;
+        may_open_ = line_end ? 1 : 0;
+        last_quote_ = last_cr_ = 0;
+        if (!line_end) return nullptr;
+        ++line_;
+        return hit;
     }
 
     // Moves over units up to `stop` that hold neither LF nor quote.
@@ -372,6 +405,15 @@ private:
     std::uint64_t ends_ = 0;
     // Whether quotes are near: the windows look for the record ends.
     bool in_windows_ = false;
+    // Outside quoted fields: the next quote of the range at or after at_
+    // (to_ for none; null until looked for), and a batch of the LFs before
+    // it, lfs_[lfs_taken_] on not yet taken.
+    static constexpr std::size_t kLfBatch = 64;
+    const char* quote_ = nullptr;
+    const char* lfs_[kLfBatch];
+    std::size_t lfs_found_ = 0;
+    std::size_t lfs_taken_ = 0;
+    bool lfs_all_found_ = false;  // lfs_ holds the last of the LFs before quote_
 
     // The state before at_, each 0 or 1 (the bit of a first unit).
     std::uint64_t inside_ = 0;          // inside a quoted field
