@@ -73,15 +73,18 @@ enum class Delimiter : char { none = '\0', tab = '\t', comma = ',', semicolon = 
 template <UnitLayout kLayout>
 class DelimiterCount {
 public:
+    // Counts each candidate by the line search, a few dozen at a time, so
+    // that a header of any length is counted at the search's speed.
     void count(const char* from, const char* to) {
-        constexpr std::size_t w = sizeof(SearchUnit<kLayout>);
-        for (; to - from >= static_cast<std::ptrdiff_t>(w); from += w) {
-            switch (line_search_detail::unit_at<kLayout>(from)) {
-                case '\t': ++counts_[0]; break;
-                case ',': ++counts_[1]; break;
-                case ';': ++counts_[2]; break;
-                case '|': ++counts_[3]; break;
-                default: break;
+        constexpr char kCandidates[] = {'\t', ',', ';', '|'};
+        constexpr std::size_t kBatch = 64;
+        const char* hits[kBatch];
+        for (std::size_t i = 0; i < 4; ++i) {
+            for (const char* p = from; p < to;) {
+                const std::size_t found = find_units<kLayout>(p, to, kCandidates[i], hits, kBatch);
+                counts_[i] += found;
+                if (found < kBatch) break;
+                p = hits[kBatch - 1] + sizeof(SearchUnit<kLayout>);
             }
         }
     }
