@@ -65,11 +65,21 @@ cjb_prepare_prefix() {
       local from="${WINEPREFIX%-144}"
       cjb_prepare_prefix "$from" || return 1
       {
-        rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX" || return 1
         # The locale's prefix may be in use: what its programs have left in
-        # the temporary folders is not copied.
-        tar -C "$from" --exclude=./.cjb-ready --exclude='./drive_c/users/*/Temp/*' -cf - . |
-          tar -C "$WINEPREFIX" -xf - || return 1
+        # the temporary folders is not copied, and a copy during which its
+        # server saved the registry (tar then says a file changed as it was
+        # read, and exits 1) is made again.
+        local try copied=""
+        for try in 1 2 3 4 5; do
+          rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX" || return 1
+          if tar -C "$from" --exclude=./.cjb-ready --exclude='./drive_c/users/*/Temp/*' -cf - . |
+            tar -C "$WINEPREFIX" -xf -; then
+            copied=yes
+            break
+          fi
+          sleep 1
+        done
+        [ -n "$copied" ] || return 1
         cjb_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f
         wineserver -w
       } >/dev/null 2>&1 </dev/null
