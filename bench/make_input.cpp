@@ -5,12 +5,19 @@
 //   make_input SIZE PATH utf16le [SEED]  the same kind of lines in UTF-16LE,
 //                                        after the mark FF FE, with CR LF
 //   make_input SIZE PATH longline      one line of SIZE bytes, no line end
+//   make_input SIZE PATH csvquoted [SEED]  a CSV export after its header row:
+//                                        every row with quoted cells, a third
+//                                        of them holding a line break
+//                                        (bench/csv_rows.hpp)
+//   make_input SIZE PATH csv [SEED]    the same kind of rows without quotes
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "csv_rows.hpp"
 
 namespace {
 
@@ -79,7 +86,7 @@ void append_utf16_line(std::string& out, std::size_t units) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fputs("usage: make_input SIZE PATH crlf|lf|utf16le|longline [SEED]\n", stderr);
+        std::fputs("usage: make_input SIZE PATH crlf|lf|utf16le|longline|csvquoted|csv [SEED]\n", stderr);
         return 2;
     }
     const std::uint64_t size = std::strtoull(argv[1], nullptr, 10);
@@ -92,10 +99,14 @@ int main(int argc, char** argv) {
     }
     std::string block;
     std::uint64_t written = 0;
+    cjb::bench::CsvRows rows(kind == "csvquoted", argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 0);
     while (written < size) {
         block.clear();
         if (kind == "longline") {
             block.assign(static_cast<std::size_t>(std::min<std::uint64_t>(size - written, 1 << 20)), 'x');
+        } else if (kind == "csvquoted" || kind == "csv") {
+            if (written == 0) block = cjb::bench::CsvRows::kHeader;
+            while (block.size() < (1u << 20)) rows.append_row(block);
         } else if (kind == "utf16le") {
             if (written == 0) block = "\xFF\xFE";
             while (block.size() < (1u << 20)) append_utf16_line(block, next_random() % 101);

@@ -21,6 +21,12 @@ struct JobSummary {
     SplitMethod method = SplitMethod::streaming;
     std::int32_t parts = 0;  // part files made: 1 or more
     std::int64_t lines = 0;  // lines placed: the input's lines, as the method finds them
+    // Table mode: `lines` counts the records, the header not among them; and
+    // when the input ended inside a quoted field, the line that field began
+    // on (from 1 at the file's first line, by the method's line ends): from
+    // there to the end was taken as one record.
+    bool table = false;
+    std::optional<std::int64_t> unclosed_quote_line;
     PartRange made;          // part 1 and the last part, as the job named them
     // Method one only: whether any line ended in CR LF and, when none did,
     // whether the input holds an LF all the same (its lines end in LF alone,

@@ -1,4 +1,5 @@
-// What a split job needs of the window, and nothing more: the two boxes, its
+// What a split job needs of the window, and nothing more: the two boxes and
+// the header checkbox, its
 // own button, a place to show how far it has come, and a way to tell the
 // user how it ended: what it made, or why it failed or was refused. The
 // shell implements it with the real window; tests and the headless driver
@@ -37,6 +38,10 @@ public:
 
     // A fresh copy of the line-count box's text.
     virtual std::string read_line_count() = 0;
+
+    // Whether the first line is a header for every part (table mode): the
+    // checkbox as it is at the moment of the call.
+    virtual bool read_first_line_is_header() = 0;
 
     // Greys the method's button, or makes it usable again.
     virtual void set_button_enabled(SplitMethod method, bool enabled) = 0;

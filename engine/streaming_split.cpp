@@ -17,17 +17,29 @@
 // The input's first bytes decide its encoding (text_encoding.hpp): CR and LF
 // are then units of that encoding (line_units.hpp), and every part starts
 // with the input's mark.
+//
+// Table mode (table_records.hpp) changes only where lines end: the first
+// line, found as above, is the header, passed on as a line that is not
+// counted; then the record finder gives the LFs that end records, and every
+// record is passed on as a line is, quoted line ends and all. Each later part
+// starts with the header and CR LF, copied into the output block: from
+// memory when the header is at most a block long, else read again from the
+// input for each part, so that a header of any length costs no more memory
+// than a block.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/byte_copy.hpp"
 #include "engine/line_units.hpp"
 #include "engine/part_writer.hpp"
 #include "engine/split_methods.hpp"
+#include "engine/table_records.hpp"
 #include "engine/text_encoding.hpp"
 #include "services/file_content.hpp"
 
@@ -95,15 +107,22 @@ private:
 // runs of lines that end in CR LF are handed over from the input's block, the
 // rest is copied into one of two output blocks, which is handed over when
 // full, while the other fills.
-template <typename Units>
+//
+// In table mode (kTable) the first line is the header and the lines are
+// records; the header is read again from `input`, past its mark, for the
+// parts after the first when it is longer than a block.
+template <typename Units, bool kTable>
 class LineSplitter {
 public:
-    LineSplitter(PartWriter& writer, std::size_t block_size)
+    LineSplitter(PartWriter& writer, std::size_t block_size, File& input, std::size_t mark_size)
         : writer_(writer),
           out_size_(std::max(block_size, kLeastOut)),
           worth_a_piece_(std::max<std::size_t>(block_size / 16, 1)),
           out_{std::make_unique_for_overwrite<char[]>(out_size_),
-               std::make_unique_for_overwrite<char[]>(out_size_)} {}
+               std::make_unique_for_overwrite<char[]>(out_size_)},
+          input_(input),
+          mark_size_(mark_size),
+          header_kept_max_(block_size) {}
     // An output block handed over may still be being written.
     ~LineSplitter() { static_cast<void>(writer_.wait_until_written()); }
     LineSplitter(const LineSplitter&) = delete;
@@ -125,17 +144,29 @@ public:
         run_ = begin;
         bool in_line = in_line_;
         const char* p = begin;  // where the line that the next LF ends starts, or goes on
-        const char* lfs[kBatch];
-        for (std::size_t found = kBatch; found == kBatch;) {
-            found = Units::find_all(p, hold, '\n', lfs, kBatch);
-            for (std::size_t i = 0; i < found; ++i) {
-                const char* lf = lfs[i];
-                if (!in_line && !begin_line(p)) return false;
-                in_line = false;
-                p = lf + kUnit;
-                if (lf > begin && Units::is(lf - kUnit, '\r')) continue;  // stays in the run
-                if (!end_line_at(lf)) return false;
-                run_ = p;
+        // The line that starts at `p`, or goes on there, ends at the LF at `lf`.
+        const auto end_line = [&](const char* lf) {
+            if (!in_line && !begin_line(p)) return false;
+            in_line = false;
+            p = lf + kUnit;
+            if (lf > begin && Units::is(lf - kUnit, '\r')) return true;  // stays in the run
+            if (!end_line_at(lf)) return false;
+            run_ = p;
+            return true;
+        };
+        if constexpr (kTable) {
+            if (!finder_ && !take_header(p, begin, hold, in_line)) return false;
+            if (finder_) {
+                finder_->take(p, hold);
+                while (const char* lf = finder_->next_end())
+                    if (!end_line(lf)) return false;
+            }
+        } else {
+            const char* lfs[kBatch];
+            for (std::size_t found = kBatch; found == kBatch;) {
+                found = Units::find_all(p, hold, '\n', lfs, kBatch);
+                for (std::size_t i = 0; i < found; ++i)
+                    if (!end_line(lfs[i])) return false;
             }
         }
         // What follows the last LF is a line that ends in a later block.
@@ -156,7 +187,8 @@ public:
     bool finish() {
         const std::string_view rest(carry_.data(), carried_);
         if (!rest.empty() && !in_line_) {
-            if (!begin_line(run_)) return false;
+            // In table mode, before the header's end, it is the header.
+            if (!(kTable && !finder_) && !begin_line(run_)) return false;
             in_line_ = true;
         }
         if (in_line_ && !(copy(rest) && copy(rest == kCr ? kLf : kLineEnd))) return false;
@@ -168,6 +200,22 @@ public:
     // take() since the last call: then it must be written before the block
     // is read into again.
     bool handed_over_from_block() { return std::exchange(handed_over_from_block_, false); }
+
+    // Table mode: the line on which a quoted field left open at the end
+    // began; none when every field was closed.
+    std::optional<std::int64_t> unclosed_quote_line() const {
+        if (!finder_ || !finder_->in_quoted_field()) return std::nullopt;
+        return static_cast<std::int64_t>(finder_->open_quote_line());
+    }
+
+    // Why the last call returned false: reading the header again, or writing.
+    JobFailure failure() const {
+        if (header_read_failed_) {
+            if (std::optional<FileError> error = input_.error()) return read_failure(input_.path(), error);
+            return read_failure(input_.path(), cut_short_error(input_.path()));
+        }
+        return writer_.failure();
+    }
 
 private:
     static constexpr std::size_t kUnit = Units::kUnit;
@@ -182,9 +230,72 @@ private:
     // Counts a new line, which starts at `at`, in a new part when the
     // current one is full: the bytes before `at` end that part.
     bool begin_line(const char* at) {
-        if (writer_.room() == 0 && !(pass(at) && flush() && writer_.next_part())) return false;
+        if (writer_.room() == 0 && !(pass(at) && flush() && writer_.next_part() && copy_header())) return false;
         writer_.count_lines(1);
         return true;
+    }
+
+    // Table mode, before the header's end: looks for it in [p, hold), the
+    // bytes of the block from `begin` on. The header is passed on as a line
+    // that is not counted, and its delimiter counted; once its LF is found
+    // the finder is made, and `p` is past the LF.
+    bool take_header(const char*& p, const char* begin, const char* hold, bool& in_line) {
+        const char* lf = nullptr;
+        const bool found = Units::find_all(p, hold, '\n', &lf, 1) == 1;
+        const char* const stop = found ? lf : hold;
+        delimiters_.count(p, stop);
+        keep_header(p, stop);
+        if (!found) {
+            in_line = in_line || p < hold;
+            p = hold;
+            return true;
+        }
+        p = lf + kUnit;
+        in_line = false;
+        finder_.emplace(delimiters_.chosen());
+        if (lf > begin && Units::is(lf - kUnit, '\r')) {  // the CR belongs to the line end
+            header_size_ -= kUnit;
+            if (header_kept_) header_.resize(header_size_);
+            return true;
+        }
+        if (!end_line_at(lf)) return false;
+        run_ = p;
+        return true;
+    }
+
+    // Keeps the header's bytes [from, to) for the later parts while it is at
+    // most a block long; after that only its length.
+    void keep_header(const char* from, const char* to) {
+        const auto size = static_cast<std::size_t>(to - from);
+        header_size_ += size;
+        if (!header_kept_) return;
+        if (header_size_ > header_kept_max_) {
+            header_kept_ = false;
+            std::string().swap(header_);
+            return;
+        }
+        header_.append(from, size);
+    }
+
+    // Table mode: the header and CR LF at the start of a part after the
+    // first, copied into the output block; a header longer than a block is
+    // read again from the input, a piece at a time.
+    bool copy_header() {
+        if constexpr (!kTable) return true;
+        if (header_kept_) return copy(header_) && copy(kLineEnd);
+        auto at = static_cast<std::int64_t>(mark_size_);
+        for (std::size_t left = header_size_; left > 0;) {
+            if (used_ == out_size_ && !flush()) return false;
+            const std::size_t n = std::min(left, out_size_ - used_);
+            if (input_.read_all_at(at, out_[filling_].get() + used_, n) != static_cast<std::int64_t>(n)) {
+                header_read_failed_ = true;
+                return false;
+            }
+            used_ += n;
+            at += static_cast<std::int64_t>(n);
+            left -= n;
+        }
+        return copy(kLineEnd);
     }
 
     // Passes the input's bytes from the run's start to an LF alone at `lf`
@@ -244,6 +355,18 @@ private:
     bool in_line_ = false;
     std::array<char, kCarry> carry_{};
     std::size_t carried_ = 0;
+
+    // Table mode.
+    File& input_;
+    const std::size_t mark_size_;
+    const std::size_t header_kept_max_;
+    DelimiterCount<Units::kLayout> delimiters_;
+    std::string header_;          // the header, while it is kept
+    std::size_t header_size_ = 0;
+    bool header_kept_ = true;
+    bool header_read_failed_ = false;
+    // Made once the header's line end is found.
+    std::optional<RecordFinder<Units::kLayout, TableLineEnd::lf>> finder_;
 };
 
 }  // namespace
@@ -278,9 +401,9 @@ JobResult streaming_split(const SplitRequest& request) {
     const std::string_view mark = byte_order_mark(encoding);
     if (!writer.begin_text(mark)) return JobResult::failed(writer.failure());
 
-    return with_units(encoding, [&]<typename Units>(Units) {
-        LineSplitter<Units> splitter(writer, request.block_size);
-        if (!splitter.take(blocks.current(), mark.size(), head)) return JobResult::failed(writer.failure());
+    const auto split = [&]<typename Units, bool kTable>() {
+        LineSplitter<Units, kTable> splitter(writer, request.block_size, input, mark.size());
+        if (!splitter.take(blocks.current(), mark.size(), head)) return JobResult::failed(splitter.failure());
         request.progress.placed(head);
         for (;;) {
             if (request.stop.stop_requested()) return JobResult::stopped();
@@ -290,13 +413,20 @@ JobResult streaming_split(const SplitRequest& request) {
             if (n == 0) break;
             bytes_read += n;
             if (!splitter.take(blocks.current(), 0, static_cast<std::size_t>(n)))
-                return JobResult::failed(writer.failure());
+                return JobResult::failed(splitter.failure());
             request.progress.placed(static_cast<std::uint64_t>(n));
         }
         if (bytes_read < length)
             return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
-        if (!splitter.finish() || !writer.close_last_part()) return JobResult::failed(writer.failure());
-        return JobResult::done(writer.summary());
+        if (!splitter.finish()) return JobResult::failed(splitter.failure());
+        if (!writer.close_last_part()) return JobResult::failed(writer.failure());
+        JobResult result = JobResult::done(writer.summary());
+        result.summary.table = kTable;
+        result.summary.unclosed_quote_line = splitter.unclosed_quote_line();
+        return result;
+    };
+    return with_units(encoding, [&]<typename Units>(Units) {
+        return request.table ? split.template operator()<Units, true>() : split.template operator()<Units, false>();
     });
 }
 

@@ -7,30 +7,39 @@
 // The input's first bytes decide its encoding (text_encoding.hpp): CR LF is
 // then a pair of units of that encoding (line_units.hpp), and every part
 // starts with the input's mark.
+//
+// In table mode the header is the content up to its first CR LF, and the
+// record finder (table_records.hpp) gives the CR LFs that end records. The
+// content is still handed over as it lies, in large pieces; each later part
+// starts with the header and its CR LF, handed over from the content too.
 #include <algorithm>
 #include <cstring>
 
 #include "engine/line_units.hpp"
 #include "engine/part_writer.hpp"
 #include "engine/split_methods.hpp"
+#include "engine/table_records.hpp"
 #include "engine/text_encoding.hpp"
 #include "services/file_content.hpp"
 
 namespace cjb {
 namespace {
 
+// Why a job on `content` stopped at a failure. The content is a view of the
+// file itself. Should another program cut the file shorter meanwhile, what
+// was cut reads as NUL bytes (or fails to be written): that is the input's
+// failure, reported as such.
+JobResult failure_of(const SplitRequest& request, FileContent& content, PartWriter& writer) {
+    static_cast<void>(writer.wait_until_written());  // failed() tells
+    if (writer.failed() && content.intact()) return JobResult::failed(writer.failure());
+    return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
+}
+
 // Cuts `text`, the content after its mark, into the parts.
 template <typename Units>
 JobResult split_text(const SplitRequest& request, FileContent& content, PartWriter& writer,
                      std::string_view text) {
-    // The content is a view of the file itself. Should another program cut
-    // the file shorter meanwhile, what was cut reads as NUL bytes (or fails
-    // to be written): that is the input's failure, reported as such.
-    const auto failure = [&] {
-        static_cast<void>(writer.wait_until_written());  // failed() tells
-        if (writer.failed() && content.intact()) return JobResult::failed(writer.failure());
-        return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
-    };
+    const auto failure = [&] { return failure_of(request, content, writer); };
 
     // The bytes from `run` on are not yet handed over. Consecutive lines are
     // joined by exactly one CR LF in the content, so a run of them is one
@@ -95,6 +104,92 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
     return JobResult::done(writer.summary());
 }
 
+// Cuts `text`, the content after its mark, into the parts in table mode: the
+// header up to the first CR LF, then records, each begun, and counted, as
+// soon as a unit of it is seen, so that a record longer than a block goes in
+// pieces as it is scanned, as a long line does.
+template <typename Units>
+JobResult split_table(const SplitRequest& request, FileContent& content, PartWriter& writer,
+                      std::string_view text) {
+    const auto failure = [&] { return failure_of(request, content, writer); };
+    constexpr std::size_t kUnit = Units::kUnit;
+    const std::size_t block = std::max(request.block_size / kUnit * kUnit, kUnit);
+    const char* const end = text.data() + text.size();
+    const char* const units_end = end - text.size() % kUnit;
+    const char* run = text.data();  // the bytes from here on are not yet handed over
+    const auto hand_over = [&](const char* to) {
+        const std::string_view piece(run, static_cast<std::size_t>(to - run));
+        run = to;
+        if (!content.intact() || !(piece.empty() || writer.hand_over(piece))) return false;
+        request.progress.placed(piece.size());
+        return true;
+    };
+
+    // The header: up to the first CR LF, quotes not regarded.
+    const char* header_end = units_end;
+    for (const char* p = text.data(); p < units_end;) {
+        const char* cr = nullptr;
+        if (Units::find_all(p, units_end, '\r', &cr, 1) == 0) break;
+        p = cr + kUnit;
+        if (units_end - p >= static_cast<std::ptrdiff_t>(kUnit) && Units::is(p, '\n')) {
+            header_end = cr;
+            break;
+        }
+    }
+    JobSummary made;
+    if (header_end == units_end) {
+        // All header, if anything.
+        if (!hand_over(end) || !(text.empty() || writer.hand_over(Units::kLineEnd))) return failure();
+    } else {
+        const std::string_view header(text.data(), static_cast<std::size_t>(header_end - text.data()) + 2 * kUnit);
+        RecordFinder<Units::kLayout, TableLineEnd::crlf> finder(
+            delimiter_of<Units::kLayout>(text.data(), header_end));
+        const char* record = header_end + 2 * kUnit;  // where the record that the next end ends began
+        bool in_record = false;
+        // A record begins at `at`: in a new part, after the header, when the
+        // current one is full.
+        const auto begin_record = [&](const char* at) {
+            if (writer.room() == 0 && !(hand_over(at) && writer.next_part() && writer.hand_over(header)))
+                return false;
+            writer.count_lines(1);
+            in_record = true;
+            return true;
+        };
+        for (const char* from = record; from < units_end;) {
+            if (request.stop.stop_requested()) return JobResult::stopped();
+            const char* const to = from + std::min(block, static_cast<std::size_t>(units_end - from));
+            finder.take(from, to);
+            while (const char* lf = finder.next_end()) {
+                if (!in_record && !begin_record(record)) return failure();
+                in_record = false;
+                record = lf + kUnit;
+            }
+            if (!in_record && record < to && !begin_record(record)) return failure();
+            if (to - run >= static_cast<std::ptrdiff_t>(block) && !hand_over(to)) return failure();
+            from = to;
+        }
+        // A last odd byte after a record's end is a record of its own.
+        if (!in_record && record < end && !begin_record(record)) return failure();
+        // The last record has no line end: it gets its CR LF all the same.
+        if (!hand_over(end) || !(!in_record || writer.hand_over(Units::kLineEnd))) return failure();
+        if (finder.in_quoted_field()) made.unclosed_quote_line = static_cast<std::int64_t>(finder.open_quote_line());
+    }
+    if (!writer.wait_until_written() || !content.intact()) return failure();
+    if (!writer.close_last_part()) return JobResult::failed(writer.failure());
+    const std::optional<std::int64_t> unclosed = made.unclosed_quote_line;
+    made = writer.summary();
+    made.table = true;
+    made.unclosed_quote_line = unclosed;
+    // Lines were cut at the header's CR LF, if anywhere; without one the
+    // content is looked at for an LF, as in plain mode.
+    made.crlf_found = header_end != units_end;
+    if (!made.crlf_found && !text.empty()) {
+        const char* hit = nullptr;
+        made.lf_found = Units::find_all(text.data(), units_end, '\n', &hit, 1) == 1;
+    }
+    return JobResult::done(std::move(made));
+}
+
 // Whether `text`, split into `summary.lines` lines, had a line end in CR LF,
 // and when it had none, whether it holds an LF: a file of LF lines, which
 // this method leaves whole. Lines are cut only at CR LF, so two lines or
@@ -130,6 +225,7 @@ JobResult whole_file_split(const SplitRequest& request) {
     if (!writer.begin_text(mark)) return JobResult::failed(writer.failure());
     request.progress.placed(mark.size());
     return with_units(encoding, [&]<typename Units>(Units) {
+        if (request.table) return split_table<Units>(request, *content, writer, text.substr(mark.size()));
         JobResult result = split_text<Units>(request, *content, writer, text.substr(mark.size()));
         if (result.outcome == JobOutcome::done) note_line_ends<Units>(result.summary, text.substr(mark.size()));
         return result;

@@ -178,6 +178,7 @@ void run_program(HINSTANCE instance, const std::optional<std::wstring>& start_pa
         wire_split_buttons(window, access, program.runner,
                            make_window_for_jobs(*program.tasks, window, access, progress, balloons),
                            settings);
+        wire_header_checkbox(window, access, settings);
         window.set_close_guard([&window, &runner = program.runner] {
             return may_leave(window.handle(), runner);
         });

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <commctrl.h>
+
 #include "services/codepage.hpp"
 #include "shell/dpi.hpp"
 #include "shell/handles.hpp"
@@ -25,6 +27,10 @@ HWND create_window(HWND parent, HINSTANCE instance, const ControlDescription& d,
                                    child | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER |
                                        BS_MULTILINE,
                                    r.left, r.top, r.width, r.height, parent, id, instance, nullptr);
+        case ControlKind::checkbox:
+            return CreateWindowExW(0, L"BUTTON", text.c_str(),
+                                   child | WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER, r.left,
+                                   r.top, r.width, r.height, parent, id, instance, nullptr);
         case ControlKind::label:
             return CreateWindowExW(0, kLabelClass, text.c_str(), child, r.left, r.top, r.width,
                                    r.height, parent, id, instance, nullptr);
@@ -42,6 +48,30 @@ HWND create_control(HWND parent, HINSTANCE instance, const ControlDescription& d
         SendMessageW(control, EM_SETSEL, 0, 0);
     }
     return control;
+}
+
+HWND create_tooltip(HWND parent, HINSTANCE instance, HWND control, const char* text, UINT dpi) {
+    const HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent,
+                                     nullptr, instance, nullptr);
+    if (!tip) return nullptr;
+    std::wstring wide = widen(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = parent;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = wide.data();
+    if (!SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
+        DestroyWindow(tip);
+        return nullptr;
+    }
+    set_tooltip_width(tip, dpi);
+    return tip;
+}
+
+void set_tooltip_width(HWND tooltip, UINT dpi) {
+    SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, scaled(kTipWidth, dpi));
 }
 
 int edit_height_for(HFONT font, UINT dpi) {

@@ -46,6 +46,18 @@ std::optional<bool> ControlAccess::is_enabled(ControlId id) const {
     return enabled;
 }
 
+std::optional<bool> ControlAccess::is_checked(ControlId id) const {
+    std::optional<bool> checked;
+    on_control(id, [&](HWND control) { checked = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED; });
+    return checked;
+}
+
+bool ControlAccess::set_checked(ControlId id, bool checked) const {
+    return on_control(id, [&](HWND control) {
+        SendMessageW(control, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    });
+}
+
 bool ControlAccess::set_visible(ControlId id, bool visible) const {
     return on_control(id, [&](HWND control) { ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE); });
 }

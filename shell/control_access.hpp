@@ -43,6 +43,10 @@ public:
     // gone.
     std::optional<bool> is_enabled(ControlId id) const;
 
+    // Whether a checkbox is ticked. Nullopt when the window is gone.
+    std::optional<bool> is_checked(ControlId id) const;
+    // Ticks a checkbox or clears it. False when the window is gone.
+    bool set_checked(ControlId id, bool checked) const;
     // Shows or hides the control. False when the window is gone.
     bool set_visible(ControlId id, bool visible) const;
 

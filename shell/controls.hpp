@@ -15,6 +15,7 @@ enum class ControlId : int {
     lines_unit_label = 1006,   // "行"
     whole_file_button = 1007,  // "分隔(方法一)": the whole-file split
     streaming_button = 1008,   // "分隔(方法二)": the streaming split
+    header_checkbox = 1009,    // "首行是表头，每个分卷都带上": table mode
 };
 
 // The main window's caption and its outer size.

@@ -14,6 +14,9 @@ constexpr const char* kFiles = " 个文件：";
 constexpr const char* kTo = " 到 ";
 constexpr const char* kOnlyLines = "文件只有 ";
 constexpr const char* kFitInOnePart = " 行，不足一个分卷，第 1 个文件与原文件内容相同。";
+constexpr const char* kRecordsFitInOnePart = " 条记录，不足一个分卷，第 1 个文件与原文件内容相同。";
+constexpr const char* kQuoteOpenFrom = "第 ";
+constexpr const char* kQuoteNeverClosed = " 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。";
 constexpr const char* kLinesEndInLf =
     "这个文件的行以 LF 结尾，方法一只在 CR LF 处分隔，所以没有拆开。请用方法二。";
 constexpr const char* kLeftBefore = "文件夹里还有以前留下的 ";
@@ -46,7 +49,8 @@ BalloonWords words_for(const JobSummary& summary) {
     if (summary.method == SplitMethod::whole_file && !summary.crlf_found && summary.lf_found) {
         warnings.emplace_back(kLinesEndInLf);
     } else if (summary.parts == 1) {
-        warnings.push_back(concatenate({kOnlyLines, decimal(summary.lines), kFitInOnePart}));
+        warnings.push_back(concatenate(
+            {kOnlyLines, decimal(summary.lines), summary.table ? kRecordsFitInOnePart : kFitInOnePart}));
     }
     if (summary.leftovers)
         warnings.push_back(concatenate({kLeftBefore, names_of(*summary.leftovers), kNotThisResult}));
@@ -57,6 +61,15 @@ BalloonWords words_for(const JobSummary& summary) {
     words.text = concatenate({kMade, decimal(summary.parts), kFiles, names_of(summary.made)});
     for (const std::string& warning : warnings) words.text = concatenate({words.text, "\r\n", warning});
     return words;
+}
+
+std::optional<std::string> unclosed_quote_words(const JobSummary& summary) {
+    if (!summary.unclosed_quote_line) return std::nullopt;
+    return concatenate({kQuoteOpenFrom, decimal(*summary.unclosed_quote_line), kQuoteNeverClosed});
+}
+
+std::string unclosed_quote_box_text(const JobSummary& summary) {
+    return concatenate({unclosed_quote_words(summary).value_or(std::string()), "\r\n\r\n", words_for(summary).text});
 }
 
 }  // namespace cjb::shell

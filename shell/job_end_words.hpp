@@ -12,9 +12,16 @@
 //   - else the whole input fit in one part, a copy of the input;
 //   - and, with either or alone, parts of an earlier run lie beyond the last
 //     part: they are named, and said not to belong to this result.
+// In table mode the one-part warning counts records ("条记录"), not lines.
+//
+// A job in table mode whose input ended inside a quoted field is told in a
+// box instead (a modal box and a balloon at once would compete): the warning
+// icon, the line the quote began on and that the rest of the file was taken
+// as one record, then a blank line and the balloon's text.
 // Portable, so that it is tested natively.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +38,14 @@ struct BalloonWords {
 };
 
 BalloonWords words_for(const JobSummary& summary);
+
+// Table mode: the words about a quoted field left open at the end of the
+// input; none when there was none.
+std::optional<std::string> unclosed_quote_words(const JobSummary& summary);
+
+// The text of the box that ends such a job: those words, a blank line, and
+// what the balloon would have said.
+std::string unclosed_quote_box_text(const JobSummary& summary);
 
 // The last part of `path` (the program's text): what follows its last '\' or
 // '/', where a byte of '\' that is the second byte of a character does not

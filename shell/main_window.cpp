@@ -161,6 +161,8 @@ bool MainWindow::on_create() {
         }
         controls_[i] = create_control(window_, instance, d, placed(i));
         if (!controls_[i]) return false;
+        // A tooltip that the platform refuses leaves the control as it is.
+        if (d.tip) tooltips_[i] = create_tooltip(window_, instance, controls_[i], d.tip, dpi_);
     }
     // Centred on the whole screen, not the work area.
     const SIZE outer = outer_size_at(dpi_);
@@ -186,6 +188,11 @@ void MainWindow::apply_font_and_icons() {
         // Not redrawn here: the controls are not shown yet, or the window is
         // redrawn whole after a change of DPI.
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    }
+    for (HWND tip : tooltips_) {
+        if (!tip) continue;
+        SendMessageW(tip, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        set_tooltip_width(tip, dpi_);
     }
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
     const auto load_icon = [&](int width_metric, int height_metric) {
@@ -253,7 +260,8 @@ void MainWindow::release_icons() {
 void MainWindow::on_command(int id, int code) {
     if (code != BN_CLICKED) return;
     for (std::size_t i = 0; i < kControls.size(); ++i) {
-        if (static_cast<int>(kControls[i].id) == id && kControls[i].kind == ControlKind::button) {
+        const ControlKind kind = kControls[i].kind;
+        if (static_cast<int>(kControls[i].id) == id && (kind == ControlKind::button || kind == ControlKind::checkbox)) {
             if (click_handlers_[i]) click_handlers_[i]();
             return;
         }
@@ -274,6 +282,7 @@ void MainWindow::on_destroy() {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     window_ = nullptr;
     controls_.fill(nullptr);
+    tooltips_.fill(nullptr);
     PostQuitMessage(0);
 }
 
@@ -337,6 +346,11 @@ void MainWindow::show_refusal_box(std::string_view text, ControlId box) {
     MessageBoxW(window_, widen(text).c_str(), widen(main_caption).c_str(), MB_ICONWARNING | MB_OK);
     if (!window_) return;
     focus_.give(control(box));
+}
+
+void MainWindow::show_warning_box(std::string_view text) {
+    if (!window_) return;
+    MessageBoxW(window_, widen(text).c_str(), widen(main_caption).c_str(), MB_ICONWARNING | MB_OK);
 }
 
 bool MainWindow::place_control(ControlId id, const ControlRect& design) {

@@ -49,6 +49,9 @@ public:
     HWND handle() const { return handle_value_; }
     // A control's handle; null once the window has been destroyed.
     HWND control(ControlId id) const { return controls_[index_of(id)]; }
+    // The tooltip of a control that has one (ControlDescription::tip); null
+    // for the others, and once the window has been destroyed.
+    HWND tooltip(ControlId id) const { return tooltips_[index_of(id)]; }
     // True from creation until the window has been destroyed; any thread.
     bool alive() const { return alive_.load(); }
     // Where the controls are, in the description's pixels (96 DPI): the
@@ -58,7 +61,8 @@ public:
     // The DPI the window is laid out for: the monitor's it is on.
     UINT dpi() const { return dpi_; }
 
-    // What a click on a button does; a button without a handler does nothing.
+    // What a click on a button or a checkbox does (a checkbox has changed
+    // its state by then); one without a handler does nothing.
     void set_click_handler(ControlId id, std::function<void()> handler);
 
     // What the window does on a message that it does not handle itself: a
@@ -85,6 +89,10 @@ public:
     // box to mend, with its text selected. Nothing is shown once the window
     // is gone.
     void show_refusal_box(std::string_view text, ControlId box);
+    // Shows `text` (GBK), something the user should know, in a box owned by
+    // the window, titled with its caption, with the warning icon and OK, and
+    // waits for the user. Nothing is shown once the window is gone.
+    void show_warning_box(std::string_view text);
 
     // What closing the window asks first, however it is closed (the close
     // box, Alt+F4, the system menu, Esc): the window closes only when
@@ -133,6 +141,7 @@ private:
     HWND handle_value_ = nullptr;   // the handle it had, kept for lookups
     std::atomic<bool> alive_{false};
     ControlHandles controls_{};
+    std::array<HWND, kControls.size()> tooltips_{};  // owned by the window
     ControlLayout layout_{};           // in the description's pixels
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     SIZE design_client_{};             // the client area's size at 96 DPI

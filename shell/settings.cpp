@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kProgramKey = "Software\\栖木工坊\\拆卷宝";
 constexpr const wchar_t kLinesPerPart[] = L"LinesPerPart";
+constexpr const wchar_t kFirstLineIsHeader[] = L"FirstLineIsHeader";
 
 }  // namespace
 
@@ -21,6 +22,12 @@ Settings::Settings(std::wstring key) : key_(std::move(key)) {
         lines_per_part_ = static_cast<std::int32_t>(*kept);
         lines_per_part_kept_ = true;
     }
+    first_line_is_header_ = read_dword(kFirstLineIsHeader) == std::optional<DWORD>(1);
+}
+
+bool Settings::remember_first_line_is_header(bool header) {
+    first_line_is_header_ = header;
+    return write_dword(kFirstLineIsHeader, header ? 1 : 0);
 }
 
 bool Settings::remember_lines_per_part(std::int32_t count) {

@@ -1,6 +1,7 @@
 // What the program keeps for each user between its runs, under
 // HKEY_CURRENT_USER\Software\栖木工坊\拆卷宝: the line count last used
-// (REG_DWORD LinesPerPart). This unit reads the values once at start and
+// (REG_DWORD LinesPerPart) and whether the first line is a header for every
+// part (REG_DWORD FirstLineIsHeader, 0 or 1). This unit reads the values once at start and
 // writes one when it changes; the rest of the program asks it, never the
 // registry. A value that is missing, of another type or out of range counts
 // as never kept, and the default stands.
@@ -37,6 +38,14 @@ public:
     // registry refused; the count is then kept for this run only.
     bool remember_lines_per_part(std::int32_t count);
 
+    // Whether the header checkbox starts ticked: the choice kept, else not
+    // (a value that is neither 0 nor 1 is no choice).
+    bool first_line_is_header() const { return first_line_is_header_; }
+
+    // Keeps the header checkbox's state, when the user changes it. False
+    // when the registry refused; it is then kept for this run only.
+    bool remember_first_line_is_header(bool header);
+
 private:
     // A REG_DWORD value of the key, or nullopt.
     std::optional<DWORD> read_dword(const wchar_t* name) const;
@@ -45,6 +54,7 @@ private:
     std::wstring key_;
     std::int32_t lines_per_part_ = kDefaultLinesPerPart;
     bool lines_per_part_kept_ = false;  // the value in the registry is lines_per_part_
+    bool first_line_is_header_ = false;
 };
 
 }  // namespace cjb::shell

@@ -26,6 +26,9 @@ public:
     std::string read_line_count() override {
         return access_.text_of(ControlId::line_count_box).value_or(std::string());
     }
+    bool read_first_line_is_header() override {
+        return access_.is_checked(ControlId::header_checkbox).value_or(false);
+    }
     // At the end of a job the button's own caption is back before the button
     // is usable again.
     void set_button_enabled(SplitMethod method, bool enabled) override {
@@ -60,6 +63,10 @@ public:
         tasks_.post([&view = progress_, text = failure.message()] { view.show_failure(text); });
     }
     void report_done(const JobSummary& summary) override {
+        if (summary.unclosed_quote_line) {
+            tasks_.post([&window = window_, text = unclosed_quote_box_text(summary)] { window.show_warning_box(text); });
+            return;
+        }
         tasks_.post([&balloons = balloons_, button = button_of(summary.method),
                      words = words_for(summary), selected = summary.made.first] {
             balloons.show(button, words, selected);
@@ -96,6 +103,14 @@ std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, MainWindow& wind
                                                 const ControlAccess& access,
                                                 JobProgressView& progress, Balloons& balloons) {
     return std::make_shared<WindowForJobs>(tasks, window, access, progress, balloons);
+}
+
+void wire_header_checkbox(MainWindow& window, const ControlAccess& access, Settings& settings) {
+    access.set_checked(ControlId::header_checkbox, settings.first_line_is_header());
+    window.set_click_handler(ControlId::header_checkbox, [&access, &settings] {
+        if (const std::optional<bool> checked = access.is_checked(ControlId::header_checkbox))
+            settings.remember_first_line_is_header(*checked);
+    });
 }
 
 void wire_split_buttons(MainWindow& window, const ControlAccess& access, SplitJobRunner& runner,

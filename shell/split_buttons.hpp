@@ -21,7 +21,10 @@ namespace cjb::shell {
 // box that then puts the focus in the box to mend), what a job made in a
 // balloon from its button (`balloons`). Once the window is gone (the end of
 // the program) the boxes read as empty, the buttons stay as they are and
-// nothing more shows. Everything given must outlive the jobs.
+// nothing more shows. A job in table mode whose input ended inside a quoted
+// field is told in a box with the warning icon instead of a balloon: where
+// the quote began, then the balloon's words (job_end_words.hpp). Everything
+// given must outlive the jobs.
 std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, MainWindow& window,
                                                 const ControlAccess& access,
                                                 JobProgressView& progress, Balloons& balloons);
@@ -33,5 +36,10 @@ std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, MainWindow& wind
 // window's clicks.
 void wire_split_buttons(MainWindow& window, const ControlAccess& access, SplitJobRunner& runner,
                         std::shared_ptr<JobWindow> jobs_window, Settings& settings);
+
+// The header checkbox shows the choice `settings` kept, and each click on it
+// has `settings` keep the new one. Everything given must outlive the
+// window's clicks.
+void wire_header_checkbox(MainWindow& window, const ControlAccess& access, Settings& settings);
 
 }  // namespace cjb::shell

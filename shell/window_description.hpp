@@ -12,7 +12,7 @@
 
 namespace cjb::shell {
 
-enum class ControlKind { label, edit_box, button };
+enum class ControlKind { label, edit_box, button, checkbox };
 
 // A control's place in the window's client area.
 struct ControlRect {
@@ -28,11 +28,18 @@ struct ControlDescription {
     ControlRect rect;
     const char* text;      // GBK
     DWORD alignment = 0;   // ES_LEFT or ES_CENTER for edit boxes
+    const char* tip = nullptr;  // GBK: the tooltip, for the controls that have one
 };
 
-inline constexpr std::array<ControlDescription, 8> kControls{{
+// The header checkbox lies in the left column between the path's row and the
+// count's, left-aligned with the labels, clear of the buttons' column; it is
+// of the file (its first line), so it comes right after the file's row, on
+// the screen and in the tab order.
+inline constexpr std::array<ControlDescription, 9> kControls{{
     {ControlId::path_box, ControlKind::edit_box, {64, 8, 320, 24}, "", ES_LEFT},
     {ControlId::browse_button, ControlKind::button, {392, 8, 72, 24}, "选择"},
+    {ControlId::header_checkbox, ControlKind::checkbox, {8, 35, 232, 18}, "首行是表头，每个分卷都带上", 0,
+     "勾选后，文件的第一行作为表头写在每个分卷的开头，不计入行数；引号里的换行不会把一条记录拆开（CSV 和 Excel 导出的表格）。"},
     {ControlId::line_count_box, ControlKind::edit_box, {112, 56, 96, 24}, "3000000", ES_CENTER},
     {ControlId::streaming_button, ControlKind::button, {368, 40, 96, 56}, "分隔(方法二)"},
     {ControlId::whole_file_button, ControlKind::button, {272, 40, 96, 56}, "分隔(方法一)"},
@@ -55,9 +62,9 @@ constexpr std::size_t index_of(ControlId id) {
 constexpr const ControlDescription& description_of(ControlId id) { return kControls[index_of(id)]; }
 
 // Tab and Shift+Tab cycle through these; disabled or hidden ones are skipped.
-inline constexpr std::array<ControlId, 5> kTabOrder{
-    ControlId::path_box, ControlId::browse_button, ControlId::line_count_box,
-    ControlId::streaming_button, ControlId::whole_file_button,
+inline constexpr std::array<ControlId, 6> kTabOrder{
+    ControlId::path_box,       ControlId::browse_button,    ControlId::header_checkbox,
+    ControlId::line_count_box, ControlId::streaming_button, ControlId::whole_file_button,
 };
 
 }  // namespace cjb::shell

@@ -2,9 +2,13 @@
 // checks by the developers. It runs the same engine code as a click on a
 // split button; the path box and the line-count box become arguments.
 //
-//   split_headless --method stream|whole --lines TEXT [--progress] [--words] PATH
+//   split_headless --method stream|whole --lines TEXT [--table] [--progress] [--words] PATH
 //
-// TEXT is read as the line-count box's text is. With --progress, how far the
+// TEXT is read as the line-count box's text is. --table is the header
+// checkbox ticked: the first line is every part's header, and TEXT counts
+// records; when the input ends inside a quoted field, what the window's box
+// would say of it goes to standard error (in UTF-8), and the exit status is
+// still 0. With --progress, how far the
 // job has come goes to standard error as the window would show it, one
 // "NN% (DONE of TOTAL bytes)" line per update. With --words, a job that did
 // its whole work prints to standard error the words the window's balloon
@@ -30,11 +34,12 @@ namespace {
 
 class ArgumentWindow final : public cjb::JobWindow {
 public:
-    ArgumentWindow(std::string path, std::string lines, bool progress, bool words)
-        : path_(std::move(path)), lines_(std::move(lines)), progress_(progress), words_(words) {}
+    ArgumentWindow(std::string path, std::string lines, bool table, bool progress, bool words)
+        : path_(std::move(path)), lines_(std::move(lines)), table_(table), progress_(progress), words_(words) {}
 
     std::string read_path() override { return path_; }
     std::string read_line_count() override { return lines_; }
+    bool read_first_line_is_header() override { return table_; }
     void set_button_enabled(cjb::SplitMethod, bool) override {}
     void show_progress(cjb::SplitMethod, const cjb::JobProgress& progress) override {
         if (!progress_) return;
@@ -50,6 +55,8 @@ public:
             std::fprintf(stderr, "%s\n", cjb::gbk_to_utf8(cjb::kCloseTheOtherProgram).c_str());
     }
     void report_done(const cjb::JobSummary& summary) override {
+        if (const std::optional<std::string> open = cjb::shell::unclosed_quote_words(summary))
+            std::fprintf(stderr, "%s\n", cjb::gbk_to_utf8(*open).c_str());
         if (!words_) return;
         const cjb::shell::BalloonWords words = cjb::shell::words_for(summary);
         std::string text = words.text;
@@ -61,12 +68,13 @@ public:
 private:
     std::string path_;
     std::string lines_;
+    bool table_;
     bool progress_;
     bool words_;
 };
 
 int usage() {
-    std::fputs("usage: split_headless --method stream|whole --lines TEXT [--progress] [--words] PATH\n",
+    std::fputs("usage: split_headless --method stream|whole --lines TEXT [--table] [--progress] [--words] PATH\n",
                stderr);
     return 2;
 }
@@ -79,6 +87,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> path;
     bool progress = false;
     bool words = false;
+    bool table = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--method" && i + 1 < argc) {
@@ -88,6 +97,8 @@ int main(int argc, char** argv) {
             else return usage();
         } else if (arg == "--progress") {
             progress = true;
+        } else if (arg == "--table") {
+            table = true;
         } else if (arg == "--words") {
             words = true;
         } else if (arg == "--lines" && i + 1 < argc) {
@@ -99,7 +110,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!method || !lines || !path) return usage();
-    ArgumentWindow window(*path, *lines, progress, words);
+    ArgumentWindow window(*path, *lines, table, progress, words);
     // Refused as the window's click refuses it: nothing typed, a path that
     // names nothing (a wildcard among them) or a folder.
     if (const std::optional<cjb::JobFailure> refusal = cjb::refuse_input(cjb::path_as_used(*path))) {

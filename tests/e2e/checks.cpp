@@ -377,25 +377,47 @@ const std::wstring& settings_key() {
 }  // namespace
 
 ProgramSettingsKept::ProgramSettingsKept() : noted_(settings_key()) {
-    DWORD value = 0, size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart", RRF_RT_REG_DWORD,
-                     nullptr, &value, &size) == ERROR_SUCCESS)
-        lines_per_part_ = value;
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+        DWORD value = 0, size = sizeof value;
+        if (RegGetValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i], RRF_RT_REG_DWORD, nullptr,
+                         &value, &size) == ERROR_SUCCESS)
+            kept_[i] = value;
+    }
     forget();
 }
 
 ProgramSettingsKept::~ProgramSettingsKept() {
-    if (lines_per_part_) {
-        RegSetKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart", REG_DWORD,
-                        &*lines_per_part_, sizeof(DWORD));
-    } else {
-        forget();
+    forget();
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+        if (kept_[i])
+            RegSetKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i], REG_DWORD, &*kept_[i],
+                            sizeof(DWORD));
     }
     noted_.remove_made();
 }
 
 void ProgramSettingsKept::forget() {
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart");
+    for (const wchar_t* name : kNames) RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), name);
+}
+
+// Types the two boxes, clicks the button, and waits until the click has been
+// handled and the button is usable again: a job it started has ended.
+bool run_job(Report& report, Session& session, const std::string& name, shell::ControlId button,
+             std::wstring_view path, std::wstring_view lines) {
+    const HWND hwnd = session.control(id_of(button));
+    std::wstring failed;
+    if (!put_text(session, shell::ControlId::path_box, path) ||
+        !put_text(session, shell::ControlId::line_count_box, lines))
+        failed = L"the boxes cannot be filled in";
+    else if (!PostMessageW(hwnd, BM_CLICK, 0, 0) || !settle(session))
+        failed = L"the click is not handled";
+    else if (!wait_until([&] { return IsWindowEnabled(hwnd) != FALSE; }, job_end_timeout_ms))
+        failed = L"the button is still greyed";
+    return report.check(failed.empty(), name + ": clicked, the button usable again", failed);
+}
+
+std::wstring take_warning_box(Report& report, Session& session, const std::string& name) {
+    return take_ok_box(report, session, name, true);
 }
 
 void check_unwritable_box(Report& report, Session& session, const std::string& name,

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,6 +102,18 @@ std::optional<Session> start(Report& report, const Options& options, std::string
 // the box's text, empty when no box came.
 std::wstring take_failure_box(Report& report, Session& session, const std::string& name);
 
+// How long a job of the checks may take.
+inline constexpr DWORD job_end_timeout_ms = 120000;
+
+// Types the two boxes, clicks the button, and waits until the click has been
+// handled and the button is usable again: a job it started has ended.
+bool run_job(Report& report, Session& session, const std::string& name, shell::ControlId button,
+             std::wstring_view path, std::wstring_view lines);
+
+// A box that tells the user something at a job's end: a failure box as
+// below, but with the warning icon. Returns its text, empty when none came.
+std::wstring take_warning_box(Report& report, Session& session, const std::string& name);
+
 // The box by which the program refuses a path with a character that no text
 // of the program holds (a failure box as above): it says so and shows the
 // path.
@@ -166,8 +179,8 @@ std::wstring close_during_held_job(Session& session, HWND button, const std::fun
 
 // The program's own settings (HKCU\Software\栖木工坊\拆卷宝) as they were
 // before the checks, removed meanwhile so that every start is as the first,
-// and put back when this goes: the checks' jobs keep their line counts there.
-// The keys that were not there before go too.
+// and put back when this goes: the checks' jobs keep their line counts there,
+// and the header checkbox's state. The keys that were not there before go too.
 class ProgramSettingsKept {
 public:
     ProgramSettingsKept();
@@ -180,7 +193,8 @@ public:
 
 private:
     tests::RegistryKeysNoted noted_;
-    std::optional<DWORD> lines_per_part_;
+    static constexpr const wchar_t* kNames[] = {L"LinesPerPart", L"FirstLineIsHeader"};
+    std::optional<DWORD> kept_[std::size(kNames)];
 };
 
 // For a screenshot called shot: writes the screen rectangle as WxH+X+Y to

@@ -38,12 +38,15 @@ void check_control(Report& report, Session& session, const shell::ControlDescrip
                  });
 
     const bool button = d.kind == shell::ControlKind::button;
-    if (d.kind != shell::ControlKind::label && !button) return;
+    if (d.kind == shell::ControlKind::edit_box) return;
     RECT client{};
     GetClientRect(control, &client);
     const std::wstring text = Session::text_of(control);
     std::wstring detail;
-    report.check(scale::fits(font->font, text, {client.right, client.bottom}, button, dpi, detail),
+    const SIZE room{client.right, client.bottom};
+    report.check(d.kind == shell::ControlKind::checkbox
+                     ? scale::fits_checkbox(font->font, text, room, dpi, detail)
+                     : scale::fits(font->font, text, room, button, dpi, detail),
                  name + " text " + utf8(quoted(text)) + " fits on one line", detail);
 }
 

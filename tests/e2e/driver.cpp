@@ -11,8 +11,9 @@
 // the other: "main-window" once the window's layout has been checked,
 // "chooser" while the file-open dialog is open over the window,
 // "job-progress" while a long job shows its percentage on its button,
-// "balloon" while the balloon at a job's end shows, and "question" while
-// closing during a job asks (see hold_for_screenshot in checks.hpp). With --dpi N, for a display of N DPI
+// "balloon" while the balloon at a job's end shows, "question" while
+// closing during a job asks, and "table" once the header checkbox is ticked
+// (see hold_for_screenshot in checks.hpp). With --dpi N, for a display of N DPI
 // other than 96, only the checks of the window at that scale run
 // (display_scale.hpp), with the one screenshot "main-window".
 
@@ -39,6 +40,7 @@
 #include "tests/e2e/session.hpp"
 #include "tests/e2e/splitting.hpp"
 #include "tests/e2e/start_paths.hpp"
+#include "tests/e2e/tables.hpp"
 #include "tests/e2e/words.hpp"
 #include "tests/support/window_scale.hpp"
 
@@ -58,7 +60,7 @@ std::wstring hex(DWORD value) {
 // ---------------------------------------------------------------------------
 // The window and its controls as created.
 
-enum class Kind { label, edit, button };
+enum class Kind { label, edit, button, checkbox };
 
 struct ExpectedControl {
     ControlId id;
@@ -76,6 +78,7 @@ const ExpectedControl expected_controls[] = {
     {ControlId::path_label, Kind::label, box(8, 8, 56, 24), L"选择文件："},
     {ControlId::path_box, Kind::edit, box(64, 8, 320, 24), L"", ES_LEFT},
     {ControlId::browse_button, Kind::button, box(392, 8, 72, 24), L"选择"},
+    {ControlId::header_checkbox, Kind::checkbox, box(8, 35, 232, 18), L"首行是表头，每个分卷都带上"},
     {ControlId::line_count_label, Kind::label, box(8, 55, 104, 24), L"单个文件分隔为："},
     {ControlId::line_count_box, Kind::edit, box(112, 56, 96, 24), L"3000000", ES_CENTER},
     {ControlId::lines_unit_label, Kind::label, box(211, 57, 21, 24), L"行"},
@@ -137,6 +140,9 @@ StyleRule style_rule(const ExpectedControl& c) {
         // BS_PUSHBUTTON is 0: the type bits must all be clear.
         return {WS_CHILD | WS_TABSTOP | BS_CENTER | BS_VCENTER | BS_MULTILINE,
                 BS_TYPEMASK | BS_BITMAP | BS_ICON, 0, 0};
+    case Kind::checkbox:
+        // BS_AUTOCHECKBOX is 3: the other type bits must be clear.
+        return {WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, (BS_TYPEMASK & ~BS_AUTOCHECKBOX) | BS_PUSHLIKE, 0, 0};
     }
     return {};
 }
@@ -153,6 +159,7 @@ void check_control(Report& report, Session& session, const ExpectedControl& c) {
         report.check(same_text_nocase(cls, L"Edit"), name + " class is EDIT", cls);
         break;
     case Kind::button:
+    case Kind::checkbox:
         report.check(same_text_nocase(cls, L"Button"), name + " class is BUTTON", cls);
         break;
     case Kind::label:
@@ -266,7 +273,8 @@ void check_window(Report& report, const Options& options) {
 // ---------------------------------------------------------------------------
 // Keys: the tab order, skipped controls, Enter.
 
-constexpr std::array<ControlId, 5> tab_order = {ControlId::path_box, ControlId::browse_button,
+constexpr std::array<ControlId, 6> tab_order = {ControlId::path_box, ControlId::browse_button,
+                                                ControlId::header_checkbox,
                                                 ControlId::line_count_box,
                                                 ControlId::streaming_button,
                                                 ControlId::whole_file_button};
@@ -532,6 +540,7 @@ int main() {
             check_words(report, *options, large);
             check_splitting(report, *options, large);
         }
+        check_tables(report, *options);
         for (const auto& c : close_cases) check_close(report, *options, c);
     }
     say(report.failures() == 0 ? "all checks passed"

@@ -2,7 +2,8 @@
 # Runs the end-to-end driver against the program under wine in one locale, and
 # saves the screenshots that the driver holds the screen still for: the main
 # window, the file-open dialog over it, the window during a long job, the
-# balloon at a job's end, and the question before closing during a job.
+# balloon at a job's end, the question before closing during a job, and the
+# window with the header checkbox ticked.
 # With zh-144 or en-144, on a display at 150 % (the locale's 144-DPI prefix),
 # the driver checks the window at that scale only, and the one screenshot is
 # of the main window.
@@ -10,8 +11,8 @@
 #   run-e2e.sh zh|en|zh-144|en-144 DRIVER_EXE PROGRAM_EXE OUTPUT_DIR
 #
 # Writes OUTPUT_DIR/main-window-<locale>.png, OUTPUT_DIR/chooser-<locale>.png,
-# OUTPUT_DIR/job-progress-<locale>.png, OUTPUT_DIR/balloon-<locale>.png and
-# OUTPUT_DIR/question-<locale>.png.
+# OUTPUT_DIR/job-progress-<locale>.png, OUTPUT_DIR/balloon-<locale>.png,
+# OUTPUT_DIR/question-<locale>.png and OUTPUT_DIR/table-<locale>.png.
 # Prints the driver's PASS and FAIL lines and one for each screenshot; exits
 # with the driver's status, or 1 when only a screenshot failed.
 #
@@ -28,7 +29,7 @@ if [ $# -ne 4 ]; then
 fi
 locale=$1
 case "$locale" in
-  zh | en) shots=(main-window chooser job-progress balloon question); scale_args=() ;;  # in the order the driver holds them
+  zh | en) shots=(main-window chooser job-progress balloon question table); scale_args=() ;;  # in the order the driver holds them
   zh-144 | en-144) shots=(main-window); scale_args=(--dpi 144) ;;
   *) echo "unknown locale $locale" >&2; exit 2 ;;
 esac

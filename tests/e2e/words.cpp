@@ -14,21 +14,6 @@ using shell::ControlId;
 constexpr DWORD job_timeout_ms = 120000;
 constexpr DWORD exit_timeout_ms = 5000;
 
-// Types the two boxes, clicks the button, and waits until the click has been
-// handled and the button is usable again: a job it started has ended.
-bool run_job(Report& report, Session& session, const std::string& name, ControlId button,
-             std::wstring_view path, std::wstring_view lines) {
-    const HWND hwnd = session.control(id_of(button));
-    std::wstring failed;
-    if (!put_text(session, ControlId::path_box, path) || !put_text(session, ControlId::line_count_box, lines))
-        failed = L"the boxes cannot be filled in";
-    else if (!PostMessageW(hwnd, BM_CLICK, 0, 0) || !settle(session))
-        failed = L"the click is not handled";
-    else if (!wait_until([&] { return IsWindowEnabled(hwnd) != FALSE; }, job_timeout_ms))
-        failed = L"the button is still greyed";
-    return report.check(failed.empty(), name + ": clicked, the button usable again", failed);
-}
-
 std::wstring file_name(std::wstring_view path) {
     return std::wstring(path.substr(path.find_last_of(L'\\') + 1));
 }

@@ -4,8 +4,10 @@
 // over often.
 //
 // The first byte of an input chooses the lines per part, how the count is
-// typed and which byte order mark, if any, starts the input (UTF-16 LE or
-// BE, UTF-8); the second the methods' block size, whether the rest is taken
+// typed, which byte order mark, if any, starts the input (UTF-16 LE or BE,
+// UTF-8) and whether the job is in table mode (the first line every part's
+// header, records never cut inside quotes; checked against the model of
+// table mode, and the line of a quote left open too); the second the methods' block size, whether the rest is taken
 // as it is or spelt in a small alphabet of the bytes that matter to line
 // ends (CR, LF, NUL, Ctrl-Z, lead bytes; in pairs, the UTF-16 units CR and
 // LF of either byte order), and whether a long line before it puts it
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -38,6 +41,8 @@ constexpr std::size_t kBlockSizes[] = {1, 3, 64, std::size_t{1} << 20};
 constexpr std::size_t kStreamingRead = std::size_t{1} << 20;
 
 constexpr std::string_view kAlphabet = std::string_view("ab\r\n\0\x1A\xB0\xE4", 8);
+// The same for table mode: quotes and delimiters instead of Ctrl-Z and a lead byte.
+constexpr std::string_view kTableAlphabet = std::string_view("a\"\r\n\0,\t\xB0", 8);
 
 // The marks an input may start with: none, UTF-16 LE and BE, UTF-8.
 constexpr std::string_view kMarks[] = {"", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"};
@@ -81,7 +86,7 @@ std::string typed_count(std::size_t per_part, unsigned form) {
 }
 
 void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per_part,
-                     const std::string& count_text, const SplitTuning& tuning) {
+                     const std::string& count_text, const SplitTuning& tuning, bool table) {
     const std::string input = folder().path("in.txt");
     {
         std::ofstream out(input, std::ios::binary | std::ios::trunc);
@@ -89,9 +94,10 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
         if (!out.flush()) fail("writing the input file", bytes, "a failed write", "the bytes written");
     }
     const std::string how = std::string(method_name(method)) + ", " + std::to_string(per_part) +
-                            " lines per part, block " + std::to_string(tuning.block_size);
+                            " lines per part, block " + std::to_string(tuning.block_size) +
+                            (table ? ", table mode" : "");
 
-    cjb::testing::FakeJobWindow window(input, count_text);
+    cjb::testing::FakeJobWindow window(input, count_text, table);
     const JobResult result = run_split_job(window, method, {}, tuning);
     if (result.outcome != JobOutcome::done || !window.failures().empty()) {
         fail("the job did not finish (" + how + ")", bytes,
@@ -108,9 +114,17 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
     for (std::size_t k = 1; k <= parts.size(); ++k) std::filesystem::remove(part_path(k));
 
     const auto ends = method == SplitMethod::streaming ? model::LineEnds::lf : model::LineEnds::crlf;
-    const std::vector<std::string> wanted = model::parts(bytes, ends, per_part);
+    const model::TableParts table_parts = model::table_parts(bytes, ends, per_part);
+    const std::vector<std::string> wanted = table ? table_parts.parts : model::parts(bytes, ends, per_part);
     const model::Encoding encoding = model::text_of(bytes).encoding;
     if (parts.empty()) fail("part 1 (" + how + ")", bytes, "missing", "present");
+    if (table) {
+        const auto line = [](const auto& value) { return value ? std::to_string(*value) : std::string("none"); };
+        const std::optional<std::int64_t> got = result.summary.unclosed_quote_line;
+        const std::optional<std::size_t> want = table_parts.unclosed_quote_line;
+        if (got.has_value() != want.has_value() || (got && static_cast<std::size_t>(*got) != *want))
+            fail("the line of the quote left open (" + how + ")", bytes, line(got), line(want));
+    }
     if (parts == wanted && entries == parts.size() + 1) return;
 
     // Something differs: say first whether lines were lost or changed, then
@@ -122,7 +136,7 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
         fail("the parts put together (" + how + ")", bytes, excerpt(joined, at),
              excerpt(wanted_joined, at));
     }
-    for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
+    for (std::size_t k = 0; !table && k + 1 < parts.size(); ++k) {
         const std::size_t n = model::count_line_ends(parts[k], encoding);
         if (n != per_part) fail("lines in part " + std::to_string(k + 1) + " (" + how + ")", bytes,
                                 std::to_string(n), std::to_string(per_part));
@@ -154,10 +168,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned form_and_mark = data[0] / 8;
     const std::string count_text = typed_count(per_part, form_and_mark);
     const std::string_view mark = kMarks[form_and_mark / 3 % std::size(kMarks)];
+    const bool table = form_and_mark >= 16;  // every form and mark either way
     const std::uint8_t choice = data[1];
     std::string bytes(as_text(data + 2, size - 2));
     if (choice & 0x80) {
-        for (char& c : bytes) c = kAlphabet[static_cast<unsigned char>(c) % kAlphabet.size()];
+        const std::string_view alphabet = table ? kTableAlphabet : kAlphabet;
+        for (char& c : bytes) c = alphabet[static_cast<unsigned char>(c) % alphabet.size()];
     }
     bytes.insert(0, mark);
     const cjb::SplitTuning tuning{kBlockSizes[choice % std::size(kBlockSizes)]};
@@ -169,10 +185,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t into = (choice >> 2) & 3;
         const std::size_t rest = bytes.size() - mark.size();
         bytes.insert(mark.size(), std::string(kStreamingRead - mark.size() - std::min(into, rest), 'a'));
-        split_and_check(bytes, SplitMethod::streaming, per_part, count_text, {});
+        split_and_check(bytes, SplitMethod::streaming, per_part, count_text, {}, table);
     } else {
         for (SplitMethod method : {SplitMethod::streaming, SplitMethod::whole_file}) {
-            split_and_check(bytes, method, per_part, count_text, tuning);
+            split_and_check(bytes, method, per_part, count_text, tuning, table);
         }
     }
     return 0;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "engine/split_runner.hpp"
 #include "services/codepage.hpp"
 #include "services/file.hpp"
+#include "shell/settings.hpp"
 #include "shell/split_buttons.hpp"
 #include "shell/taskbar.hpp"
 #include "shell/window_text.hpp"
@@ -57,6 +60,11 @@ protected:
     }
 
     HWND control(ControlId id) const { return window_->control(id); }
+    // A file of the test's folder by its name in GBK.
+    std::string read(const std::string& name) const {
+        std::ifstream in(on_disk(folder_.path(name)), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     std::wstring text_of(ControlId id) const { return window_text(control(id)); }
     void type(ControlId id, const std::string& gbk) { SetWindowTextW(control(id), widen(gbk).c_str()); }
 
@@ -212,6 +220,81 @@ TEST_F(JobEndTest, AJobThatDidItsWholeWorkShowsABalloonFromItsButton) {
     EXPECT_EQ(a.selected, folder_.path("a—1.txt"));
     // The count of the job that started last.
     EXPECT_EQ(settings_key_.dword(L"LinesPerPart"), std::optional<DWORD>(2));
+}
+
+// The header checkbox shows the choice kept at start, and each click keeps
+// the new one.
+TEST_F(JobEndTest, TheHeaderCheckboxShowsTheKeptChoiceAndKeepsEachClick) {
+    const HWND box = control(ControlId::header_checkbox);
+    EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED) << "ticked with nothing kept";
+    const DWORD on = 1;
+    ASSERT_TRUE(settings_key_.set(L"FirstLineIsHeader", REG_DWORD, &on, sizeof on));
+    Settings kept(settings_key_.path());
+    wire_header_checkbox(*window_, *access_, kept);
+    EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    for (const DWORD expected : {0u, 1u, 0u}) {
+        SendMessageW(box, BM_CLICK, 0, 0);
+        EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), expected ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(settings_key_.dword(L"FirstLineIsHeader"), std::optional<DWORD>(expected));
+        EXPECT_EQ(kept.first_line_is_header(), expected == 1);
+    }
+}
+
+// A job reads the checkbox once, when it starts: a click on it meanwhile is
+// for the next job.
+TEST_F(JobEndTest, AJobReadsTheHeaderCheckboxOnceWhenItStarts) {
+    std::string table = "id,name\r\n";
+    for (int k = 1; k <= 6; ++k) table += std::to_string(k) + ",\"row\n" + std::to_string(k) + "\"\r\n";
+    folder_.write("t.csv", table);
+    type(ControlId::path_box, folder_.path("t.csv"));
+    type(ControlId::line_count_box, "2");
+    const HWND box = control(ControlId::header_checkbox);
+    SendMessageW(box, BM_CLICK, 0, 0);
+    ASSERT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    {
+        auto held = cjb::testing::BlockedWrite::from_write(1);
+        SendMessageW(control(ControlId::streaming_button), BM_CLICK, 0, 0);
+        ASSERT_TRUE(pump_until([&] { return held.blocked(); }, 30s)) << "the job wrote nothing";
+        SendMessageW(box, BM_CLICK, 0, 0);  // cleared while the job runs
+        held.release();
+        ASSERT_TRUE(pump_until([&] { return !runner_.busy(); }, 60s)) << "the job did not end";
+    }
+    run_posted();
+    for (const char* part : {"t—1.txt", "t—2.txt", "t—3.txt"}) {
+        SCOPED_TRACE(part);
+        EXPECT_THAT(read(part), StartsWith("id,name\r\n"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(on_disk(folder_.path("t—4.txt"))));
+    // The next job finds the box cleared: plain lines, two to a part.
+    click(SplitMethod::streaming);
+    EXPECT_EQ(read("t—1.txt"), "id,name\r\n1,\"row\r\n");
+}
+
+// A table whose last quoted field was never closed: the job's end is told in
+// a box owned by the window, with the warning icon, where the quote began
+// first and then what was made; no balloon competes with it.
+TEST_F(JobEndTest, AQuoteLeftOpenEndsTheJobInAWarningBoxInsteadOfABalloon) {
+    folder_.write("open.csv", "h,i\r\na,1\r\n\"b\r\nc,2\r\n");
+    type(ControlId::path_box, folder_.path("open.csv"));
+    type(ControlId::line_count_box, "1");
+    SendMessageW(control(ControlId::header_checkbox), BM_CLICK, 0, 0);
+    for (const SplitMethod method : {SplitMethod::whole_file, SplitMethod::streaming}) {
+        SCOPED_TRACE(method == SplitMethod::whole_file ? "method one" : "method two");
+        std::vector<tests::SeenBox> seen;
+        {
+            BoxWatcher watcher;
+            click(method);
+            seen = watcher.seen();
+        }
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(tests::is_refusal_box(seen[0], hwnd_, widen(main_caption)));  // a warning box
+        EXPECT_EQ(utf8_of(seen[0].text),
+                  gbk_to_utf8("第 3 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
+                              "已生成 2 个文件：open—1.txt 到 open—2.txt"));
+        EXPECT_TRUE(balloons_.shown.empty()) << "a balloon beside the box";
+        // The rest of the file is the last record, and gets its CR LF.
+        EXPECT_EQ(read("open—2.txt"), "h,i\r\n\"b\r\nc,2\r\n\r\n");
+    }
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "shell/dpi.hpp"
@@ -73,12 +76,14 @@ void expect_made_for(const MainWindow& window, UINT dpi) {
             << "height " << font.lfHeight << ", want " << scale::stock_height_at(dpi)
             << " (the stock font's " << stock.lfHeight << ")";
 
-        if (d.kind != ControlKind::label && d.kind != ControlKind::button) continue;
+        if (d.kind == ControlKind::edit_box) continue;
         RECT client{};
         GetClientRect(control, &client);
         std::wstring detail;
-        EXPECT_TRUE(scale::fits(font, window_text(control), {client.right, client.bottom},
-                                d.kind == ControlKind::button, dpi, detail))
+        const SIZE room{client.right, client.bottom};
+        EXPECT_TRUE(d.kind == ControlKind::checkbox
+                        ? scale::fits_checkbox(font, window_text(control), room, dpi, detail)
+                        : scale::fits(font, window_text(control), room, d.kind == ControlKind::button, dpi, detail))
             << std::string(detail.begin(), detail.end());
     }
     const SIZE large = icon_size(window.handle(), ICON_BIG);
@@ -153,6 +158,57 @@ TEST_F(WindowScaleTest, MovingToAMonitorOfAnotherScaleMakesEverythingAgain) {
         EXPECT_TRUE(EqualRect(&outer, &suggested)) << rect_text(outer);
         expect_made_for(*window_, dpi);
     }
+}
+
+// The header checkbox: a real checkbox with its tooltip, in the free space of
+// the left column at every scale: inside the client area, clear of every
+// other control, left-aligned with the labels, and no lower than the split
+// buttons' bottom edge (so that it fits the client area of any frame that
+// holds the buttons).
+TEST_F(WindowScaleTest, TheHeaderCheckboxLiesInTheFreeSpaceOfTheLeftColumn) {
+    const HWND box = window_->control(ControlId::header_checkbox);
+    const auto style = static_cast<DWORD>(GetWindowLongW(box, GWL_STYLE));
+    EXPECT_EQ(style & BS_TYPEMASK, static_cast<DWORD>(BS_AUTOCHECKBOX));
+    EXPECT_TRUE(style & WS_TABSTOP);
+    EXPECT_EQ(window_text(box), L"首行是表头，每个分卷都带上");
+
+    for (const UINT dpi : {window_->dpi(), 192u, 120u, window_->dpi()}) {
+        SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
+        SIZE size{};
+        ASSERT_TRUE(SendMessageW(hwnd_, kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&size)));
+        RECT suggested{40, 30, 40 + size.cx, 30 + size.cy};
+        SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        const RECT place = client_rect_of(box);
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        RECT inside{};
+        IntersectRect(&inside, &place, &client);
+        EXPECT_TRUE(EqualRect(&inside, &place)) << rect_text(place) << " outside " << rect_text(client);
+        for (const ControlDescription& d : kControls) {
+            if (d.id == ControlId::header_checkbox) continue;
+            const RECT other = client_rect_of(window_->control(d.id));
+            RECT overlap{};
+            EXPECT_FALSE(IntersectRect(&overlap, &place, &other))
+                << "over control " << static_cast<int>(d.id) << " at " << rect_text(other);
+        }
+        EXPECT_EQ(place.left, client_rect_of(window_->control(ControlId::path_label)).left);
+        EXPECT_EQ(place.left, client_rect_of(window_->control(ControlId::line_count_label)).left);
+        EXPECT_LE(place.bottom, client_rect_of(window_->control(ControlId::streaming_button)).bottom);
+        EXPECT_LE(place.bottom, client_rect_of(window_->control(ControlId::whole_file_button)).bottom);
+    }
+
+    const HWND tip = window_->tooltip(ControlId::header_checkbox);
+    ASSERT_NE(tip, nullptr);
+    wchar_t text[256] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(box);
+    tool.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::wstring(text),
+              L"勾选后，文件的第一行作为表头写在每个分卷的开头，不计入行数；引号里的换行不会把一条记录拆开（CSV 和 Excel 导出的表格）。");
+    EXPECT_EQ(window_->tooltip(ControlId::path_box), nullptr);
 }
 
 // A control moved through typed access is moved in the description's

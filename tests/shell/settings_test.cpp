@@ -46,6 +46,48 @@ TEST(SettingsTest, TheLineCountIsReadAsKeptOrTheDefault) {
     }
 }
 
+TEST(SettingsTest, TheHeaderChoiceIsReadAsKeptOrOff) {
+    struct Case {
+        const char* name;
+        DWORD type;  // 0: no value
+        DWORD value;
+        bool read;
+    };
+    const Case cases[] = {
+        {"none kept", 0, 0, false},
+        {"on", REG_DWORD, 1, true},
+        {"off", REG_DWORD, 0, false},
+        {"neither", REG_DWORD, 2, false},
+        {"a text", REG_SZ, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tests::TestRegistryKey key;
+        if (c.type == REG_DWORD) {
+            ASSERT_TRUE(key.set(L"FirstLineIsHeader", REG_DWORD, &c.value, sizeof c.value));
+        }
+        if (c.type == REG_SZ) {
+            ASSERT_TRUE(key.set(L"FirstLineIsHeader", REG_SZ, L"1", 4));
+        }
+        EXPECT_EQ(Settings(key.path()).first_line_is_header(), c.read);
+    }
+}
+
+TEST(SettingsTest, ARememberedHeaderChoiceIsReadAtTheNextStart) {
+    const tests::TestRegistryKey key;
+    {
+        Settings settings(key.path());
+        EXPECT_TRUE(settings.remember_first_line_is_header(true));
+        EXPECT_TRUE(settings.first_line_is_header());
+    }
+    EXPECT_EQ(key.dword(L"FirstLineIsHeader"), std::optional<DWORD>(1));
+    Settings next(key.path());
+    EXPECT_TRUE(next.first_line_is_header());
+    EXPECT_TRUE(next.remember_first_line_is_header(false));
+    EXPECT_EQ(key.dword(L"FirstLineIsHeader"), std::optional<DWORD>(0));
+    EXPECT_FALSE(Settings(key.path()).first_line_is_header());
+}
+
 TEST(SettingsTest, ARememberedLineCountIsReadAtTheNextStart) {
     const tests::TestRegistryKey key;
     {

@@ -132,19 +132,23 @@ std::optional<DWORD> TestRegistryKey::dword(const wchar_t* name) const {
 }
 
 ProgramSettingsKept::ProgramSettingsKept() : noted_(settings_key()) {
-    DWORD value = 0, size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart", RRF_RT_REG_DWORD,
-                     nullptr, &value, &size) == ERROR_SUCCESS)
-        lines_per_part_ = value;
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart");
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+        DWORD value = 0, size = sizeof value;
+        if (RegGetValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i], RRF_RT_REG_DWORD, nullptr,
+                         &value, &size) == ERROR_SUCCESS)
+            kept_[i] = value;
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i]);
+    }
 }
 
 ProgramSettingsKept::~ProgramSettingsKept() {
-    if (lines_per_part_) {
-        RegSetKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart", REG_DWORD,
-                        &*lines_per_part_, sizeof(DWORD));
-    } else {
-        RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), L"LinesPerPart");
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+        if (kept_[i]) {
+            RegSetKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i], REG_DWORD, &*kept_[i],
+                            sizeof(DWORD));
+        } else {
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i]);
+        }
     }
     noted_.remove_made();
 }
@@ -160,6 +164,7 @@ void WindowForJobsTest::SetUp() {
 
 void WindowForJobsTest::wire_buttons(SplitJobRunner& runner) {
     wire_split_buttons(*window_, *access_, runner, jobs_, *settings_);
+    wire_header_checkbox(*window_, *access_, *settings_);
 }
 
 void WindowForJobsTest::TearDown() {

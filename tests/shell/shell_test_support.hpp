@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -100,9 +101,9 @@ private:
 
 // The program's own settings (settings_key()) as they were, put back when
 // this goes: for tests that run the whole program, which keeps the line
-// count of a job it starts. Removes the values meanwhile, so that the
-// program starts as on a first start; the keys that were not there before
-// go too.
+// count of a job it starts and the header checkbox's state. Removes the
+// values meanwhile, so that the program starts as on a first start; the keys
+// that were not there before go too.
 class ProgramSettingsKept {
 public:
     ProgramSettingsKept();
@@ -112,7 +113,8 @@ public:
 
 private:
     cjb::tests::RegistryKeysNoted noted_;
-    std::optional<DWORD> lines_per_part_;
+    static constexpr const wchar_t* kNames[] = {L"LinesPerPart", L"FirstLineIsHeader"};
+    std::array<std::optional<DWORD>, std::size(kNames)> kept_;
 };
 
 // The window as the split jobs see it (make_window_for_jobs), their progress

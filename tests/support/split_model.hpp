@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,6 +146,170 @@ inline std::size_t count_line_ends(std::string_view part, Encoding encoding = En
         }
     }
     return count;
+}
+
+// Table mode: the first line is a header that starts every part, and the
+// rest is records, N to a part, a record never cut inside a quoted field.
+//
+// The header is the first line by the method's line ends, quotes not
+// regarded; a text without a line end is all header. The delimiter is
+// whichever of TAB, comma, semicolon and vertical bar is the most frequent
+// unit of the header (ties to the earlier of these four); with none of them
+// there is none. A record ends at the method's line end outside a quoted
+// field. A field is quoted when a `"` is the first unit of its record or
+// comes right after the delimiter; inside, `""` is a quote within it, any
+// other `"` closes it, and line ends are its bytes. Any other `"` is an
+// ordinary character. The end of the text ends the last record as a line end
+// would: in the streaming split a CR right before it belongs to it, inside a
+// quoted field too; a last odd byte of UTF-16 is part of the last record.
+// Blank lines are records.
+
+inline constexpr char kTableDelimiters[] = {'\t', ',', ';', '|'};
+
+// The units of a text in an encoding, read one at a time.
+class TableUnits {
+public:
+    TableUnits(std::string_view body, Encoding encoding)
+        : body_(body), encoding_(encoding), width_(unit_size(encoding)),
+          units_end_(body.size() - body.size() % width_) {}
+
+    std::size_t width() const { return width_; }
+    // Where the whole units end: before a last odd byte of UTF-16.
+    std::size_t units_end() const { return units_end_; }
+
+    // Whether there is a whole unit at `at` and it is `ascii`.
+    bool is(std::size_t at, char ascii) const {
+        if (at + width_ > units_end_) return false;
+        if (encoding_ == Encoding::utf16le) return body_[at] == ascii && body_[at + 1] == '\0';
+        if (encoding_ == Encoding::utf16be) return body_[at] == '\0' && body_[at + 1] == ascii;
+        return body_[at] == ascii;
+    }
+
+private:
+    std::string_view body_;
+    Encoding encoding_;
+    std::size_t width_;
+    std::size_t units_end_;
+};
+
+// The delimiter of a table whose header is `header`, or '\0' for none.
+inline char table_delimiter(std::string_view header, Encoding encoding) {
+    const TableUnits units(header, encoding);
+    char chosen = '\0';
+    std::size_t most = 0;
+    for (const char candidate : kTableDelimiters) {
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < units.units_end(); at += units.width()) count += units.is(at, candidate);
+        if (count > most) {
+            most = count;
+            chosen = candidate;
+        }
+    }
+    return chosen;
+}
+
+// A text read as a table.
+struct Table {
+    bool empty = true;         // no header: the text is empty
+    std::string_view header;   // without its line end
+    char delimiter = '\0';     // '\0': none
+    std::vector<std::string_view> records;  // without their line ends
+    // The line on which a quoted field still open at the end of the text
+    // began, counted from 1 at the text's first line by the method's line ends.
+    std::optional<std::size_t> unclosed_quote_line;
+};
+
+// `body`, text in `encoding` after its mark, read as a table by a method
+// that ends lines at `ends`.
+inline Table table_in(std::string_view body, Encoding encoding, LineEnds ends) {
+    Table table;
+    if (body.empty()) return table;
+    table.empty = false;
+    const TableUnits units(body, encoding);
+    const std::size_t w = units.width();
+    // Whether a line end of the method ends with the LF at `at`; the CR of a
+    // CR LF comes before it.
+    const auto line_end_at = [&](std::size_t at) {
+        return units.is(at, '\n') && (ends == LineEnds::lf || (at >= w && units.is(at - w, '\r')));
+    };
+    // The line that ends at the LF at `lf` began at `start`: its bytes.
+    const auto line_before = [&](std::size_t start, std::size_t lf) {
+        const bool cr = lf >= start + w && units.is(lf - w, '\r');
+        return body.substr(start, lf - (cr ? w : 0) - start);
+    };
+    // The last line, from `start` to the end of the text: a CR right before
+    // the end belongs to the streaming split's line end.
+    const auto last_line = [&](std::size_t start) {
+        std::string_view line = body.substr(start);
+        if (ends == LineEnds::lf && body.size() == units.units_end() && line.size() >= w &&
+            units.is(body.size() - w, '\r'))
+            line.remove_suffix(w);
+        return line;
+    };
+
+    std::size_t start = 0;  // of the first record
+    while (start < units.units_end() && !line_end_at(start)) start += w;
+    if (start >= units.units_end()) {
+        table.header = last_line(0);
+        return table;
+    }
+    table.header = line_before(0, start);
+    start += w;
+    table.delimiter = table_delimiter(table.header, encoding);
+
+    std::size_t line = 2;  // of the unit at `at`
+    bool quoted = false;
+    std::size_t quote_line = 0;
+    for (std::size_t at = start; at < units.units_end(); at += w) {
+        if (quoted) {
+            if (units.is(at, '"')) {
+                if (units.is(at + w, '"'))
+                    at += w;  // a quote within the field
+                else
+                    quoted = false;
+            }
+        } else if (units.is(at, '"') &&
+                   (at == start || (table.delimiter != '\0' && units.is(at - w, table.delimiter)))) {
+            quoted = true;
+            quote_line = line;
+        } else if (line_end_at(at)) {
+            table.records.push_back(line_before(start, at));
+            start = at + w;
+        }
+        if (line_end_at(at)) ++line;
+    }
+    if (start < body.size()) table.records.push_back(last_line(start));
+    if (quoted) table.unclosed_quote_line = quote_line;
+    return table;
+}
+
+// The contents of the part files of a split in table mode, and the line of a
+// quote left open: every part starts with the input's mark, the header and
+// CR LF, then holds up to `per_part` records, each followed by CR LF in the
+// input's units. A part is begun only for a record. An empty input gives
+// part 1 with only its mark; a header alone, part 1 with it and its CR LF.
+struct TableParts {
+    std::vector<std::string> parts;
+    std::optional<std::size_t> unclosed_quote_line;
+};
+
+inline TableParts table_parts(std::string_view input, LineEnds ends, std::size_t per_part) {
+    const Text text = text_of(input);
+    const Table table = table_in(text.body, text.encoding, ends);
+    if (table.empty) return {{std::string(text.mark)}, std::nullopt};
+    std::string head(text.mark);
+    head.append(table.header).append(line_end(text.encoding));
+    TableParts out{{head}, table.unclosed_quote_line};
+    std::size_t in_part = 0;
+    for (const std::string_view record : table.records) {
+        if (in_part == per_part) {
+            out.parts.push_back(head);
+            in_part = 0;
+        }
+        out.parts.back().append(record).append(line_end(text.encoding));
+        ++in_part;
+    }
+    return out;
 }
 
 }  // namespace cjb::model

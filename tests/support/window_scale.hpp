@@ -132,4 +132,14 @@ inline bool fits(const LOGFONTW& font, std::wstring_view text, SIZE client, bool
     return false;
 }
 
+// The same for a checkbox: its box, a gap of 4 pixels at 96 DPI scaled, and
+// the text on one line.
+inline bool fits_checkbox(const LOGFONTW& font, std::wstring_view text, SIZE client, UINT dpi,
+                          std::wstring& detail) {
+    const auto metric_for_dpi = user32_function<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");
+    const int box = metric_for_dpi ? metric_for_dpi(SM_CXMENUCHECK, dpi) : GetSystemMetrics(SM_CXMENUCHECK);
+    const int gap = static_cast<int>(std::lround(at_dpi(4, dpi)));
+    return fits(font, text, {client.cx - box - gap, client.cy}, false, dpi, detail);
+}
+
 }  // namespace cjb::scale

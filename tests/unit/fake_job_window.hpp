@@ -1,5 +1,5 @@
 // A JobWindow for the engine's tests. The path box and the line-count box
-// hold the texts it was made with; every call is logged in order, with the
+// hold the texts it was made with, and the header checkbox the state; every call is logged in order, with the
 // thread that made it and when; and one chosen call can be held inside the window
 // until the test lets it go, so that a test can see two jobs at once or a
 // job that has started but not finished.
@@ -29,6 +29,7 @@ public:
     enum class Call {
         read_path,
         read_line_count,
+        read_first_line_is_header,
         disable,
         enable,
         show_progress,
@@ -44,8 +45,8 @@ public:
         std::chrono::steady_clock::time_point at = {};
     };
 
-    FakeJobWindow(std::string path, std::string line_count)
-        : path_(std::move(path)), line_count_(std::move(line_count)) {}
+    FakeJobWindow(std::string path, std::string line_count, bool first_line_is_header = false)
+        : path_(std::move(path)), line_count_(std::move(line_count)), table_(first_line_is_header) {}
 
     std::string read_path() override {
         enter(Call::read_path);
@@ -55,6 +56,11 @@ public:
     std::string read_line_count() override {
         enter(Call::read_line_count);
         return line_count_;
+    }
+
+    bool read_first_line_is_header() override {
+        enter(Call::read_first_line_is_header);
+        return table_;
     }
 
     void set_button_enabled(SplitMethod method, bool enabled) override {
@@ -151,6 +157,7 @@ private:
 
     const std::string path_;
     const std::string line_count_;
+    const bool table_;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

@@ -2,6 +2,7 @@
 // kind of end, and which warnings win when several apply.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "services/codepage.hpp"
@@ -29,6 +30,12 @@ JobSummary summary(SplitMethod method, int made, std::int64_t lines) {
 JobSummary with_line_ends(JobSummary s, bool crlf_found, bool lf_found) {
     s.crlf_found = crlf_found;
     s.lf_found = lf_found;
+    return s;
+}
+
+JobSummary as_table(JobSummary s, std::optional<std::int64_t> unclosed_quote_line = std::nullopt) {
+    s.table = true;
+    s.unclosed_quote_line = unclosed_quote_line;
     return s;
 }
 
@@ -74,6 +81,10 @@ TEST(JobEndWords, TellWhatWasMadeAndWhatNeedsTheUsersEye) {
          BalloonIcon::warning,
          "已生成 1 个文件：大文件—1.txt\r\n" + one_part +
              "\r\n文件夹里还有以前留下的 大文件—2.txt 到 大文件—3.txt，它们不属于这次的结果。"},
+        {"a table in parts", as_table(summary(stream, 2, 4)), BalloonIcon::info,
+         "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt"},
+        {"a table in one part counts records", as_table(summary(whole, 1, 5)), BalloonIcon::warning,
+         "已生成 1 个文件：大文件—1.txt\r\n文件只有 5 条记录，不足一个分卷，第 1 个文件与原文件内容相同。"},
         {"LF lines and parts left from before",
          with_leftovers(with_line_ends(summary(whole, 1, 1), false, true), 2, 9), BalloonIcon::warning,
          "已生成 1 个文件：大文件—1.txt\r\n" + lf +
@@ -87,6 +98,20 @@ TEST(JobEndWords, TellWhatWasMadeAndWhatNeedsTheUsersEye) {
         EXPECT_EQ(words.icon, c.icon);
         EXPECT_EQ(gbk_to_utf8(words.text), gbk_to_utf8(c.text));
     }
+}
+
+// A quote left open is told in a box: its line and what became of the rest
+// first, then what the balloon would have said, warnings and all.
+TEST(JobEndWords, AQuoteLeftOpenIsToldBeforeWhatWasMade) {
+    EXPECT_EQ(unclosed_quote_words(as_table(summary(SplitMethod::streaming, 2, 4))), std::nullopt);
+    const JobSummary open = with_leftovers(as_table(summary(SplitMethod::streaming, 2, 4), 12), 3, 3);
+    ASSERT_TRUE(unclosed_quote_words(open).has_value());
+    EXPECT_EQ(gbk_to_utf8(*unclosed_quote_words(open)),
+              gbk_to_utf8("第 12 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。"));
+    EXPECT_EQ(gbk_to_utf8(unclosed_quote_box_text(open)),
+              gbk_to_utf8("第 12 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
+                          "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt\r\n"
+                          "文件夹里还有以前留下的 大文件—3.txt，它们不属于这次的结果。"));
 }
 
 TEST(JobEndWords, FileNameIsWhatFollowsTheLastSeparator) {

@@ -197,7 +197,7 @@ inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod meth
     ASSERT_TRUE(next_is(Call::disable)) << "the button was not greyed first";
     while (next_is(Call::disable)) ++i;
     int count_reads = 0;
-    for (; next_is(Call::read_path) || next_is(Call::read_line_count); ++i)
+    for (; next_is(Call::read_path) || next_is(Call::read_line_count) || next_is(Call::read_first_line_is_header); ++i)
         count_reads += calls[i].call == Call::read_line_count;
     EXPECT_GE(count_reads, 1) << "the line count was never read";
     const std::size_t first_progress = i;

@@ -1,0 +1,290 @@
+// The record finder (engine/table_records.hpp) against the model of table
+// mode (support/split_model.hpp): a table of cases in every encoding the
+// program reads and by both methods' line ends, each fed to the finder in
+// ranges of every size from one unit up, so that every state the finder
+// carries crosses the end of a range; every text of up to five units over the
+// characters that matter; and random texts long enough to cross its windows
+// of 64 bytes many times, with long stretches of nothing for its skips.
+//
+// Each range is copied into a buffer of its own, of exactly its size, as the
+// streaming split's blocks are: the finder must neither read past a range nor
+// keep a pointer into one.
+#include "engine/table_records.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/split_model.hpp"
+#include "unit/printable.hpp"
+#include "unit/table_cases.hpp"
+
+namespace cjb {
+namespace {
+
+using line_search_detail::Kernel;
+using model::Encoding;
+using model::LineEnds;
+using namespace std::string_view_literals;
+using testing::encode;
+using testing::kEncodings;
+using testing::kTableCases;
+using testing::name_of;
+using testing::TableCase;
+
+// The ways of searching that this processor runs: the finder's windows by
+// SSE2 or by a plain loop, and the line search's skips by each.
+std::vector<Kernel> kernels() {
+    std::vector<Kernel> all{Kernel::plain};
+#ifdef CJB_LINE_SEARCH_SSE2
+    all.push_back(Kernel::sse2);
+    if (line_search_detail::avx2_usable) all.push_back(Kernel::avx2);
+#endif
+    return all;
+}
+
+const char* kernel_name(Kernel kernel) {
+    switch (kernel) {
+        case Kernel::plain: return "plain";
+        case Kernel::sse2: return "SSE2";
+        case Kernel::avx2: return "AVX2";
+    }
+    return "?";
+}
+
+template <UnitLayout kLayout>
+constexpr std::size_t kWidth = sizeof(SearchUnit<kLayout>);
+
+template <UnitLayout kLayout>
+bool is_unit(std::string_view body, std::size_t at, char ascii) {
+    return at + kWidth<kLayout> <= body.size() &&
+           line_search_detail::unit_at<kLayout>(body.data() + at) == static_cast<SearchUnit<kLayout>>(ascii);
+}
+
+// Copies [from, to) of `body` into a buffer of its own, of exactly its size.
+std::vector<char> range_of(std::string_view body, std::size_t from, std::size_t to) {
+    return std::vector<char>(body.begin() + static_cast<std::ptrdiff_t>(from),
+                             body.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+// `body`, text after its mark, read as a table the way a method reads it:
+// the header by the line search, the delimiter counted over the header and
+// the records found by the finder, both given the text in ranges of
+// `range_units` units. The answer is in the model's terms.
+template <UnitLayout kLayout, TableLineEnd kEnd>
+model::Table read_table(std::string_view body, std::size_t range_units, Kernel kernel) {
+    constexpr std::size_t w = kWidth<kLayout>;
+    model::Table table;
+    if (body.empty()) return table;
+    table.empty = false;
+    const std::size_t units_end = body.size() - body.size() % w;
+    const std::size_t range_size = range_units * w;
+    const auto cr_before = [&](std::size_t lf, std::size_t start) {
+        return lf >= start + w && is_unit<kLayout>(body, lf - w, '\r');
+    };
+    // The last line, from `start` on: a CR right before the end of the text
+    // belongs to the streaming split's line end.
+    const auto last_line = [&](std::size_t start) {
+        std::string_view line = body.substr(start);
+        if (kEnd == TableLineEnd::lf && body.size() == units_end && cr_before(body.size(), start))
+            line.remove_suffix(w);
+        return line;
+    };
+
+    // The header's line end.
+    std::size_t header_end = units_end;
+    for (const char* p = body.data(); (p = find_unit<kLayout>(p, body.data() + units_end, '\n')) != nullptr; p += w) {
+        const auto lf = static_cast<std::size_t>(p - body.data());
+        if (kEnd == TableLineEnd::lf || cr_before(lf, 0)) {
+            header_end = lf;
+            break;
+        }
+    }
+    if (header_end == units_end) {
+        table.header = last_line(0);
+        return table;
+    }
+    table.header = body.substr(0, header_end - (cr_before(header_end, 0) ? w : 0));
+    DelimiterCount<kLayout> count;
+    for (std::size_t at = 0; at < table.header.size(); at += range_size) {
+        const std::vector<char> range = range_of(body, at, std::min(table.header.size(), at + range_size));
+        count.count(range.data(), range.data() + range.size());
+    }
+    const Delimiter delimiter = count.chosen();
+    table.delimiter = static_cast<char>(delimiter);
+
+    RecordFinder<kLayout, kEnd> finder(delimiter, 2, kernel);
+    std::size_t start = header_end + w;
+    for (std::size_t at = start; at < units_end; at += range_size) {
+        const std::vector<char> range = range_of(body, at, std::min(units_end, at + range_size));
+        finder.take(range.data(), range.data() + range.size());
+        while (const char* lf = finder.next_end()) {
+            const std::size_t end = at + static_cast<std::size_t>(lf - range.data());
+            if (!is_unit<kLayout>(body, end, '\n')) ADD_FAILURE() << "a record end that is no LF, at " << end;
+            const bool cr = cr_before(end, start);
+            if (kEnd == TableLineEnd::crlf && !cr) ADD_FAILURE() << "an LF without its CR, at " << end;
+            table.records.push_back(body.substr(start, end - (cr ? w : 0) - start));
+            start = end + w;
+        }
+    }
+    if (start < body.size()) table.records.push_back(last_line(start));
+    if (finder.in_quoted_field()) table.unclosed_quote_line = static_cast<std::size_t>(finder.open_quote_line());
+    return table;
+}
+
+template <TableLineEnd kEnd>
+model::Table read_table(std::string_view body, Encoding encoding, std::size_t range_units, Kernel kernel) {
+    switch (encoding) {
+        case Encoding::utf16le: return read_table<UnitLayout::utf16le, kEnd>(body, range_units, kernel);
+        case Encoding::utf16be: return read_table<UnitLayout::utf16be, kEnd>(body, range_units, kernel);
+        case Encoding::bytes:
+        case Encoding::utf8_bom: break;
+    }
+    return read_table<UnitLayout::bytes, kEnd>(body, range_units, kernel);
+}
+
+model::Table read_table(std::string_view input, LineEnds ends, std::size_t range_units, Kernel kernel) {
+    const model::Text text = model::text_of(input);
+    return ends == LineEnds::lf ? read_table<TableLineEnd::lf>(text.body, text.encoding, range_units, kernel)
+                                : read_table<TableLineEnd::crlf>(text.body, text.encoding, range_units, kernel);
+}
+
+// What differs between two readings of a table, or nothing.
+std::string difference(const model::Table& got, const model::Table& want) {
+    if (got.empty != want.empty) return "empty: " + std::to_string(got.empty) + ", not " + std::to_string(want.empty);
+    if (got.header != want.header)
+        return "header " + testing::printable(got.header) + ", not " + testing::printable(want.header);
+    if (!want.records.empty() && got.delimiter != want.delimiter)
+        return "delimiter " + testing::printable({&got.delimiter, 1}) + ", not " +
+               testing::printable({&want.delimiter, 1});
+    for (std::size_t k = 0; k < std::max(got.records.size(), want.records.size()); ++k) {
+        const auto record = [k](const model::Table& t) {
+            return k < t.records.size() ? "\"" + testing::printable(t.records[k]) + "\"" : std::string("none");
+        };
+        if (k >= got.records.size() || k >= want.records.size() || got.records[k] != want.records[k])
+            return "record " + std::to_string(k + 1) + " " + record(got) + ", not " + record(want);
+    }
+    const auto line = [](const std::optional<std::size_t>& l) { return l ? std::to_string(*l) : std::string("none"); };
+    if (got.unclosed_quote_line != want.unclosed_quote_line)
+        return "unclosed quote on line " + line(got.unclosed_quote_line) + ", not " + line(want.unclosed_quote_line);
+    return {};
+}
+
+// Checks `input` by both line ends, in ranges of each of `range_sizes` units,
+// by each way of searching. False after the first difference, which is
+// reported.
+bool agrees_with_model(std::string_view input, const std::vector<std::size_t>& range_sizes) {
+    for (const LineEnds ends : {LineEnds::lf, LineEnds::crlf}) {
+        const model::Table want = model::table_in(model::text_of(input).body, model::text_of(input).encoding, ends);
+        for (const Kernel kernel : kernels()) {
+            for (const std::size_t units : range_sizes) {
+                const std::string diff = difference(read_table(input, ends, units, kernel), want);
+                if (diff.empty()) continue;
+                ADD_FAILURE() << testing::printable(input) << (ends == LineEnds::lf ? " by LF" : " by CR LF")
+                              << ", ranges of " << units << " units, " << kernel_name(kernel) << ": " << diff;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Range sizes from one unit to past the whole text.
+std::vector<std::size_t> every_range_size(std::size_t units) {
+    std::vector<std::size_t> sizes;
+    for (std::size_t n = 1; n <= units + 1; ++n) sizes.push_back(n);
+    return sizes;
+}
+
+TEST(RecordFinder, AgreesWithTheModelOnTheCasesThatMatter) {
+    for (const TableCase& c : kTableCases) {
+        for (const Encoding encoding : kEncodings) {
+            for (const bool odd_byte : {false, true}) {
+                if (odd_byte && model::unit_size(encoding) == 1) continue;
+                std::string input = encode(c.text, encoding);
+                if (odd_byte) input += '"';  // no unit: a last odd byte of the last record
+                SCOPED_TRACE(std::string(c.what) + ", " + name_of(encoding) + (odd_byte ? ", an odd last byte" : ""));
+                const std::size_t units = (input.size() - model::mark_of(encoding).size()) / model::unit_size(encoding);
+                agrees_with_model(input, every_range_size(units));
+            }
+        }
+    }
+}
+
+// Every text of up to five units over the characters that matter, alone and
+// after a header whose delimiter is the comma.
+TEST(RecordFinder, AgreesWithTheModelOnEveryShortText) {
+    constexpr std::string_view kAlphabet = "a\",\t\r\n";
+    for (const Encoding encoding : {Encoding::bytes, Encoding::utf16le, Encoding::utf16be}) {
+        SCOPED_TRACE(name_of(encoding));
+        std::string text;
+        std::vector<std::size_t> digits;
+        for (;;) {
+            text.clear();
+            for (const std::size_t d : digits) text += kAlphabet[d];
+            for (const std::string_view head : {"", "h,i\r\n"}) {
+                if (!agrees_with_model(encode(std::string(head) + text, encoding), {1, 64})) return;
+            }
+            // The next text: count in base 6, then one unit longer.
+            std::size_t k = 0;
+            while (k < digits.size() && ++digits[k] == kAlphabet.size()) digits[k++] = 0;
+            if (k == digits.size()) {
+                if (digits.size() == 5) break;
+                digits.assign(digits.size() + 1, 0);
+            }
+        }
+    }
+}
+
+// Random texts of a few hundred units, quotes thick or thin, with runs long
+// enough to be skipped, in ranges of random sizes and of every size up to
+// past a window.
+TEST(RecordFinder, AgreesWithTheModelOnRandomTexts) {
+    std::mt19937 random(19);
+    const std::string pieces[] = {"a", "\"", "\"\"", ",", ";", "\t", "\r", "\n", "\r\n", "~", "^", "@", std::string(1, '\0'),
+                                  ",\"", "\n\"", std::string(70, 'a'), std::string(150, 'b')};
+    for (int round = 0; round < 300; ++round) {
+        const std::string heads[] = {"h,i", "h;i", "h", "h\ti|j\tk", ""};
+        std::string text = heads[random() % std::size(heads)] + (random() % 2 ? "\r\n" : "\n");
+        // Weights: mostly short pieces; the long runs now and then.
+        const std::size_t length = random() % 400;
+        const std::size_t quote_weight = 1 + random() % 6;
+        while (text.size() < length) {
+            std::size_t k = random() % (std::size(pieces) - 2 + quote_weight);
+            if (k >= std::size(pieces) - 2) k = 1;
+            if (random() % 40 == 0) k = std::size(pieces) - 2 + random() % 2;
+            text += pieces[k];
+        }
+        const Encoding encoding = kEncodings[random() % std::size(kEncodings)];
+        SCOPED_TRACE(std::string(name_of(encoding)) + ", round " + std::to_string(round));
+        std::vector<std::size_t> sizes = {1, 2, 3, 31, 32, 33, 63, 64, 65, 1000};
+        for (int i = 0; i < 6; ++i) sizes.push_back(1 + random() % 200);
+        if (!agrees_with_model(encode(text, encoding), sizes)) return;
+    }
+}
+
+// A method that takes the next range before asking for every record end of
+// the last would lose records: a debug build ends there, with a message.
+TEST(RecordFinderDeathTest, ANewRangeBeforeTheLastIsDoneEndsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is in debug builds only";
+#else
+    using Finder = RecordFinder<UnitLayout::bytes, TableLineEnd::lf>;
+    const std::string text = "a\nb\n";
+    EXPECT_DEATH(
+        {
+            Finder finder(Delimiter::comma);
+            finder.take(text.data(), text.data() + text.size());
+            static_cast<void>(finder.next_end());
+            finder.take(text.data(), text.data() + text.size());
+        },
+        "still holds record ends");
+#endif
+}
+
+}  // namespace
+}  // namespace cjb
