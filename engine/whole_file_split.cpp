@@ -35,33 +35,52 @@ JobResult failure_of(const SplitRequest& request, FileContent& content, PartWrit
     return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
 }
 
+// The content handed over to the writer in pieces, each from where the last
+// one ended; the progress counts each piece. A piece may end in the middle of
+// a unit (a CR LF cut in two by a block's end): the writer only copies bytes.
+class ContentPieces {
+public:
+    ContentPieces(const SplitRequest& request, FileContent& content, PartWriter& writer, const char* start)
+        : request_(request), content_(content), writer_(writer), run_(start) {}
+
+    // Where the bytes not yet handed over start.
+    const char* run() const { return run_; }
+
+    // Hands over the bytes from run() to `to`. False when the content was cut
+    // short meanwhile or writing failed.
+    bool hand_over_to(const char* to) {
+        const std::string_view piece(run_, static_cast<std::size_t>(to - run_));
+        run_ = to;
+        if (!content_.intact() || !(piece.empty() || writer_.hand_over(piece))) return false;
+        request_.progress.placed(piece.size());
+        return true;
+    }
+
+private:
+    const SplitRequest& request_;
+    FileContent& content_;
+    PartWriter& writer_;
+    const char* run_;
+};
+
 // Cuts `text`, the content after its mark, into the parts.
 template <typename Units>
 JobResult split_text(const SplitRequest& request, FileContent& content, PartWriter& writer,
                      std::string_view text) {
     const auto failure = [&] { return failure_of(request, content, writer); };
 
-    // The bytes from `run` on are not yet handed over. Consecutive lines are
-    // joined by exactly one CR LF in the content, so a run of them is one
-    // piece for the writer, cut only where a part ends. The line ends are
-    // looked for a block at a time, and a run is handed over once it is a
-    // block long, while its bytes, just scanned, are still in the processor's
-    // cache; a line longer than a block goes in pieces as it is scanned, so
-    // that writing keeps pace with scanning whatever the lines. A piece may
-    // end in the middle of a unit (a CR LF cut in two by a block's end): the
-    // writer only copies bytes. The search itself always starts at a unit,
-    // so the block is whole units.
+    // Consecutive lines are joined by exactly one CR LF in the content, so a
+    // run of them is one piece for the writer, cut only where a part ends.
+    // The line ends are looked for a block at a time, and a run is handed
+    // over once it is a block long, while its bytes, just scanned, are still
+    // in the processor's cache; a line longer than a block goes in pieces as
+    // it is scanned, so that writing keeps pace with scanning whatever the
+    // lines. The search itself always starts at a unit, so the block is whole
+    // units.
     constexpr std::size_t kUnit = Units::kUnit;
     const std::size_t block = std::max(request.block_size / kUnit * kUnit, kUnit);
     const char* const end = text.data() + text.size();
-    const char* run = text.data();
-    const auto hand_over = [&](const char* to) {
-        const std::string_view piece(run, static_cast<std::size_t>(to - run));
-        run = to;
-        if (!content.intact() || !(piece.empty() || writer.hand_over(piece))) return false;
-        request.progress.placed(piece.size());
-        return true;
-    };
+    ContentPieces pieces(request, content, writer, text.data());
 
     constexpr std::size_t kBatch = 64;  // CRs looked for at once
     const char* crs[kBatch];
@@ -85,13 +104,13 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
         if (found == room && p < end) {
             // The part is full, and a line follows.
             if (request.stop.stop_requested()) return JobResult::stopped();
-            if (!hand_over(p) || !writer.next_part()) return failure();
-        } else if (p - run >= static_cast<std::ptrdiff_t>(block)) {
+            if (!pieces.hand_over_to(p) || !writer.next_part()) return failure();
+        } else if (p - pieces.run() >= static_cast<std::ptrdiff_t>(block)) {
             if (request.stop.stop_requested()) return JobResult::stopped();
-            if (!hand_over(p)) return failure();
+            if (!pieces.hand_over_to(p)) return failure();
         }
     }
-    if (!hand_over(end)) return failure();
+    if (!pieces.hand_over_to(end)) return failure();
     // The last line has no line end: it gets its CR LF all the same, after a
     // last odd byte of an input cut in the middle of a unit.
     const bool ends_in_crlf = text.size() % kUnit == 0 && text.ends_with(Units::kLineEnd);
@@ -116,14 +135,7 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
     const std::size_t block = std::max(request.block_size / kUnit * kUnit, kUnit);
     const char* const end = text.data() + text.size();
     const char* const units_end = end - text.size() % kUnit;
-    const char* run = text.data();  // the bytes from here on are not yet handed over
-    const auto hand_over = [&](const char* to) {
-        const std::string_view piece(run, static_cast<std::size_t>(to - run));
-        run = to;
-        if (!content.intact() || !(piece.empty() || writer.hand_over(piece))) return false;
-        request.progress.placed(piece.size());
-        return true;
-    };
+    ContentPieces pieces(request, content, writer, text.data());
 
     // The header: up to the first CR LF, quotes not regarded.
     const char* header_end = units_end;
@@ -139,7 +151,7 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
     JobSummary made;
     if (header_end == units_end) {
         // All header, if anything.
-        if (!hand_over(end) || !(text.empty() || writer.hand_over(Units::kLineEnd))) return failure();
+        if (!pieces.hand_over_to(end) || !(text.empty() || writer.hand_over(Units::kLineEnd))) return failure();
     } else {
         const std::string_view header(text.data(), static_cast<std::size_t>(header_end - text.data()) + 2 * kUnit);
         RecordFinder<Units::kLayout, TableLineEnd::crlf> finder(
@@ -149,7 +161,7 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
         // A record begins at `at`: in a new part, after the header, when the
         // current one is full.
         const auto begin_record = [&](const char* at) {
-            if (writer.room() == 0 && !(hand_over(at) && writer.next_part() && writer.hand_over(header)))
+            if (writer.room() == 0 && !(pieces.hand_over_to(at) && writer.next_part() && writer.hand_over(header)))
                 return false;
             writer.count_lines(1);
             in_record = true;
@@ -165,13 +177,13 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
                 record = lf + kUnit;
             }
             if (!in_record && record < to && !begin_record(record)) return failure();
-            if (to - run >= static_cast<std::ptrdiff_t>(block) && !hand_over(to)) return failure();
+            if (to - pieces.run() >= static_cast<std::ptrdiff_t>(block) && !pieces.hand_over_to(to)) return failure();
             from = to;
         }
         // A last odd byte after a record's end is a record of its own.
         if (!in_record && record < end && !begin_record(record)) return failure();
         // The last record has no line end: it gets its CR LF all the same.
-        if (!hand_over(end) || !(!in_record || writer.hand_over(Units::kLineEnd))) return failure();
+        if (!pieces.hand_over_to(end) || !(!in_record || writer.hand_over(Units::kLineEnd))) return failure();
         if (finder.in_quoted_field()) made.unclosed_quote_line = static_cast<std::int64_t>(finder.open_quote_line());
     }
     if (!writer.wait_until_written() || !content.intact()) return failure();
