@@ -225,8 +225,12 @@ SeenBox describe(HWND box) {
     return seen;
 }
 
-::testing::AssertionResult is_failure_box(const SeenBox& box, HWND owner,
-                                          const std::wstring& title) {
+namespace {
+
+// A box owned by `owner`, titled `title`, with the icon that `icon` marks
+// (named `icon_name`) and one button, OK; `kind` names such a box.
+::testing::AssertionResult is_box_of_one_ok(const SeenBox& box, HWND owner, const std::wstring& title,
+                                            bool SeenBox::*icon, const char* icon_name, const char* kind) {
     ::testing::Message wrong;
     bool ok = true;
     const auto fault = [&]() -> ::testing::Message& {
@@ -236,29 +240,23 @@ SeenBox describe(HWND box) {
     };
     if (box.owner != owner) fault() << "owned by " << box.owner << ", not " << owner;
     if (box.title != title) fault() << "titled \"" << box.title << "\", not \"" << title << "\"";
-    if (!box.stop_icon) fault() << "no stop icon";
+    if (!(box.*icon)) fault() << "no " << icon_name;
     if (!box.has_ok) fault() << "no OK";
     if (box.buttons != 1) fault() << box.buttons << " buttons";
     if (ok) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "not a failure box:" << wrong;
+    return ::testing::AssertionFailure() << "not a " << kind << ":" << wrong;
+}
+
+}  // namespace
+
+::testing::AssertionResult is_failure_box(const SeenBox& box, HWND owner,
+                                          const std::wstring& title) {
+    return is_box_of_one_ok(box, owner, title, &SeenBox::stop_icon, "stop icon", "failure box");
 }
 
 ::testing::AssertionResult is_refusal_box(const SeenBox& box, HWND owner,
                                           const std::wstring& title) {
-    ::testing::Message wrong;
-    bool ok = true;
-    const auto fault = [&]() -> ::testing::Message& {
-        wrong << (ok ? " " : "; ");
-        ok = false;
-        return wrong;
-    };
-    if (box.owner != owner) fault() << "owned by " << box.owner << ", not " << owner;
-    if (box.title != title) fault() << "titled \"" << box.title << "\", not \"" << title << "\"";
-    if (!box.warning_icon) fault() << "no warning icon";
-    if (!box.has_ok) fault() << "no OK";
-    if (box.buttons != 1) fault() << box.buttons << " buttons";
-    if (ok) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "not a refusal box:" << wrong;
+    return is_box_of_one_ok(box, owner, title, &SeenBox::warning_icon, "warning icon", "refusal box");
 }
 
 BoxWatcher::BoxWatcher(int answer) : answer_(answer), thread_([this] { watch(); }) {}
