@@ -154,15 +154,19 @@ public:
             run_ = p;
             return true;
         };
+        // The line ends (in table mode, the record ends), a batch at a time.
+        const char* lfs[kBatch];
         if constexpr (kTable) {
             if (!finder_ && !take_header(p, begin, hold, in_line)) return false;
             if (finder_) {
                 finder_->take(p, hold);
-                while (const char* lf = finder_->next_end())
-                    if (!end_line(lf)) return false;
+                for (std::size_t found = kBatch; found == kBatch;) {
+                    found = finder_->next_ends(lfs, kBatch);
+                    for (std::size_t i = 0; i < found; ++i)
+                        if (!end_line(lfs[i])) return false;
+                }
             }
         } else {
-            const char* lfs[kBatch];
             for (std::size_t found = kBatch; found == kBatch;) {
                 found = Units::find_all(p, hold, '\n', lfs, kBatch);
                 for (std::size_t i = 0; i < found; ++i)

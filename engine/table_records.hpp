@@ -23,7 +23,9 @@
 //      pointer into a range once the next one is taken.
 //   3. It asks for record ends (next_end) until there are none in the range,
 //      and cuts the parts between records as it cuts them between lines
-//      now. next_end returns the LF that ends the record:
+//      now; or it takes as many as the part still holds at once
+//      (take_ends), which gives their number and the last of them. Either
+//      returns the LF that ends a record:
 //        - TableLineEnd::lf (streaming): the record ends at that LF; a CR
 //          right before it belongs to the line end, as a CR before any LF
 //          does in plain mode (it may be the last unit of the last range, one
@@ -35,15 +37,13 @@
 //      open_quote_line() is the line the field began on, counted from 1 at
 //      the first line of the file by the method's line ends.
 //
-// The search: outside quoted fields, the line search finds the next quote,
-// and the LFs before it a few dozen at a time (find_units, line_search.hpp),
-// so a table without quotes costs what its lines cost in plain mode and one
-// look for a quote more. Where quotes are, the text is taken 64
-// bytes at a time: its units are compared with quote, LF, delimiter and
-// (for CR LF) CR at once, and which quotes open and close fields, and so
+// The search: the text is taken 64 bytes at a time. Its units are compared
+// with quote, LF and (for CR LF) CR at once; a window with no quote, outside
+// a quoted field, has its line ends for record ends. Where quotes are, the
+// delimiter is compared too, and which quotes open and close fields, and so
 // which line ends lie outside them, is worked out for all 64 together, with
-// a few instructions whatever the pattern of the quotes. A record end costs
-// a few instructions more.
+// a few instructions whatever the pattern of the quotes. A record end costs a
+// few instructions more, or, taken in bulk (take_ends), a count of bits.
 #pragma once
 
 #include <algorithm>
@@ -118,12 +118,12 @@ Delimiter delimiter_of(const char* from, const char* to) {
 namespace table_detail {
 
 // A window's units, one bit each at the bit of the unit's first byte: bit k
-// for the unit at byte k of the window.
+// for the unit at byte k of the window. The delimiter's are worked out only
+// for a window that holds a quote or lies in a quoted field.
 struct Masks {
     std::uint64_t quote = 0;
     std::uint64_t lf = 0;
-    std::uint64_t delimiter = 0;
-    std::uint64_t cr = 0;
+    std::uint64_t cr = 0;  // CR LF line ends only
 };
 
 // Bit k set where an odd number of the bits 0 to k of `x` are: inside a
@@ -147,6 +147,87 @@ inline std::uint64_t count_bits(std::uint64_t x) {
     return (x * 0x0101010101010101u) >> 56;
 }
 
+// What the finder knows before a window's first unit: the flags are each 0
+// or 1 (the bit of a first unit).
+struct WindowState {
+    std::uint64_t inside = 0;      // inside a quoted field
+    std::uint64_t may_open = 1;    // a quote may open a field: at a record's start, after the delimiter
+    std::uint64_t last_quote = 0;  // after a quote that opened or closed a field (`""` goes on)
+    std::uint64_t last_cr = 0;     // after a CR
+    std::uint64_t line = 0;        // the line of the window's first unit
+    // The line the last quoted field began on: the line of the start of its
+    // window and the line ends in that window before the field.
+    std::uint64_t open_base = 0;
+    std::uint64_t open_ends = 0;
+};
+
+// What the windows' record ends are taken for: into `hits`, up to `room`;
+// counted, up to `room` (hits null), the last in `last`; or, with no room,
+// none: the windows stop at the first that holds record ends.
+struct Take {
+    const char** hits = nullptr;
+    std::uint64_t room = 0;
+    std::uint64_t taken = 0;
+    const char* last = nullptr;
+
+    enum class Mode { one_window, into_hits, counted };
+    Mode mode() const { return hits ? Mode::into_hits : room != 0 ? Mode::counted : Mode::one_window; }
+};
+
+// How a window's units are compared, one unit at a time: for processors
+// without SSE2, and for a range's last window, copied.
+template <UnitLayout kLayout, TableLineEnd kEnd>
+struct PlainCompare {
+    static constexpr std::size_t kWidth = sizeof(SearchUnit<kLayout>);
+    static bool is(const char* unit, char ascii) {
+        return line_search_detail::unit_at<kLayout>(unit) == static_cast<SearchUnit<kLayout>>(ascii);
+    }
+    static std::uint64_t matches(const char* p, char ascii) {
+        std::uint64_t m = 0;
+        for (unsigned i = 0; i < 64; i += kWidth)
+            if (is(p + i, ascii)) m |= std::uint64_t{1} << i;
+        return m;
+    }
+    static Masks lines_at(const char* p) {
+        Masks m;
+        m.quote = matches(p, '"');
+        m.lf = matches(p, '\n');
+        if (kEnd == TableLineEnd::crlf) m.cr = matches(p, '\r');
+        return m;
+    }
+    static std::uint64_t delimiter_at(const char* p, char delimiter) { return matches(p, delimiter); }
+    static std::uint64_t prefix_xor(std::uint64_t x) { return table_detail::prefix_xor(x); }
+    static std::uint64_t count(std::uint64_t x) { return count_bits(x); }
+};
+
+#ifdef CJB_LINE_SEARCH_SSE2
+// Whether this processor runs the windows by AVX2: it has AVX2, and POPCNT
+// and PCLMULQDQ besides (table_records.cpp), set before main.
+extern const bool wide_windows_usable;
+
+// The same, 16 bytes a compare, with SSE2.
+template <UnitLayout kLayout, TableLineEnd kEnd>
+struct Sse2Compare : PlainCompare<kLayout, kEnd> {
+    using Needles = line_search_detail::Needles<kLayout, false>;
+    static constexpr std::uint64_t kUnitBits = line_search_detail::kUnitStarts<kLayout>;
+    static std::uint64_t matches(const char* p, char ascii) {
+        const Needles needles(ascii, ascii);
+        std::uint64_t m = 0;
+#pragma GCC unroll 4
+        for (unsigned i = 0; i < 64; i += 16) m |= std::uint64_t{needles.mask_at(p + i)} << i;
+        return m & kUnitBits;
+    }
+    static Masks lines_at(const char* p) {
+        Masks m;
+        m.quote = matches(p, '"');
+        m.lf = matches(p, '\n');
+        if (kEnd == TableLineEnd::crlf) m.cr = matches(p, '\r');
+        return m;
+    }
+    static std::uint64_t delimiter_at(const char* p, char delimiter) { return matches(p, delimiter); }
+};
+#endif
+
 }  // namespace table_detail
 
 template <UnitLayout kLayout, TableLineEnd kEnd>
@@ -157,21 +238,13 @@ public:
     // searching the processor runs.
     explicit RecordFinder(Delimiter delimiter, std::uint64_t first_line = 2,
                           line_search_detail::Kernel kernel = line_search_detail::fastest_kernel())
-        : delimiter_(delimiter),
-          kernel_(kernel),
-          line_(first_line)
-#ifdef CJB_LINE_SEARCH_SSE2
-          ,
-          quote_needle_('"', '"'),
-          lf_needle_('\n', '\n'),
-          delimiter_needle_(static_cast<char>(delimiter), static_cast<char>(delimiter)),
-          cr_needle_('\r', '\r')
-#endif
-    {
+        : delimiter_(delimiter), kernel_(usable(kernel)) {
+        state_.line = first_line;
     }
 
     // The next range of the text, [from, to): whole units. The last range's
-    // record ends must all have been asked for (next_end returned null).
+    // record ends must all have been taken (next_end returned null, or
+    // take_ends fewer than asked for).
     void take(const char* from, const char* to) {
 #ifndef NDEBUG
         if (ends_ != 0 || at_ != to_) {
@@ -181,134 +254,211 @@ public:
 #endif
         at_ = from;
         to_ = to - (to - from) % static_cast<std::ptrdiff_t>(kWidth);
-        quote_ = nullptr;
-        lfs_found_ = lfs_taken_ = 0;
-        lfs_all_found_ = false;
     }
 
     // The LF that ends the next record in the range, or null when the range
     // holds no more record ends.
     [[nodiscard, gnu::always_inline]] const char* next_end() {
         if (ends_ != 0) return take_window_end();
-        // The next of a batch of LFs outside quoted fields, most often a
-        // record's end.
-        if (lfs_taken_ < lfs_found_) {
-            if (const char* end = take_lf()) return end;
-        }
         return find_next_end();
     }
 
+    // The LFs that end the next records in the range, up to `room` of them
+    // (room > 0), into hits[0], hits[1], ...: their number. Fewer than `room`
+    // means the range holds no more.
+    std::size_t next_ends(const char** hits, std::size_t room) {
+        table_detail::Take take;
+        take.hits = hits;
+        take.room = room;
+        while (ends_ != 0 && take.taken < room) hits[take.taken++] = take_window_end();
+        if (take.taken < room && at_ != to_) work_out(take);
+        return static_cast<std::size_t>(take.taken);
+    }
+
+    // Takes the next record ends of the range, up to `most` of them (most >
+    // 0), at once: how many were taken, and `last`, the LF of the last one
+    // (left as it was for none). Fewer than `most` means the range holds no
+    // more.
+    std::uint64_t take_ends(std::uint64_t most, const char*& last) {
+        table_detail::Take take;
+        take.room = most;
+        take.last = last;
+        for (;;) {
+            // What a window left, one end at a time.
+            while (ends_ != 0 && take.taken < most) {
+                take.last = take_window_end();
+                ++take.taken;
+            }
+            if (take.taken == most || at_ == to_) break;
+            work_out(take);
+        }
+        last = take.last;
+        return take.taken;
+    }
+
     // Whether the ranges taken so far end inside a quoted field.
-    bool in_quoted_field() const { return inside_ != 0; }
+    bool in_quoted_field() const { return state_.inside != 0; }
     // The line that field began on.
-    std::uint64_t open_quote_line() const { return open_base_ + table_detail::count_bits(open_ends_); }
+    std::uint64_t open_quote_line() const { return state_.open_base + table_detail::count_bits(state_.open_ends); }
 
 private:
     static constexpr std::size_t kWidth = sizeof(SearchUnit<kLayout>);
     static constexpr std::size_t kWindow = 64;
-    // The bit of each unit: its first byte's.
-    static constexpr std::uint64_t kUnitBits = kWidth == 1 ? ~std::uint64_t{0} : 0x5555555555555555u;
+    static constexpr unsigned kLastBit = kWindow - kWidth;  // the last unit's bit in a full window
 
-    // next_end, once the record ends of the last window are all taken.
-    const char* find_next_end() {
-        for (;;) {
-            if (ends_ != 0) return take_window_end();
-            if (at_ == to_) return nullptr;
-            if (in_windows_) {
+    // The way of comparing a kernel stands for; AVX2 only where the
+    // processor has what its windows use besides (table_records.cpp).
+    static line_search_detail::Kernel usable(line_search_detail::Kernel kernel) {
 #ifdef CJB_LINE_SEARCH_SSE2
-                if (kernel_ == line_search_detail::Kernel::avx2) {
-                    next_window_avx2();
-                    continue;
-                }
+        if (kernel == line_search_detail::Kernel::avx2 && !table_detail::wide_windows_usable)
+            return line_search_detail::Kernel::sse2;
 #endif
-                next_window();
-                continue;
-            }
-            // Outside quoted fields: the LFs up to the next quote, a batch
-            // at a time.
-            if (lfs_taken_ == lfs_found_) {
-                if (!quote_ || quote_ < at_) {
-                    const char* q = line_search_detail::find<kLayout, false>(kernel_, at_, to_, '"', '"');
-                    quote_ = q ? q : to_;
-                }
-                if (!lfs_all_found_) {
-                    lfs_found_ = line_search_detail::find_all<kLayout>(kernel_, at_, quote_, '\n', lfs_, kLfBatch);
-                    lfs_taken_ = 0;
-                    lfs_all_found_ = lfs_found_ < kLfBatch;
-                    if (lfs_found_ != 0) continue;
-                }
-                // No LF left before the quote, or the range's end.
-                lfs_found_ = lfs_taken_ = 0;
-                lfs_all_found_ = false;
-                pass_to(quote_);
-                if (quote_ == to_) return nullptr;
-                // Quotes: the windows work out what they open and close.
-                in_windows_ = true;
-                continue;
-            }
-            if (const char* end = take_lf()) return end;
+        return kernel;
+    }
+
+    const char* find_next_end() {
+        while (ends_ == 0) {
+            if (at_ == to_) return nullptr;
+            table_detail::Take one;  // stops at the first window with record ends
+            work_out(one);
         }
+        return take_window_end();
     }
 
     // Takes the next record end of the last window worked out.
     [[gnu::always_inline]] const char* take_window_end() {
         const int bit = std::countr_zero(ends_);
         ends_ &= ends_ - 1;
-        ++line_;
+        ++state_.line;
         return window_ + bit;
     }
 
-    // Takes the next LF of the batch: the record's end when it is a line end
-    // of the method, else null.
-    [[gnu::always_inline]] const char* take_lf() {
-        const char* const hit = lfs_[lfs_taken_++];
-        const bool line_end = kEnd == TableLineEnd::lf || (hit != at_ ? is(hit - kWidth, '\r') : last_cr_ != 0);
-        at_ = hit + kWidth;
-        may_open_ = line_end ? 1 : 0;
-        last_quote_ = last_cr_ = 0;
-        if (!line_end) return nullptr;
-        ++line_;
-        return hit;
+    // Works out the windows from at_ on, by the processor's way, taking
+    // their record ends as `take` says, until it is done or the range is;
+    // the ends of the last window that it did not take are left in ends_.
+    void work_out(table_detail::Take& take) {
+#ifdef CJB_LINE_SEARCH_SSE2
+        if (kernel_ == line_search_detail::Kernel::avx2) return work_out_avx2(take);
+        if (kernel_ == line_search_detail::Kernel::sse2)
+            return windows_by<table_detail::Sse2Compare<kLayout, kEnd>>(take);
+#endif
+        windows_by<table_detail::PlainCompare<kLayout, kEnd>>(take);
     }
 
-    // Moves over units up to `stop` that hold neither LF nor quote.
-    void pass_to(const char* stop) {
-        if (stop == at_) return;
-        may_open_ = is(stop - kWidth, static_cast<char>(delimiter_)) ? 1 : 0;
-        last_quote_ = 0;
-        last_cr_ = is(stop - kWidth, '\r') ? 1 : 0;
-        at_ = stop;
-    }
-
-    // Works out the next window of the range: its record ends, and the
-    // state after it. The same by AVX2, 32 bytes at a time, for the
-    // processors that have it (table_records.cpp).
-    void next_window() {
-        unsigned size;
-        const char* window = window_bytes(size);
-        work_out(masks_at(window), size);
+    // The windows, compiled for each way of taking.
+    template <typename Compare>
+    [[gnu::always_inline]] void windows_by(table_detail::Take& take) {
+        using Mode = table_detail::Take::Mode;
+        switch (take.mode()) {
+            case Mode::one_window: return windows<Compare, Mode::one_window>(take);
+            case Mode::into_hits: return windows<Compare, Mode::into_hits>(take);
+            case Mode::counted: return windows<Compare, Mode::counted>(take);
+        }
     }
 #ifdef CJB_LINE_SEARCH_SSE2
-    void next_window_avx2();
+    void work_out_avx2(table_detail::Take& take);
 #endif
 
-    // The bytes of the next window, and how many of them are the range's: at
-    // the end of the range, a copy of its last units followed by bytes that
-    // are none of the characters looked for.
-    const char* window_bytes(unsigned& size) {
-        size = static_cast<unsigned>(std::min<std::ptrdiff_t>(to_ - at_, kWindow));
-        if (size == kWindow) return at_;
-        std::memset(tail_, 0, kWindow);
-        std::memcpy(tail_, at_, size);
-        return tail_;
+    // work_out, comparing by `Compare`. The state lives in registers
+    // through the loop and goes back to the finder at its end.
+    template <typename Compare, table_detail::Take::Mode kMode>
+    [[gnu::always_inline]] void windows(table_detail::Take& shared) {
+        table_detail::Take take = shared;  // in registers: the hits may be anywhere
+        table_detail::WindowState s = state_;
+        const char* const to = to_;
+        const char* p = at_;
+        const char* window = window_;
+        std::uint64_t ends = 0;
+        bool go_on = true;
+        // Whether the last window had no quote and lay outside quoted
+        // fields: whether a quote may open a field after it is worked out
+        // only when it matters, from its last units.
+        bool after_plain = false;
+        while (go_on && to - p >= static_cast<std::ptrdiff_t>(kWindow)) {
+            const table_detail::Masks m = Compare::lines_at(p);
+            if ((m.quote | s.inside) == 0) {
+                // Every line end ends a record, and nothing else changes.
+                ends = kEnd == TableLineEnd::lf ? m.lf : m.lf & (m.cr << kWidth | s.last_cr);
+                s.last_cr = (m.cr >> kLastBit) & 1;
+                after_plain = true;
+            } else {
+                if (after_plain) settle_after_plain(p, s);
+                after_plain = false;
+                ends = window_ends<Compare>(p, kWindow, m, s);
+            }
+            window = p;
+            p += kWindow;
+            if (ends != 0) go_on = put<Compare, kMode>(take, window, ends, s.line);
+        }
+        if (after_plain) settle_after_plain(p, s);
+        if (go_on && p != to) {
+            // The range's last units, copied and followed by bytes that are
+            // none of the characters looked for.
+            using Plain = table_detail::PlainCompare<kLayout, kEnd>;
+            const auto size = static_cast<unsigned>(to - p);
+            std::memset(tail_, 0, kWindow);
+            std::memcpy(tail_, p, size);
+            window = p;
+            ends = window_ends<Plain>(tail_, size, Plain::lines_at(tail_), s);
+            p += size;
+            if (ends != 0) put<Compare, kMode>(take, window, ends, s.line);
+        }
+        window_ = window;
+        ends_ = ends;
+        at_ = p;
+        state_ = s;
+        shared = take;
     }
 
-    // Works out the window of `size` bytes at at_ whose units are `m`.
-    [[gnu::always_inline]] void work_out(const table_detail::Masks& m, unsigned size) {
+    // The state after a window without a quote, outside quoted fields, that
+    // ends before `p`.
+    void settle_after_plain(const char* p, table_detail::WindowState& s) const {
+        const char* const last = p - kWidth;
+        s.may_open = (is(last, '\n') && (kEnd == TableLineEnd::lf || is(last - kWidth, '\r'))) ||
+                     is(last, static_cast<char>(delimiter_));
+        s.last_quote = 0;
+    }
+
+    // Takes the record ends `ends` of the window at `window` as `take` says,
+    // counting their lines; those not taken stay in `ends`. Whether to go on
+    // with the next window.
+    template <typename Compare, table_detail::Take::Mode kMode>
+    [[gnu::always_inline]] static bool put(table_detail::Take& take, const char* window, std::uint64_t& ends,
+                                           std::uint64_t& line) {
+        using Mode = table_detail::Take::Mode;
+        if constexpr (kMode == Mode::into_hits) {
+            for (; ends != 0 && take.taken < take.room; ends &= ends - 1, ++line)
+                take.hits[take.taken++] = window + std::countr_zero(ends);
+            return take.taken < take.room;
+        }
+        if constexpr (kMode == Mode::one_window) return false;
+        const std::uint64_t n = Compare::count(ends);
+        if (n > take.room - take.taken) return false;
+        take.taken += n;
+        line += n;
+        take.last = window + (63 - std::countl_zero(ends));
+        ends = 0;
+        return take.taken < take.room;
+    }
+
+    // The record ends of the window of `size` bytes at `p`, whose quotes,
+    // LFs and CRs are `m`, and the state after it.
+    template <typename Compare>
+    [[gnu::always_inline]] std::uint64_t window_ends(const char* p, unsigned size, const table_detail::Masks& m,
+                                                     table_detail::WindowState& s) const {
         constexpr unsigned w = kWidth;
         const unsigned last = size - w;  // the last unit's bit
-        const std::uint64_t line_ends = kEnd == TableLineEnd::lf ? m.lf : m.lf & (m.cr << w | last_cr_);
-        const std::uint64_t inside_before = 0 - inside_;
+        const std::uint64_t line_ends = kEnd == TableLineEnd::lf ? m.lf : m.lf & (m.cr << w | s.last_cr);
+        s.last_cr = (m.cr >> last) & 1;
+        if ((m.quote | s.inside) == 0) {
+            // No quote, and outside a field: every line end ends a record.
+            s.may_open = ((line_ends >> last) & 1) | is(p + last, static_cast<char>(delimiter_));
+            s.last_quote = 0;
+            return line_ends;
+        }
+        const std::uint64_t delimiters =
+            delimiter_ == Delimiter::none ? 0 : Compare::delimiter_at(p, static_cast<char>(delimiter_));
+        const std::uint64_t inside_before = 0 - s.inside;
         std::uint64_t quotes = m.quote;
         std::uint64_t inside;
         std::uint64_t opens;
@@ -318,118 +468,46 @@ private:
         // record, it is an ordinary character: the first such is dropped and
         // the rest worked out again.
         for (;;) {
-            inside = table_detail::prefix_xor(quotes) ^ inside_before;
-            opens = quotes & ~(inside << w | inside_);
+            inside = Compare::prefix_xor(quotes) ^ inside_before;
+            opens = quotes & ~(inside << w | s.inside);
             // (A line end inside a field is never right before an open.)
-            const std::uint64_t may_open = (m.delimiter | quotes | line_ends) << w | may_open_;
+            const std::uint64_t may_open = (delimiters | quotes | line_ends) << w | s.may_open;
             const std::uint64_t ordinary = opens & ~may_open;
             if (ordinary == 0) break;
             quotes &= ~(ordinary & (~ordinary + 1));
         }
-        const std::uint64_t ends = line_ends & ~inside;
         // A field left open at the end of the text is the last one opened:
         // at a quote that opens one, not at one after a closing quote (`""`
         // goes on with the field). Its line is counted when it is asked for.
-        if (const std::uint64_t fields = opens & ~(quotes << w | last_quote_); fields != 0) {
-            open_base_ = line_;
-            open_ends_ = line_ends & ((std::uint64_t{1} << (63 - std::countl_zero(fields))) - 1);
+        if (const std::uint64_t fields = opens & ~(quotes << w | s.last_quote); fields != 0) {
+            s.open_base = s.line;
+            s.open_ends = line_ends & ((std::uint64_t{1} << (63 - std::countl_zero(fields))) - 1);
         }
         // Line ends inside quoted fields; the record ends are counted as
-        // they are asked for.
-        if (const std::uint64_t inner = line_ends & inside; inner != 0) line_ += table_detail::count_bits(inner);
-
-        inside_ = (inside >> last) & 1;
-        last_quote_ = (quotes >> last) & 1;
-        may_open_ = ((m.delimiter | quotes | line_ends) >> last) & 1;
-        last_cr_ = (m.cr >> last) & 1;
-        // No quote, and outside a field: the line search takes over again.
-        in_windows_ = (m.quote | inside_) != 0;
-        ends_ = ends;
-        window_ = at_;
-        at_ += size;
+        // they are taken.
+        if (const std::uint64_t inner = line_ends & inside; inner != 0) s.line += Compare::count(inner);
+        s.inside = (inside >> last) & 1;
+        s.last_quote = (quotes >> last) & 1;
+        s.may_open = ((delimiters | quotes | line_ends) >> last) & 1;
+        return line_ends & ~inside;
     }
 
-    bool is(const char* unit, char ascii) const {
+    // Whether the unit at `unit` is `ascii`; never for the delimiter none.
+    static bool is(const char* unit, char ascii) {
         return ascii != '\0' && line_search_detail::unit_at<kLayout>(unit) == static_cast<SearchUnit<kLayout>>(ascii);
     }
-
-    // The units of the 64 bytes at `p`.
-    table_detail::Masks masks_at(const char* p) const {
-        table_detail::Masks m;
-#ifdef CJB_LINE_SEARCH_SSE2
-        if (kernel_ != line_search_detail::Kernel::plain) {
-            using Needles = line_search_detail::Needles<kLayout, false>;
-#pragma GCC unroll 4
-            for (unsigned i = 0; i < kWindow; i += 16) {
-                const __m128i text = Needles::load(p + i);
-                m.quote |= bits(quote_needle_.hits(text)) << i;
-                m.lf |= bits(lf_needle_.hits(text)) << i;
-                m.delimiter |= bits(delimiter_needle_.hits(text)) << i;
-                if (kEnd == TableLineEnd::crlf) m.cr |= bits(cr_needle_.hits(text)) << i;
-            }
-            // With none, the needle is NUL, which is no delimiter.
-            if (delimiter_ == Delimiter::none) m.delimiter = 0;
-            m.quote &= kUnitBits;
-            m.lf &= kUnitBits;
-            m.delimiter &= kUnitBits;
-            m.cr &= kUnitBits;
-            return m;
-        }
-#endif
-        for (unsigned i = 0; i < kWindow; i += kWidth) {
-            const std::uint64_t bit = std::uint64_t{1} << i;
-            if (is(p + i, '"')) m.quote |= bit;
-            if (is(p + i, '\n')) m.lf |= bit;
-            if (is(p + i, static_cast<char>(delimiter_))) m.delimiter |= bit;
-            if (kEnd == TableLineEnd::crlf && is(p + i, '\r')) m.cr |= bit;
-        }
-        return m;
-    }
-
-#ifdef CJB_LINE_SEARCH_SSE2
-    static std::uint64_t bits(__m128i hits) { return static_cast<std::uint32_t>(_mm_movemask_epi8(hits)); }
-#endif
 
     char tail_[kWindow];  // the last window of a range (loads need no alignment)
     const Delimiter delimiter_;
     const line_search_detail::Kernel kernel_;
-    std::uint64_t line_;  // the line of the unit at at_
-    // The line the last quoted field began on: the line of the start of its
-    // window and the line ends in that window before the field.
-    std::uint64_t open_base_ = 0;
-    std::uint64_t open_ends_ = 0;
-
+    table_detail::WindowState state_;  // before at_
     // The range: what is left of it, [at_, to_).
     const char* at_ = nullptr;
     const char* to_ = nullptr;
     // The last window worked out begins at window_; the record ends in it
-    // not yet asked for, one bit each.
+    // not yet taken, one bit each.
     const char* window_ = nullptr;
     std::uint64_t ends_ = 0;
-    // Whether quotes are near: the windows look for the record ends.
-    bool in_windows_ = false;
-    // Outside quoted fields: the next quote of the range at or after at_
-    // (to_ for none; null until looked for), and a batch of the LFs before
-    // it, lfs_[lfs_taken_] on not yet taken.
-    static constexpr std::size_t kLfBatch = 64;
-    const char* quote_ = nullptr;
-    const char* lfs_[kLfBatch];
-    std::size_t lfs_found_ = 0;
-    std::size_t lfs_taken_ = 0;
-    bool lfs_all_found_ = false;  // lfs_ holds the last of the LFs before quote_
-
-    // The state before at_, each 0 or 1 (the bit of a first unit).
-    std::uint64_t inside_ = 0;          // inside a quoted field
-    std::uint64_t may_open_ = 1;        // a quote may open a field: at a record's start, after the delimiter
-    std::uint64_t last_quote_ = 0;      // after a quote that opened or closed a field (`""` goes on)
-    std::uint64_t last_cr_ = 0;         // after a CR
-
-#ifdef CJB_LINE_SEARCH_SSE2
-    line_search_detail::Needles<kLayout, false> quote_needle_;
-    line_search_detail::Needles<kLayout, false> lf_needle_;
-    line_search_detail::Needles<kLayout, false> delimiter_needle_;
-    line_search_detail::Needles<kLayout, false> cr_needle_;
-#endif
 };
 
 }  // namespace cjb

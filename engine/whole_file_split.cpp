@@ -171,12 +171,21 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
             if (request.stop.stop_requested()) return JobResult::stopped();
             const char* const to = from + std::min(block, static_cast<std::size_t>(units_end - from));
             finder.take(from, to);
-            while (const char* lf = finder.next_end()) {
-                if (!in_record && !begin_record(record)) return failure();
+            // Each record seen in the range is begun; then its end and the
+            // ends of the records the part still takes after it are taken at
+            // once, each of those records begun and ended in the range.
+            for (;;) {
+                if (!in_record && (record >= to || !begin_record(record))) {
+                    if (record >= to) break;
+                    return failure();
+                }
+                const char* last = nullptr;
+                const std::uint64_t ended = finder.take_ends(1 + static_cast<std::uint64_t>(writer.room()), last);
+                if (ended == 0) break;
+                writer.count_lines(static_cast<std::int64_t>(ended - 1));
                 in_record = false;
-                record = lf + kUnit;
+                record = last + kUnit;
             }
-            if (!in_record && record < to && !begin_record(record)) return failure();
             if (to - pieces.run() >= static_cast<std::ptrdiff_t>(block) && !pieces.hand_over_to(to)) return failure();
             from = to;
         }

@@ -4,7 +4,8 @@
 // ranges of every size from one unit up, so that every state the finder
 // carries crosses the end of a range; every text of up to five units over the
 // characters that matter; and random texts long enough to cross its windows
-// of 64 bytes many times, with long stretches of nothing for its skips.
+// of 64 bytes many times, with long stretches of nothing. Every reading also
+// takes the record ends in bulk, a few at a time, and must find the same.
 //
 // Each range is copied into a buffer of its own, of exactly its size, as the
 // streaming split's blocks are: the finder must neither read past a range nor
@@ -36,8 +37,8 @@ using testing::kTableCases;
 using testing::name_of;
 using testing::TableCase;
 
-// The ways of searching that this processor runs: the finder's windows by
-// SSE2 or by a plain loop, and the line search's skips by each.
+// The ways of comparing that this processor runs: the finder's windows by a
+// plain loop, by SSE2, and by AVX2 where it has that.
 std::vector<Kernel> kernels() {
     std::vector<Kernel> all{Kernel::plain};
 #ifdef CJB_LINE_SEARCH_SSE2
@@ -118,11 +119,40 @@ model::Table read_table(std::string_view body, std::size_t range_units, Kernel k
     table.delimiter = static_cast<char>(delimiter);
 
     RecordFinder<kLayout, kEnd> finder(delimiter, 2, kernel);
+    // A second finder takes the same ends in bulk, a few at a time, and a
+    // third a few at a time into an array.
+    RecordFinder<kLayout, kEnd> bulk(delimiter, 2, kernel);
+    RecordFinder<kLayout, kEnd> batch(delimiter, 2, kernel);
+    constexpr std::uint64_t kMosts[] = {1, 2, 3, 64, ~std::uint64_t{0}};
+    std::size_t takes = 0;
     std::size_t start = header_end + w;
     for (std::size_t at = start; at < units_end; at += range_size) {
         const std::vector<char> range = range_of(body, at, std::min(units_end, at + range_size));
         finder.take(range.data(), range.data() + range.size());
-        while (const char* lf = finder.next_end()) {
+        std::vector<const char*> ends;
+        while (const char* lf = finder.next_end()) ends.push_back(lf);
+        bulk.take(range.data(), range.data() + range.size());
+        for (std::size_t taken = 0;;) {
+            const std::uint64_t most = kMosts[takes++ % std::size(kMosts)];
+            const char* last = nullptr;
+            const std::uint64_t n = bulk.take_ends(most, last);
+            const std::size_t want = std::min<std::size_t>(most, ends.size() - taken);
+            if (n != want) ADD_FAILURE() << "took " << n << " ends in bulk, not " << want << ", at " << at;
+            if (n != want) break;
+            if (n > 0 && last != ends[taken + n - 1]) ADD_FAILURE() << "the last end taken in bulk is not the finder's";
+            taken += n;
+            if (n < most) break;
+        }
+        batch.take(range.data(), range.data() + range.size());
+        std::vector<const char*> batched;
+        for (std::size_t room = 1 + takes % 3;; room = room * 3 % 70) {
+            const char* hits[64];
+            const std::size_t n = batch.next_ends(hits, std::min<std::size_t>(room, 64));
+            batched.insert(batched.end(), hits, hits + n);
+            if (n < std::min<std::size_t>(room, 64)) break;
+        }
+        if (batched != ends) ADD_FAILURE() << "the ends taken into an array differ, at " << at;
+        for (const char* lf : ends) {
             const std::size_t end = at + static_cast<std::size_t>(lf - range.data());
             if (!is_unit<kLayout>(body, end, '\n')) ADD_FAILURE() << "a record end that is no LF, at " << end;
             const bool cr = cr_before(end, start);
@@ -133,6 +163,11 @@ model::Table read_table(std::string_view body, std::size_t range_units, Kernel k
     }
     if (start < body.size()) table.records.push_back(last_line(start));
     if (finder.in_quoted_field()) table.unclosed_quote_line = static_cast<std::size_t>(finder.open_quote_line());
+    for (const auto* other : {&bulk, &batch}) {
+        if (other->in_quoted_field() != finder.in_quoted_field() ||
+            (finder.in_quoted_field() && other->open_quote_line() != finder.open_quote_line()))
+            ADD_FAILURE() << "a finder taking ends in bulk ends in another state";
+    }
     return table;
 }
 
@@ -241,7 +276,7 @@ TEST(RecordFinder, AgreesWithTheModelOnEveryShortText) {
 }
 
 // Random texts of a few hundred units, quotes thick or thin, with runs long
-// enough to be skipped, in ranges of random sizes and of every size up to
+// long enough to fill windows, in ranges of random sizes and of every size up to
 // past a window.
 TEST(RecordFinder, AgreesWithTheModelOnRandomTexts) {
     std::mt19937 random(19);
