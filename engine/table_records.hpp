@@ -155,10 +155,18 @@ struct WindowState {
     std::uint64_t last_quote = 0;  // after a quote that opened or closed a field (`""` goes on)
     std::uint64_t last_cr = 0;     // after a CR
     std::uint64_t line = 0;        // the line of the window's first unit
-    // The line the last quoted field began on: the line of the start of its
-    // window and the line ends in that window before the field.
+    // The window the last quoted field began in: the line of its start, its
+    // line ends and the quotes in it that open a field, the field's the last.
     std::uint64_t open_base = 0;
-    std::uint64_t open_ends = 0;
+    std::uint64_t open_line_ends = 0;
+    std::uint64_t open_fields = 0;
+
+    // The line that field began on: its window's, and the line ends in the
+    // window before it.
+    std::uint64_t open_line() const {
+        const int field = 63 - std::countl_zero(open_fields);
+        return open_base + count_bits(open_line_ends & ((std::uint64_t{1} << field) - 1));
+    }
 };
 
 // What the windows' record ends are taken for: into `hits`, up to `room`;
@@ -299,7 +307,7 @@ public:
     // Whether the ranges taken so far end inside a quoted field.
     bool in_quoted_field() const { return state_.inside != 0; }
     // The line that field began on.
-    std::uint64_t open_quote_line() const { return state_.open_base + table_detail::count_bits(state_.open_ends); }
+    std::uint64_t open_quote_line() const { return state_.open_line(); }
 
 private:
     static constexpr std::size_t kWidth = sizeof(SearchUnit<kLayout>);
@@ -481,7 +489,8 @@ private:
         // goes on with the field). Its line is counted when it is asked for.
         if (const std::uint64_t fields = opens & ~(quotes << w | s.last_quote); fields != 0) {
             s.open_base = s.line;
-            s.open_ends = line_ends & ((std::uint64_t{1} << (63 - std::countl_zero(fields))) - 1);
+            s.open_line_ends = line_ends;
+            s.open_fields = fields;
         }
         // Line ends inside quoted fields; the record ends are counted as
         // they are taken.
