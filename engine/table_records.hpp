@@ -155,17 +155,20 @@ struct WindowState {
     std::uint64_t last_quote = 0;  // after a quote that opened or closed a field (`""` goes on)
     std::uint64_t last_cr = 0;     // after a CR
     std::uint64_t line = 0;        // the line of the window's first unit
-    // The window the last quoted field began in: the line of its start, its
-    // line ends and the quotes in it that open a field, the field's the last.
-    std::uint64_t open_base = 0;
-    std::uint64_t open_line_ends = 0;
-    std::uint64_t open_fields = 0;
+};
+
+// The window the last quoted field began in: the line of its start, its
+// line ends and the quotes in it that open a field, the field's the last.
+struct OpenField {
+    std::uint64_t window_line = 0;
+    std::uint64_t line_ends = 0;
+    std::uint64_t fields = 0;
 
     // The line that field began on: its window's, and the line ends in the
     // window before it.
-    std::uint64_t open_line() const {
-        const int field = 63 - std::countl_zero(open_fields);
-        return open_base + count_bits(open_line_ends & ((std::uint64_t{1} << field) - 1));
+    std::uint64_t line() const {
+        const int field = 63 - std::countl_zero(fields);
+        return window_line + count_bits(line_ends & ((std::uint64_t{1} << field) - 1));
     }
 };
 
@@ -177,6 +180,10 @@ struct Take {
     std::uint64_t room = 0;
     std::uint64_t taken = 0;
     const char* last = nullptr;
+    // Counted: the window of the last ends counted, and those ends; `last`
+    // is worked out from them once the windows stop.
+    const char* last_window = nullptr;
+    std::uint64_t last_ends = 0;
 
     enum class Mode { one_window, into_hits, counted };
     Mode mode() const { return hits ? Mode::into_hits : room != 0 ? Mode::counted : Mode::one_window; }
@@ -307,7 +314,7 @@ public:
     // Whether the ranges taken so far end inside a quoted field.
     bool in_quoted_field() const { return state_.inside != 0; }
     // The line that field began on.
-    std::uint64_t open_quote_line() const { return state_.open_line(); }
+    std::uint64_t open_quote_line() const { return open_.line(); }
 
 private:
     static constexpr std::size_t kWidth = sizeof(SearchUnit<kLayout>);
@@ -415,6 +422,8 @@ private:
         ends_ = ends;
         at_ = p;
         state_ = s;
+        if (take.last_ends != 0) take.last = take.last_window + (63 - std::countl_zero(take.last_ends));
+        take.last_ends = 0;
         shared = take;
     }
 
@@ -444,7 +453,8 @@ private:
         if (n > take.room - take.taken) return false;
         take.taken += n;
         line += n;
-        take.last = window + (63 - std::countl_zero(ends));
+        take.last_window = window;
+        take.last_ends = ends;
         ends = 0;
         return take.taken < take.room;
     }
@@ -453,7 +463,7 @@ private:
     // LFs and CRs are `m`, and the state after it.
     template <typename Compare>
     [[gnu::always_inline]] std::uint64_t window_ends(const char* p, unsigned size, const table_detail::Masks& m,
-                                                     table_detail::WindowState& s) const {
+                                                     table_detail::WindowState& s) {
         constexpr unsigned w = kWidth;
         const unsigned last = size - w;  // the last unit's bit
         const std::uint64_t line_ends = kEnd == TableLineEnd::lf ? m.lf : m.lf & (m.cr << w | s.last_cr);
@@ -488,9 +498,9 @@ private:
         // at a quote that opens one, not at one after a closing quote (`""`
         // goes on with the field). Its line is counted when it is asked for.
         if (const std::uint64_t fields = opens & ~(quotes << w | s.last_quote); fields != 0) {
-            s.open_base = s.line;
-            s.open_line_ends = line_ends;
-            s.open_fields = fields;
+            open_.window_line = s.line;
+            open_.line_ends = line_ends;
+            open_.fields = fields;
         }
         // Line ends inside quoted fields; the record ends are counted as
         // they are taken.
@@ -510,6 +520,7 @@ private:
     const Delimiter delimiter_;
     const line_search_detail::Kernel kernel_;
     table_detail::WindowState state_;  // before at_
+    table_detail::OpenField open_;     // kept in memory: the loop needs its registers for the rest
     // The range: what is left of it, [at_, to_).
     const char* at_ = nullptr;
     const char* to_ = nullptr;
