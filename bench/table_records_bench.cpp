@@ -60,13 +60,30 @@ std::size_t count_lines(const std::string& text) {
     return lines;
 }
 
+// The record finder as each method uses it: the streaming split takes the
+// record ends a batch at a time, the whole-file split counts them, as many
+// as a part of 100000 records takes at once.
 template <UnitLayout kLayout, TableLineEnd kEnd>
 std::size_t count_records(const std::string& text) {
     cjb::RecordFinder<kLayout, kEnd> finder(cjb::Delimiter::comma);
     std::size_t records = 0;
     for (std::size_t at = 0; at < text.size(); at += kRange) {
         finder.take(text.data() + at, text.data() + std::min(text.size(), at + kRange));
-        while (finder.next_end() != nullptr) ++records;
+        if constexpr (kEnd == TableLineEnd::lf) {
+            const char* ends[64];
+            for (std::size_t found = 64; found == 64;) {
+                found = finder.next_ends(ends, 64);
+                for (std::size_t i = 0; i < found; ++i) benchmark::DoNotOptimize(ends[i]);
+                records += found;
+            }
+        } else {
+            const char* last = nullptr;
+            for (std::uint64_t taken = 100000; taken == 100000;) {
+                taken = finder.take_ends(100000, last);
+                records += taken;
+            }
+            benchmark::DoNotOptimize(last);
+        }
     }
     return records;
 }

@@ -43,10 +43,8 @@
 // delimiter is compared too, and which quotes open and close fields, and so
 // which line ends lie outside them, is worked out for all 64 together, with
 // a few instructions whatever the pattern of the quotes. A record end costs a
-// few instructions more, or, taken in bulk (take_ends), a count of bits.
-#pragma once
+// few instructions more, or, taken in bulk (take_ends), a count of bits.#pragma once
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -58,94 +56,12 @@
 #endif
 
 #include "engine/line_search.hpp"
+#include "engine/table_delimiter.hpp"
+#include "engine/table_windows.hpp"
 
 namespace cjb {
 
-// Where the method ends lines: the streaming split at LF (one CR right
-// before it belongs to the line end), the whole-file split at CR LF.
-enum class TableLineEnd { lf, crlf };
-
-// The delimiter of a table's fields; none when its header holds none of them.
-enum class Delimiter : char { none = '\0', tab = '\t', comma = ',', semicolon = ';', bar = '|' };
-
-// Counts the candidates for the delimiter over a header given in pieces of
-// whole units, and chooses one.
-template <UnitLayout kLayout>
-class DelimiterCount {
-public:
-    // Counts each candidate by the line search, a few dozen at a time, so
-    // that a header of any length is counted at the search's speed.
-    void count(const char* from, const char* to) {
-        constexpr char kCandidates[] = {'\t', ',', ';', '|'};
-        constexpr std::size_t kBatch = 64;
-        const char* hits[kBatch];
-        for (std::size_t i = 0; i < 4; ++i) {
-            for (const char* p = from; p < to;) {
-                const std::size_t found = find_units<kLayout>(p, to, kCandidates[i], hits, kBatch);
-                counts_[i] += found;
-                if (found < kBatch) break;
-                p = hits[kBatch - 1] + sizeof(SearchUnit<kLayout>);
-            }
-        }
-    }
-
-    // The most frequent of them, the earliest of a tie; none for none.
-    Delimiter chosen() const {
-        constexpr Delimiter kOrder[] = {Delimiter::tab, Delimiter::comma, Delimiter::semicolon, Delimiter::bar};
-        Delimiter best = Delimiter::none;
-        std::uint64_t most = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (counts_[i] > most) {
-                most = counts_[i];
-                best = kOrder[i];
-            }
-        }
-        return best;
-    }
-
-private:
-    std::uint64_t counts_[4] = {};
-};
-
-// The delimiter of a header held whole.
-template <UnitLayout kLayout>
-Delimiter delimiter_of(const char* from, const char* to) {
-    DelimiterCount<kLayout> count;
-    count.count(from, to);
-    return count.chosen();
-}
-
 namespace table_detail {
-
-// A window's units, one bit each at the bit of the unit's first byte: bit k
-// for the unit at byte k of the window. The delimiter's are worked out only
-// for a window that holds a quote or lies in a quoted field.
-struct Masks {
-    std::uint64_t quote = 0;
-    std::uint64_t lf = 0;
-    std::uint64_t cr = 0;  // CR LF line ends only
-};
-
-// Bit k set where an odd number of the bits 0 to k of `x` are: inside a
-// quoted field, if every quote opens or closes one.
-inline std::uint64_t prefix_xor(std::uint64_t x) {
-    x ^= x << 1;
-    x ^= x << 2;
-    x ^= x << 4;
-    x ^= x << 8;
-    x ^= x << 16;
-    x ^= x << 32;
-    return x;
-}
-
-// The bits set in `x`, without the processor's popcnt, which not every
-// x86-64 has.
-inline std::uint64_t count_bits(std::uint64_t x) {
-    x -= (x >> 1) & 0x5555555555555555u;
-    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return (x * 0x0101010101010101u) >> 56;
-}
 
 // What the finder knows before a window's first unit: the flags are each 0
 // or 1 (the bit of a first unit).
@@ -188,61 +104,6 @@ struct Take {
     enum class Mode { one_window, into_hits, counted };
     Mode mode() const { return hits ? Mode::into_hits : room != 0 ? Mode::counted : Mode::one_window; }
 };
-
-// How a window's units are compared, one unit at a time: for processors
-// without SSE2, and for a range's last window, copied.
-template <UnitLayout kLayout, TableLineEnd kEnd>
-struct PlainCompare {
-    static constexpr std::size_t kWidth = sizeof(SearchUnit<kLayout>);
-    static bool is(const char* unit, char ascii) {
-        return line_search_detail::unit_at<kLayout>(unit) == static_cast<SearchUnit<kLayout>>(ascii);
-    }
-    static std::uint64_t matches(const char* p, char ascii) {
-        std::uint64_t m = 0;
-        for (unsigned i = 0; i < 64; i += kWidth)
-            if (is(p + i, ascii)) m |= std::uint64_t{1} << i;
-        return m;
-    }
-    static Masks lines_at(const char* p) {
-        Masks m;
-        m.quote = matches(p, '"');
-        m.lf = matches(p, '\n');
-        if (kEnd == TableLineEnd::crlf) m.cr = matches(p, '\r');
-        return m;
-    }
-    static std::uint64_t delimiter_at(const char* p, char delimiter) { return matches(p, delimiter); }
-    static std::uint64_t prefix_xor(std::uint64_t x) { return table_detail::prefix_xor(x); }
-    static std::uint64_t count(std::uint64_t x) { return count_bits(x); }
-};
-
-#ifdef CJB_LINE_SEARCH_SSE2
-// Whether this processor runs the windows by AVX2: it has AVX2, and POPCNT
-// and PCLMULQDQ besides (table_records.cpp), set before main.
-extern const bool wide_windows_usable;
-
-// The same, 16 bytes a compare, with SSE2.
-template <UnitLayout kLayout, TableLineEnd kEnd>
-struct Sse2Compare : PlainCompare<kLayout, kEnd> {
-    using Needles = line_search_detail::Needles<kLayout, false>;
-    static constexpr std::uint64_t kUnitBits = line_search_detail::kUnitStarts<kLayout>;
-    static std::uint64_t matches(const char* p, char ascii) {
-        const Needles needles(ascii, ascii);
-        std::uint64_t m = 0;
-#pragma GCC unroll 4
-        for (unsigned i = 0; i < 64; i += 16) m |= std::uint64_t{needles.mask_at(p + i)} << i;
-        return m & kUnitBits;
-    }
-    static Masks lines_at(const char* p) {
-        Masks m;
-        m.quote = matches(p, '"');
-        m.lf = matches(p, '\n');
-        if (kEnd == TableLineEnd::crlf) m.cr = matches(p, '\r');
-        return m;
-    }
-    static std::uint64_t delimiter_at(const char* p, char delimiter) { return matches(p, delimiter); }
-};
-#endif
-
 }  // namespace table_detail
 
 template <UnitLayout kLayout, TableLineEnd kEnd>
