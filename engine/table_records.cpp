@@ -35,7 +35,7 @@ const bool wide_windows_usable = run_wide_windows();
 namespace {
 
 template <UnitLayout kLayout, TableLineEnd kEnd>
-struct Avx2Compare : PlainCompare<kLayout, kEnd> {
+struct Avx2Compare : ScalarSteps<kLayout> {
     static constexpr std::uint64_t kUnitBits = line_search_detail::kUnitStarts<kLayout>;
 
     // `unit` spread over a 32-byte register as the layout lays it out.

@@ -50,30 +50,42 @@ inline std::uint64_t count_bits(std::uint64_t x) {
     x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
     return (x * 0x0101010101010101u) >> 56;
 }
-// How a window's units are compared, one unit at a time: for processors
-// without SSE2, and for a range's last window, copied.
-template <UnitLayout kLayout, TableLineEnd kEnd>
-struct PlainCompare {
-    static constexpr std::size_t kWidth = sizeof(SearchUnit<kLayout>);
+
+// What every way of comparing shares: a unit against a character, and the
+// counts of masks, without the processor's POPCNT and PCLMULQDQ.
+template <UnitLayout kLayout>
+struct ScalarSteps {
     static bool is(const char* unit, char ascii) {
         return line_search_detail::unit_at<kLayout>(unit) == static_cast<SearchUnit<kLayout>>(ascii);
     }
-    static std::uint64_t matches(const char* p, char ascii) {
-        std::uint64_t m = 0;
-        for (unsigned i = 0; i < 64; i += kWidth)
-            if (is(p + i, ascii)) m |= std::uint64_t{1} << i;
-        return m;
-    }
-    static Masks lines_at(const char* p) {
-        Masks m;
-        m.quote = matches(p, '"');
-        m.lf = matches(p, '\n');
-        if (kEnd == TableLineEnd::crlf) m.cr = matches(p, '\r');
-        return m;
-    }
-    static std::uint64_t delimiter_at(const char* p, char delimiter) { return matches(p, delimiter); }
     static std::uint64_t prefix_xor(std::uint64_t x) { return table_detail::prefix_xor(x); }
     static std::uint64_t count(std::uint64_t x) { return count_bits(x); }
+};
+
+// A window's masks, from a way of comparing's `matches` (the mask of one
+// character over the 64 bytes at `p`).
+template <typename Compare, TableLineEnd kEnd>
+struct MasksBy {
+    static Masks lines_at(const char* p) {
+        Masks m;
+        m.quote = Compare::matches(p, '"');
+        m.lf = Compare::matches(p, '\n');
+        if (kEnd == TableLineEnd::crlf) m.cr = Compare::matches(p, '\r');
+        return m;
+    }
+    static std::uint64_t delimiter_at(const char* p, char delimiter) { return Compare::matches(p, delimiter); }
+};
+
+// How a window's units are compared, one unit at a time: for processors
+// without SSE2, and for a range's last window, copied.
+template <UnitLayout kLayout, TableLineEnd kEnd>
+struct PlainCompare : ScalarSteps<kLayout>, MasksBy<PlainCompare<kLayout, kEnd>, kEnd> {
+    static std::uint64_t matches(const char* p, char ascii) {
+        std::uint64_t m = 0;
+        for (unsigned i = 0; i < 64; i += sizeof(SearchUnit<kLayout>))
+            if (ScalarSteps<kLayout>::is(p + i, ascii)) m |= std::uint64_t{1} << i;
+        return m;
+    }
 };
 
 #ifdef CJB_LINE_SEARCH_SSE2
@@ -83,26 +95,17 @@ extern const bool wide_windows_usable;
 
 // The same, 16 bytes a compare, with SSE2.
 template <UnitLayout kLayout, TableLineEnd kEnd>
-struct Sse2Compare : PlainCompare<kLayout, kEnd> {
-    using Needles = line_search_detail::Needles<kLayout, false>;
-    static constexpr std::uint64_t kUnitBits = line_search_detail::kUnitStarts<kLayout>;
+struct Sse2Compare : ScalarSteps<kLayout>, MasksBy<Sse2Compare<kLayout, kEnd>, kEnd> {
     static std::uint64_t matches(const char* p, char ascii) {
-        const Needles needles(ascii, ascii);
+        const line_search_detail::Needles<kLayout, false> needles(ascii, ascii);
         std::uint64_t m = 0;
 #pragma GCC unroll 4
         for (unsigned i = 0; i < 64; i += 16) m |= std::uint64_t{needles.mask_at(p + i)} << i;
-        return m & kUnitBits;
+        return m & line_search_detail::kUnitStarts<kLayout>;
     }
-    static Masks lines_at(const char* p) {
-        Masks m;
-        m.quote = matches(p, '"');
-        m.lf = matches(p, '\n');
-        if (kEnd == TableLineEnd::crlf) m.cr = matches(p, '\r');
-        return m;
-    }
-    static std::uint64_t delimiter_at(const char* p, char delimiter) { return matches(p, delimiter); }
 };
 #endif
+
 }  // namespace table_detail
 
 }  // namespace cjb
