@@ -203,10 +203,14 @@ std::optional<Session> Session::start(const std::wstring& program, const std::ws
     CloseHandle(pi.hThread);
     Session session(Handle(pi.hProcess), pi.dwProcessId);
 
+    // The main window: a box the program shows as it starts (a refused
+    // path) has the same caption, but the main window owns it, and it may
+    // be there by the time the two are looked for.
     std::vector<HWND> found;
     const bool appeared = wait_until(
         [&] {
             found = top_level_windows(session.pid_, &caption);
+            std::erase_if(found, [](HWND window) { return GetWindow(window, GW_OWNER) != nullptr; });
             return !found.empty() || !session.running();
         },
         window_timeout_ms);
