@@ -1,5 +1,6 @@
 #include "engine/write_behind.hpp"
 
+#include <mutex>
 #include <system_error>
 
 namespace cjb {

@@ -18,14 +18,13 @@
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <string_view>
 #include <thread>
 
 #include "engine/part_files.hpp"
+#include "services/wait_lock.hpp"
 
 namespace cjb {
 
@@ -70,8 +69,10 @@ private:
     // processor's cache. (Four let the whole-file split run a few megabytes
     // ahead of the writes, which then took longer: about 3% on 1 GiB.)
     static constexpr std::size_t kQueued = 2;
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    // The job's thread and the queue's hand each other every step: the
+    // system's own lock and condition on Windows (wait_lock.hpp).
+    WaitLock mutex_;
+    WaitCondition changed_;
     std::array<Step, kQueued> steps_;
     std::size_t first_ = 0;
     std::size_t queued_ = 0;  // includes the step being done

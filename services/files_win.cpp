@@ -59,6 +59,12 @@ std::wstring path_for_system(std::string_view path) {
 
 struct PlatformFile::Impl {
     HANDLE handle = INVALID_HANDLE_VALUE;
+    // Where the handle's own file pointer stands while this open alone has
+    // moved it, by reads and writes at it; -1 once a call that gave an offset,
+    // or one that failed, left it unknown. A call that starts there gives no
+    // offset (no OVERLAPPED): under wine an offset costs one more request to
+    // its server per call, and a split makes two calls a megabyte.
+    std::int64_t pointer = 0;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -96,9 +102,14 @@ std::unique_ptr<PlatformFile> PlatformFile::open(std::string_view path, const Op
 std::int64_t PlatformFile::read_at(std::int64_t offset, char* out, std::size_t size,
                                  SystemErrorCode& error) {
     OVERLAPPED where = at_offset(offset);
+    const bool at_pointer = offset == impl_->pointer;
+    impl_->pointer = -1;
     DWORD got = 0;
     const DWORD want = static_cast<DWORD>(std::min(size, max_transfer));
-    if (ReadFile(impl_->handle, out, want, &got, &where)) return got;
+    if (ReadFile(impl_->handle, out, want, &got, at_pointer ? nullptr : &where)) {
+        if (at_pointer) impl_->pointer = offset + got;
+        return got;
+    }
     const DWORD code = GetLastError();
     // A read at an offset past the end reports the end as an error.
     if (code == ERROR_HANDLE_EOF) return 0;
@@ -110,12 +121,15 @@ bool PlatformFile::write_at(std::int64_t offset, const char* data, std::size_t s
                           SystemErrorCode& error) {
     while (size > 0) {
         OVERLAPPED where = at_offset(offset);
+        const bool at_pointer = offset == impl_->pointer;
+        impl_->pointer = -1;
         const DWORD want = static_cast<DWORD>(std::min(size, max_transfer));
         DWORD put = 0;
-        if (!WriteFile(impl_->handle, data, want, &put, &where)) {
+        if (!WriteFile(impl_->handle, data, want, &put, at_pointer ? nullptr : &where)) {
             error = GetLastError();
             return false;
         }
+        if (at_pointer) impl_->pointer = offset + put;
         if (put == 0) {
             error = ERROR_DISK_FULL;
             return false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "services/file.hpp"
 #include "services/file_content.hpp"
@@ -236,6 +237,59 @@ TEST_F(FileTest, AFileHeldByAnotherOpenIsASharingConflict) {
     ASSERT_TRUE(missing.error().has_value());
     EXPECT_FALSE(is_sharing_conflict(*missing.error()));
     static_cast<void>(held.close());
+}
+
+// Reads and writes in sequence and at offsets, in any order, each at its own
+// place: one at an offset does not move the position, and the next one in
+// sequence still starts at the position. (On Windows a call at the handle's
+// own file pointer is made without an offset, so the order matters there.)
+TEST_F(FileTest, ReadsAndWritesLandWhereAsked) {
+    struct Step {
+        enum { write, read, read_at } call;
+        std::int64_t offset;   // read_at only
+        std::string bytes;     // written, or expected to be read (asked for its size + 1 at the end)
+    };
+    const struct {
+        const char* name;
+        std::string before;
+        std::vector<Step> steps;
+        std::string after;
+    } cases[] = {
+        {"in sequence after a read at the start", "0123456789",
+         {{Step::read_at, 0, "0123"}, {Step::read, 0, "0123"}, {Step::read, 0, "4567"}}, "0123456789"},
+        {"a read elsewhere between writes", "",
+         {{Step::write, 0, "abc"}, {Step::read_at, 1, "b"}, {Step::write, 0, "def"}, {Step::read_at, 3, "def"}},
+         "abcdef"},
+        {"a read at the position between reads", "abcdef",
+         {{Step::read, 0, "ab"}, {Step::read_at, 2, "cd"}, {Step::read, 0, "cd"}, {Step::write, 0, "XY"}},
+         "abcdXY"},
+        {"to the end and past it", "xyz",
+         {{Step::read, 0, "xy"}, {Step::read_at, 9, ""}, {Step::read, 0, "z"}, {Step::read, 0, ""},
+          {Step::read_at, 0, "x"}, {Step::write, 0, "!"}},
+         "xyz!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder_.write("rw.txt", c.before);
+        File file = File::open(folder_.path("rw.txt"), {FileAccess::read_write, FileSharing::read_write});
+        ASSERT_TRUE(file.is_open());
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.bytes);
+            if (step.call == Step::write) {
+                EXPECT_TRUE(file.write(step.bytes));
+                continue;
+            }
+            // A short read is the end of the file, which the expected bytes reach.
+            std::string got(step.bytes.size() + (step.bytes.empty() ? 1 : 0), '\0');
+            const std::int64_t n = step.call == Step::read ? file.read(got.data(), got.size())
+                                                           : file.read_at(step.offset, got.data(), got.size());
+            ASSERT_GE(n, 0);
+            got.resize(static_cast<std::size_t>(n));
+            EXPECT_EQ(got, step.bytes);
+        }
+        EXPECT_FALSE(file.close().has_value());
+        EXPECT_EQ(folder_.read("rw.txt"), c.after);
+    }
 }
 
 // The whole-file split's view of its input: every byte of the file, and
