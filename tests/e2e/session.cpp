@@ -1,5 +1,7 @@
 #include "tests/e2e/session.hpp"
 
+#include "tests/support/process_start.hpp"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -195,8 +197,11 @@ std::optional<Session> Session::start(const std::wstring& program, const std::ws
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &si, &pi)) {
+    // A start that wine ends before the program runs is made again.
+    if (!cjb::testing::start_process_until_it_runs([&] {
+            return CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
+                                  nullptr, nullptr, &si, &pi);
+        })) {
         error = L"cannot start " + program + L" (error " + std::to_wstring(GetLastError()) + L")";
         return std::nullopt;
     }
