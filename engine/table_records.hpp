@@ -240,6 +240,8 @@ private:
     template <typename Compare, table_detail::Take::Mode kMode>
     [[gnu::always_inline]] void windows(table_detail::Take& shared) {
         table_detail::Take take = shared;  // in registers: the hits may be anywhere
+        // The lines of the record ends taken are counted once, at the end.
+        const std::uint64_t taken_before = take.taken;
         table_detail::WindowState s = state_;
         const char* const to = to_;
         const char* p = at_;
@@ -260,11 +262,11 @@ private:
             } else {
                 if (after_plain) settle_after_plain(p, s);
                 after_plain = false;
-                ends = window_ends<Compare>(p, kWindow, m, s);
+                ends = window_ends<Compare>(p, kWindow, m, s, take.taken - taken_before);
             }
             window = p;
             p += kWindow;
-            if (ends != 0) go_on = put<Compare, kMode>(take, window, ends, s.line);
+            if (ends != 0) go_on = put<Compare, kMode>(take, window, ends);
         }
         if (after_plain) settle_after_plain(p, s);
         if (go_on && p != to) {
@@ -275,13 +277,14 @@ private:
             std::memset(tail_, 0, kWindow);
             std::memcpy(tail_, p, size);
             window = p;
-            ends = window_ends<Plain>(tail_, size, Plain::lines_at(tail_), s);
+            ends = window_ends<Plain>(tail_, size, Plain::lines_at(tail_), s, take.taken - taken_before);
             p += size;
-            if (ends != 0) put<Compare, kMode>(take, window, ends, s.line);
+            if (ends != 0) put<Compare, kMode>(take, window, ends);
         }
         window_ = window;
         ends_ = ends;
         at_ = p;
+        s.line += take.taken - taken_before;
         state_ = s;
         if (take.last_ends != 0) take.last = take.last_window + (63 - std::countl_zero(take.last_ends));
         take.last_ends = 0;
@@ -297,15 +300,13 @@ private:
         s.last_quote = 0;
     }
 
-    // Takes the record ends `ends` of the window at `window` as `take` says,
-    // counting their lines; those not taken stay in `ends`. Whether to go on
-    // with the next window.
+    // Takes the record ends `ends` of the window at `window` as `take` says;
+    // those not taken stay in `ends`. Whether to go on with the next window.
     template <typename Compare, table_detail::Take::Mode kMode>
-    [[gnu::always_inline]] static bool put(table_detail::Take& take, const char* window, std::uint64_t& ends,
-                                           std::uint64_t& line) {
+    [[gnu::always_inline]] static bool put(table_detail::Take& take, const char* window, std::uint64_t& ends) {
         using Mode = table_detail::Take::Mode;
         if constexpr (kMode == Mode::into_hits) {
-            for (; ends != 0 && take.taken < take.room; ends &= ends - 1, ++line)
+            for (; ends != 0 && take.taken < take.room; ends &= ends - 1)
                 take.hits[take.taken++] = window + std::countr_zero(ends);
             return take.taken < take.room;
         }
@@ -313,7 +314,6 @@ private:
         const std::uint64_t n = Compare::count(ends);
         if (n > take.room - take.taken) return false;
         take.taken += n;
-        line += n;
         take.last_window = window;
         take.last_ends = ends;
         ends = 0;
@@ -321,10 +321,11 @@ private:
     }
 
     // The record ends of the window of `size` bytes at `p`, whose quotes,
-    // LFs and CRs are `m`, and the state after it.
+    // LFs and CRs are `m`, and the state after it; `ended`: the records ended
+    // before it that s.line does not count yet.
     template <typename Compare>
     [[gnu::always_inline]] std::uint64_t window_ends(const char* p, unsigned size, const table_detail::Masks& m,
-                                                     table_detail::WindowState& s) {
+                                                     table_detail::WindowState& s, std::uint64_t ended) {
         constexpr unsigned w = kWidth;
         const unsigned last = size - w;  // the last unit's bit
         const std::uint64_t line_ends = kEnd == TableLineEnd::lf ? m.lf : m.lf & (m.cr << w | s.last_cr);
@@ -359,7 +360,7 @@ private:
         // at a quote that opens one, not at one after a closing quote (`""`
         // goes on with the field). Its line is counted when it is asked for.
         if (const std::uint64_t fields = opens & ~(quotes << w | s.last_quote); fields != 0) {
-            open_.window_line = s.line;
+            open_.window_line = s.line + ended;
             open_.line_ends = line_ends;
             open_.fields = fields;
         }
