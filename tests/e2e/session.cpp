@@ -210,12 +210,18 @@ std::optional<Session> Session::start(const std::wstring& program, const std::ws
 
     // The main window: a box the program shows as it starts (a refused
     // path) has the same caption, but the main window owns it, and it may
-    // be there by the time the two are looked for.
+    // be there by the time the two are looked for. (The main window itself
+    // has an owner too: the program's hidden window without a caption.)
     std::vector<HWND> found;
     const bool appeared = wait_until(
         [&] {
-            found = top_level_windows(session.pid_, &caption);
-            std::erase_if(found, [](HWND window) { return GetWindow(window, GW_OWNER) != nullptr; });
+            const std::vector<HWND> captioned = top_level_windows(session.pid_, &caption);
+            found.clear();
+            for (const HWND window : captioned) {
+                const HWND owner = GetWindow(window, GW_OWNER);
+                if (std::find(captioned.begin(), captioned.end(), owner) == captioned.end())
+                    found.push_back(window);
+            }
             return !found.empty() || !session.running();
         },
         window_timeout_ms);
