@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "services/file.hpp"
 #include "services/file_hooks.hpp"
@@ -28,5 +29,14 @@ using FileCallHook = std::function<std::int64_t(FileCall call, const File& file)
 // Installs `hook` for every thread; an empty one removes it. Returns the
 // previous hook.
 FileCallHook set_file_call_hook(FileCallHook hook);
+
+// `hook` installed for a scope; none afterwards, whatever happened.
+class ScopedFileCallHook {
+public:
+    explicit ScopedFileCallHook(FileCallHook hook) { set_file_call_hook(std::move(hook)); }
+    ~ScopedFileCallHook() { set_file_call_hook({}); }
+    ScopedFileCallHook(const ScopedFileCallHook&) = delete;
+    ScopedFileCallHook& operator=(const ScopedFileCallHook&) = delete;
+};
 
 }  // namespace cjb::testing

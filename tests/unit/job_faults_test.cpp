@@ -48,15 +48,6 @@ namespace {
 // The streaming split's read size: the hook's second read starts here.
 constexpr std::int64_t kStreamBlock = std::int64_t{1} << 20;
 
-// The hook for the scope; none afterwards, whatever happened.
-class CallHook {
-public:
-    explicit CallHook(FileCallHook hook) { set_file_call_hook(std::move(hook)); }
-    ~CallHook() { set_file_call_hook({}); }
-    CallHook(const CallHook&) = delete;
-    CallHook& operator=(const CallHook&) = delete;
-};
-
 // `count` lines of `length` bytes each, CR LF included, each one different
 // from the others, numbered from `first`.
 std::string numbered_lines(int first, int count, std::size_t length) {
@@ -121,7 +112,7 @@ protected:
         JobResult result;
         FakeJobWindow window(input_, std::to_string(kPerPart));
         {
-            CallHook hook([&](FileCall call, const File& file) -> std::int64_t {
+            ScopedFileCallHook hook([&](FileCall call, const File& file) -> std::int64_t {
                 if (call != FileCall::read || ++reads != 2) return 0;
                 position_at_change = file.position();
                 return change(input_);
@@ -218,7 +209,7 @@ TEST_F(SplitJobTest, InputCutShortDuringAWholeFileJobIsAReadFailure) {
     std::error_code refused;
     JobResult result;
     {
-        CallHook hook([&](FileCall call, const File&) -> std::int64_t {
+        ScopedFileCallHook hook([&](FileCall call, const File&) -> std::int64_t {
             if (call == FileCall::write && ++writes == 1)
                 std::filesystem::resize_file(on_disk(input), 4096, refused);
             return 0;
@@ -262,7 +253,7 @@ TEST_F(SplitJobTest, FolderGoneBetweenTwoParts) {
             JobResult result;
             FakeJobWindow window(input, "2");
             {
-                CallHook hook([&](FileCall call, const File&) -> std::int64_t {
+                ScopedFileCallHook hook([&](FileCall call, const File&) -> std::int64_t {
                     if (call != FileCall::write || ++writes != 1) return 0;
                     std::filesystem::rename(on_disk(folder), on_disk(moved), move_error);
                     if (!move_error && c.replaced_by_file) write_bytes(folder, "not a folder");
@@ -382,7 +373,7 @@ TEST_F(SplitJobTest, StreamingSplitReadsOnlyAFewBlocksAheadOfAHeldWrite) {
         JobResult result;
         {
             // Holds the first write made on another thread than the job's.
-            CallHook hook([&](FileCall call, const File&) -> std::int64_t {
+            ScopedFileCallHook hook([&](FileCall call, const File&) -> std::int64_t {
                 std::unique_lock lock(state.mutex);
                 if (call == FileCall::read) {
                     ++state.reads;

@@ -29,15 +29,6 @@ namespace {
 // keeps the header in memory.
 constexpr std::size_t kBlockSizes[] = {1, 2, 3, std::size_t{1} << 20};
 
-// The hook for the scope; none afterwards, whatever happened.
-class CallHook {
-public:
-    explicit CallHook(FileCallHook hook) { set_file_call_hook(std::move(hook)); }
-    ~CallHook() { set_file_call_hook({}); }
-    CallHook(const CallHook&) = delete;
-    CallHook& operator=(const CallHook&) = delete;
-};
-
 class TableSplitTest : public SplitJobTest {
 protected:
     // Runs `bytes` through `method` in table mode at every block size and at
@@ -101,7 +92,7 @@ TEST_F(TableSplitTest, AFailedWriteOfTheHeaderToPart2FailsTheJob) {
         JobResult result;
         {
             // Part 2's first write after its mark holds the header.
-            CallHook hook([&](FileCall call, const File& file) -> std::int64_t {
+            ScopedFileCallHook hook([&](FileCall call, const File& file) -> std::int64_t {
                 return call == FileCall::write && file.path() == part2 && file.position() >= 3 ? kDiskFull : 0;
             });
             FakeJobWindow window(input, "1", true);
@@ -128,7 +119,7 @@ TEST_F(TableSplitTest, AFailedReadOfTheHeaderAgainFailsTheStreamingJob) {
     std::vector<std::int64_t> positions;
     std::string input = input_file("in.csv", bytes);
     {
-        CallHook hook([&](FileCall call, const File& file) -> std::int64_t {
+        ScopedFileCallHook hook([&](FileCall call, const File& file) -> std::int64_t {
             if (call == FileCall::read && file.path() == input) positions.push_back(file.position());
             return 0;
         });
@@ -143,7 +134,7 @@ TEST_F(TableSplitTest, AFailedReadOfTheHeaderAgainFailsTheStreamingJob) {
     JobResult result;
     {
         std::size_t reads = 0;
-        CallHook hook([&](FileCall call, const File& file) -> std::int64_t {
+        ScopedFileCallHook hook([&](FileCall call, const File& file) -> std::int64_t {
             if (call != FileCall::read || file.path() != input) return 0;
             return reads++ == header_read ? kDiskFull : 0;
         });
