@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "unit/search_kernels.hpp"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #else
@@ -32,24 +34,8 @@ using line_search_detail::Kernel;
 template <UnitLayout kLayout>
 constexpr std::size_t kWidth = sizeof(SearchUnit<kLayout>);
 
-// The ways of searching that this processor runs.
-std::vector<Kernel> kernels() {
-    std::vector<Kernel> all{Kernel::plain};
-#ifdef CJB_LINE_SEARCH_SSE2
-    all.push_back(Kernel::sse2);
-    if (line_search_detail::avx2_usable) all.push_back(Kernel::avx2);
-#endif
-    return all;
-}
-
-const char* kernel_name(Kernel kernel) {
-    switch (kernel) {
-        case Kernel::plain: return "plain";
-        case Kernel::sse2: return "SSE2";
-        case Kernel::avx2: return "AVX2";
-    }
-    return "?";
-}
+using testing::kernel_name;
+using testing::kernels;
 
 // find_unit and find_either by one way of searching.
 template <UnitLayout kLayout>

@@ -23,6 +23,7 @@
 #include "support/split_model.hpp"
 #include "unit/printable.hpp"
 #include "unit/table_cases.hpp"
+#include "unit/search_kernels.hpp"
 
 namespace cjb {
 namespace {
@@ -37,25 +38,8 @@ using testing::kTableCases;
 using testing::name_of;
 using testing::TableCase;
 
-// The ways of comparing that this processor runs: the finder's windows by a
-// plain loop, by SSE2, and by AVX2 where it has that.
-std::vector<Kernel> kernels() {
-    std::vector<Kernel> all{Kernel::plain};
-#ifdef CJB_LINE_SEARCH_SSE2
-    all.push_back(Kernel::sse2);
-    if (line_search_detail::avx2_usable) all.push_back(Kernel::avx2);
-#endif
-    return all;
-}
-
-const char* kernel_name(Kernel kernel) {
-    switch (kernel) {
-        case Kernel::plain: return "plain";
-        case Kernel::sse2: return "SSE2";
-        case Kernel::avx2: return "AVX2";
-    }
-    return "?";
-}
+using testing::kernel_name;
+using testing::kernels;
 
 template <UnitLayout kLayout>
 constexpr std::size_t kWidth = sizeof(SearchUnit<kLayout>);
