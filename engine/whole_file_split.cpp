@@ -175,9 +175,9 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
             // ends of the records the part still takes after it are taken at
             // once, each of those records begun and ended in the range.
             for (;;) {
-                if (!in_record && (record >= to || !begin_record(record))) {
+                if (!in_record) {
                     if (record >= to) break;
-                    return failure();
+                    if (!begin_record(record)) return failure();
                 }
                 const char* last = nullptr;
                 const std::uint64_t ended = finder.take_ends(1 + static_cast<std::uint64_t>(writer.room()), last);
