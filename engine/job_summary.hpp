@@ -21,6 +21,10 @@ struct JobSummary {
     SplitMethod method = SplitMethod::streaming;
     std::int32_t parts = 0;  // part files made: 1 or more
     std::int64_t lines = 0;  // lines placed: the input's lines, as the method finds them
+    std::int64_t most_lines_in_a_part = 0;  // of those, the most that one part holds
+    // The job made one part, and it is the input byte for byte: every line
+    // already ended in CR LF, the last one too.
+    bool part_is_input = false;
     // Table mode: `lines` counts the records, the header not among them; and
     // when the input ended inside a quoted field, the line that field began
     // on (from 1 at the file's first line, by the method's line ends): from
@@ -36,10 +40,18 @@ struct JobSummary {
     // Parts that an earlier run left right beyond the last one: from part
     // `parts` + 1, when that one is a file, to the last of the run.
     std::optional<PartRange> leftovers;
+    // A part holds more rows than a sheet of Excel does (kExcelRows): the
+    // header and its records in table mode; otherwise its lines, for an
+    // input named *.csv, which Excel opens by a double-click.
+    bool too_many_rows_for_excel = false;
 };
 
-// Names the parts of `summary` (its part count set) for the input at `path`,
-// and looks on the disk for the parts an earlier run left beyond them.
+// The rows of one sheet of Excel, the header among them.
+inline constexpr std::int64_t kExcelRows = 1048576;
+
+// Names the parts of `summary` (its part count and table mode set) for the
+// input at `path`, looks on the disk for the parts an earlier run left
+// beyond them, and notes whether a part holds more rows than Excel opens.
 void name_parts(JobSummary& summary, std::string_view path);
 
 }  // namespace cjb

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/part_names.hpp"
 #include "services/file.hpp"
 
 namespace cjb {
@@ -32,9 +31,9 @@ std::optional<PartNumbers> leftover_parts(std::int32_t last,
     return PartNumbers{last + 1, static_cast<std::int32_t>(found)};
 }
 
-std::optional<PartNumbers> leftover_parts_on_disk(std::string_view base, std::int32_t last) {
+std::optional<PartNumbers> leftover_parts_on_disk(const PartNames& names, std::int32_t last) {
     return leftover_parts(last, [&](std::int32_t number) {
-        return path_kind(part_file_name(base, number)) == PathKind::file;
+        return path_kind(part_file_name(names, number)) == PathKind::file;
     });
 }
 

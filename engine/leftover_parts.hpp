@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string_view>
+
+#include "engine/part_names.hpp"
 
 namespace cjb {
 
@@ -24,8 +25,8 @@ struct PartNumbers {
 std::optional<PartNumbers> leftover_parts(std::int32_t last,
                                           const std::function<bool(std::int32_t)>& exists);
 
-// The same on the disk, for the parts of base name `base` (part_names.hpp):
-// a part exists when its path names a file.
-std::optional<PartNumbers> leftover_parts_on_disk(std::string_view base, std::int32_t last);
+// The same on the disk, for the parts named by `names` (part_names.hpp): a
+// part exists when its path names a file.
+std::optional<PartNumbers> leftover_parts_on_disk(const PartNames& names, std::int32_t last);
 
 }  // namespace cjb

@@ -4,12 +4,12 @@
 #include <set>
 #include <utility>
 
-#include "engine/part_names.hpp"
 
 namespace cjb {
 namespace {
 
-// The base names claimed by the jobs running in this process.
+// The part names claimed by the jobs running in this process: each as the
+// name of its part 0, which no job writes.
 std::mutex g_claims_mutex;
 std::set<std::string>& claims() {
     static std::set<std::string> running;
@@ -18,19 +18,19 @@ std::set<std::string>& claims() {
 
 }  // namespace
 
-std::unique_ptr<BaseNameClaim> BaseNameClaim::claim(std::string base) {
-    std::unique_ptr<BaseNameClaim> held(new BaseNameClaim(base));
+std::unique_ptr<PartNamesClaim> PartNamesClaim::claim(PartNames names) {
+    std::unique_ptr<PartNamesClaim> held(new PartNamesClaim(std::move(names)));
     std::lock_guard lock(g_claims_mutex);
-    if (!claims().insert(std::move(base)).second) return nullptr;
+    if (!claims().insert(part_file_name(held->names_, 0)).second) return nullptr;
     return held;
 }
 
-BaseNameClaim::~BaseNameClaim() {
+PartNamesClaim::~PartNamesClaim() {
     std::lock_guard lock(g_claims_mutex);
-    claims().erase(base_);
+    claims().erase(part_file_name(names_, 0));
 }
 
-PartFiles::PartFiles(std::string base) : base_(std::move(base)) {}
+PartFiles::PartFiles(PartNames names) : names_(std::move(names)) {}
 
 bool PartFiles::create_first_part() {
     const auto turn = turns_.turn();
@@ -73,7 +73,7 @@ const std::optional<JobFailure>& PartFiles::failure() const {
 
 // Empties (or creates) the part file of the current number and opens it.
 bool PartFiles::open_current() {
-    current_path_ = part_file_name(base_, number_);
+    current_path_ = part_file_name(names_, number_);
     File emptied = File::open(current_path_, {FileAccess::write, FileSharing::none,
                                               FileCreation::create_always});
     if (std::optional<FileError> error = emptied.close()) return fail(error);

@@ -22,32 +22,32 @@
 
 #include "engine/job_result.hpp"
 #include "engine/one_thread_at_a_time.hpp"
+#include "engine/part_names.hpp"
 #include "services/file.hpp"
 
 namespace cjb {
 
-// The base name of the parts, claimed for one job while it runs: a second
-// job whose parts would be the same files is refused.
-class BaseNameClaim {
+// The names of the parts, claimed for one job while it runs: a second job
+// whose parts would be the same files is refused.
+class PartNamesClaim {
 public:
     // Null when another job holds the claim.
-    [[nodiscard]] static std::unique_ptr<BaseNameClaim> claim(std::string base);
-    ~BaseNameClaim();
-    BaseNameClaim(const BaseNameClaim&) = delete;
-    BaseNameClaim& operator=(const BaseNameClaim&) = delete;
-    const std::string& base() const { return base_; }
+    [[nodiscard]] static std::unique_ptr<PartNamesClaim> claim(PartNames names);
+    ~PartNamesClaim();
+    PartNamesClaim(const PartNamesClaim&) = delete;
+    PartNamesClaim& operator=(const PartNamesClaim&) = delete;
+    const PartNames& names() const { return names_; }
 
 private:
-    explicit BaseNameClaim(std::string base) : base_(std::move(base)) {}
-    std::string base_;
+    explicit PartNamesClaim(PartNames names) : names_(std::move(names)) {}
+    PartNames names_;
 };
 
 inline constexpr const char* kPartsBusy = "该文件正在分隔中，请等待当前任务完成。";
 
 class PartFiles {
 public:
-    // `base` is the base name (D:\data\big—).
-    explicit PartFiles(std::string base);
+    explicit PartFiles(PartNames names);
 
     // Creates part file 1 empty and opens it.
     [[nodiscard]] bool create_first_part();
@@ -73,7 +73,7 @@ private:
     mutable OneThreadAtATime turns_{
         "only one thread may touch the part files of a job at any moment: the job's, or the "
         "write-behind thread while steps are queued"};
-    std::string base_;
+    PartNames names_;
     std::int32_t number_ = 0;
     std::string current_path_;
     std::string_view prologue_;

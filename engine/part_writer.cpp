@@ -6,9 +6,9 @@
 
 namespace cjb {
 
-PartWriter::PartWriter(std::unique_ptr<BaseNameClaim> claim, std::int64_t lines_per_part)
+PartWriter::PartWriter(std::unique_ptr<PartNamesClaim> claim, std::int64_t lines_per_part)
     : claim_(std::move(claim)),
-      files_(claim_->base()),
+      files_(claim_->names()),
       queue_(files_),
       lines_per_part_(lines_per_part) {}
 
@@ -16,11 +16,13 @@ PartWriter::PartWriter(std::unique_ptr<BaseNameClaim> claim, std::int64_t lines_
 // leaves the part files alone until the next step is queued: this thread
 // may touch them.
 bool PartWriter::begin_text(std::string_view mark) {
+    mark_size_ = mark.size();
     return queue_.wait_until_written() && files_.start_parts_with(mark);
 }
 
 bool PartWriter::next_part() {
     lines_in_full_parts_ += line_counter_;
+    most_in_a_part_ = std::max(most_in_a_part_, line_counter_);
     ++parts_;
     line_counter_ = 0;
     return queue_.queue_next_part();
@@ -30,8 +32,9 @@ bool PartWriter::close_last_part() {
     return queue_.wait_until_written() && files_.close_current_part();
 }
 
-JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path, std::int64_t lines_per_part) {
-    std::unique_ptr<BaseNameClaim> claim = BaseNameClaim::claim(base_name(path, path));
+JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path, bool table,
+                                                 std::int64_t lines_per_part) {
+    std::unique_ptr<PartNamesClaim> claim = PartNamesClaim::claim(part_names(path, table));
     if (!claim) return JobResult::refused(kPartsBusy);
     auto writer = std::make_unique<PartWriter>(std::move(claim), lines_per_part);
     if (!writer->files_.create_first_part()) return JobResult::failed(writer->failure());

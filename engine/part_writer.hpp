@@ -26,6 +26,7 @@
 // and is the job's (failed(), failure()).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -38,7 +39,7 @@ namespace cjb {
 
 class PartWriter {
 public:
-    PartWriter(std::unique_ptr<BaseNameClaim> claim, std::int64_t lines_per_part);
+    PartWriter(std::unique_ptr<PartNamesClaim> claim, std::int64_t lines_per_part);
     PartWriter(const PartWriter&) = delete;
     PartWriter& operator=(const PartWriter&) = delete;
 
@@ -54,7 +55,10 @@ public:
     // Moves on to the next part, behind the bytes handed over before.
     [[nodiscard]] bool next_part();
     // Hands bytes over for the current part. False once writing failed.
-    [[nodiscard]] bool hand_over(std::string_view bytes) { return queue_.queue(bytes); }
+    [[nodiscard]] bool hand_over(std::string_view bytes) {
+        handed_over_ += bytes.size();
+        return queue_.queue(bytes);
+    }
     // Waits until everything handed over is written. False when it failed.
     [[nodiscard]] bool wait_until_written() { return queue_.wait_until_written(); }
     // The place after everything handed over so far, and the wait until
@@ -67,13 +71,22 @@ public:
     // part. False when either failed.
     [[nodiscard]] bool close_last_part();
 
-    // What the job has made so far: the parts, and the lines counted into
-    // them (the input's lines, once the last part is closed).
+    // What the job has made so far: the parts, the lines counted into them
+    // (the input's lines, once the last part is closed) and the most in one.
     JobSummary summary() const {
         JobSummary made;
         made.parts = parts_;
         made.lines = lines_in_full_parts_ + line_counter_;
+        made.most_lines_in_a_part = std::max(most_in_a_part_, line_counter_);
         return made;
+    }
+
+    // Whether the one part made so far holds exactly `input_size` bytes, the
+    // size of the input: then it is the input, byte for byte, since a split
+    // only ever adds bytes (a CR before an LF, a line end after the last
+    // line) and never drops one.
+    bool wrote_the_input(std::uint64_t input_size) const {
+        return parts_ == 1 && mark_size_ + handed_over_ == input_size;
     }
 
     // Whether writing failed, and why; known once a call has returned false.
@@ -81,22 +94,25 @@ public:
     const JobFailure& failure() const { return *files_.failure(); }
 
 private:
-    friend JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view, std::int64_t);
+    friend JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view, bool, std::int64_t);
 
-    std::unique_ptr<BaseNameClaim> claim_;
+    std::unique_ptr<PartNamesClaim> claim_;
     PartFiles files_;
     WriteBehind queue_;  // after files_: it goes first
     std::int64_t lines_per_part_;
     std::int64_t line_counter_ = 0;
     std::int32_t parts_ = 1;
     std::int64_t lines_in_full_parts_ = 0;
+    std::int64_t most_in_a_part_ = 0;
+    std::uint64_t mark_size_ = 0;
+    std::uint64_t handed_over_ = 0;
 };
 
-// The parts of the input at `path`: their base name, cut from the path, is
-// claimed for this job, and part file 1 is created. A job whose parts
-// another job is writing is refused with kPartsBusy; a part 1 that cannot be
-// made is a write failure.
-[[nodiscard]] JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path,
+// The parts of the input at `path`: their names (part_names.hpp; `table`
+// keeps the input's extension) are claimed for this job, and part file 1 is
+// created. A job whose parts another job is writing is refused with
+// kPartsBusy; a part 1 that cannot be made is a write failure.
+[[nodiscard]] JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path, bool table,
                                                               std::int64_t lines_per_part);
 
 }  // namespace cjb

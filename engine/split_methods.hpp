@@ -16,17 +16,19 @@ namespace cjb {
 struct SplitRequest {
     std::string path;             // the input, as the path box named it
     std::int64_t lines_per_part;  // 1 or more: lines, or in table mode records
-    bool table;                   // table mode: the first line is every part's header
+    bool table;                   // table mode: the first record is every part's header
     std::size_t block_size;       // how much is read, and handed to the writer, at a time
     std::stop_token stop;         // asked between blocks and between parts
     ProgressMeter& progress;      // told the input's size, then each piece placed
 };
 
-// In table mode (table_records.hpp) the first line of the content is a
-// header, written after the mark at the start of every part and followed by
-// CR LF; the rest is records, `lines_per_part` to a part, never cut inside a
-// quoted field. A part is begun only for a record. The result's summary says
-// whether a quoted field was left open at the end, and on which line.
+// In table mode the first record of the content (table_header.hpp) is a
+// header, written whole after the mark at the start of every part and
+// followed by CR LF; the rest is records (table_records.hpp),
+// `lines_per_part` to a part, never cut inside a quoted field, and the parts
+// keep the input's extension. A part is begun only for a record. The
+// result's summary says whether a quoted field was left open at the end, and
+// on which line.
 
 // Method two: the input read block by block and cut at every LF.
 [[nodiscard]] JobResult streaming_split(const SplitRequest& request);

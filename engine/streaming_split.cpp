@@ -18,10 +18,10 @@
 // are then units of that encoding (line_units.hpp), and every part starts
 // with the input's mark.
 //
-// Table mode (table_records.hpp) changes only where lines end: the first
-// line, found as above, is the header, passed on as a line that is not
-// counted; then the record finder gives the LFs that end records, and every
-// record is passed on as a line is, quoted line ends and all. Each later part
+// Table mode changes only where lines end: the first record is the header
+// (table_header.hpp), passed on as a line that is not counted, quoted line
+// ends and all; then the record finder (table_records.hpp) gives the LFs
+// that end records, and every record is passed on as a line is. Each later part
 // starts with the header and CR LF, copied into the output block: from
 // memory when the header is at most a block long, else read again from the
 // input for each part, so that a header of any length costs no more memory
@@ -39,6 +39,7 @@
 #include "engine/line_units.hpp"
 #include "engine/part_writer.hpp"
 #include "engine/split_methods.hpp"
+#include "engine/table_header.hpp"
 #include "engine/table_records.hpp"
 #include "engine/text_encoding.hpp"
 #include "services/file_content.hpp"
@@ -108,7 +109,7 @@ private:
 // rest is copied into one of two output blocks, which is handed over when
 // full, while the other fills.
 //
-// In table mode (kTable) the first line is the header and the lines are
+// In table mode (kTable) the first record is the header and the lines are
 // records; the header is read again from `input`, past its mark, for the
 // parts after the first when it is longer than a block.
 template <typename Units, bool kTable>
@@ -208,7 +209,11 @@ public:
     // Table mode: the line on which a quoted field left open at the end
     // began; none when every field was closed.
     std::optional<std::int64_t> unclosed_quote_line() const {
-        if (!finder_ || !finder_->in_quoted_field()) return std::nullopt;
+        if (!finder_) {
+            if (!header_search_.in_quoted_field()) return std::nullopt;
+            return static_cast<std::int64_t>(header_search_.open_quote_line());
+        }
+        if (!finder_->in_quoted_field()) return std::nullopt;
         return static_cast<std::int64_t>(finder_->open_quote_line());
     }
 
@@ -241,22 +246,20 @@ private:
 
     // Table mode, before the header's end: looks for it in [p, hold), the
     // bytes of the block from `begin` on. The header is passed on as a line
-    // that is not counted, and its delimiter counted; once its LF is found
-    // the finder is made, and `p` is past the LF.
+    // that is not counted; once its LF is found the record finder is made,
+    // with the delimiter the header chose, and `p` is past the LF.
     bool take_header(const char*& p, const char* begin, const char* hold, bool& in_line) {
-        const char* lf = nullptr;
-        const bool found = Units::find_all(p, hold, '\n', &lf, 1) == 1;
-        const char* const stop = found ? lf : hold;
-        delimiters_.count(p, stop);
+        const char* const lf = header_search_.take(p, hold);
+        const char* const stop = lf ? lf : hold;
         keep_header(p, stop);
-        if (!found) {
+        if (!lf) {
             in_line = in_line || p < hold;
             p = hold;
             return true;
         }
         p = lf + kUnit;
         in_line = false;
-        finder_.emplace(delimiters_.chosen());
+        finder_.emplace(header_search_.delimiter(), header_search_.lines() + 1);
         if (lf > begin && Units::is(lf - kUnit, '\r')) {  // the CR belongs to the line end
             header_size_ -= kUnit;
             if (header_kept_) header_.resize(header_size_);
@@ -364,7 +367,7 @@ private:
     File& input_;
     const std::size_t mark_size_;
     const std::size_t header_kept_max_;
-    DelimiterCount<Units::kLayout> delimiters_;
+    HeaderFinder<Units, TableLineEnd::lf> header_search_;
     std::string header_;          // the header, while it is kept
     std::size_t header_size_ = 0;
     bool header_kept_ = true;
@@ -385,7 +388,7 @@ JobResult streaming_split(const SplitRequest& request) {
     const std::int64_t length = input.is_open() ? input.length() : -1;
     if (length < 0) return JobResult::failed(read_failure(request.path, input.error()));
 
-    auto parts = begin_parts(request.path, request.lines_per_part);
+    auto parts = begin_parts(request.path, request.table, request.lines_per_part);
     if (!parts) return std::move(parts).job_result();
     PartWriter& writer = **parts;
     if (request.stop.stop_requested()) return JobResult::stopped();
@@ -426,6 +429,7 @@ JobResult streaming_split(const SplitRequest& request) {
         if (!writer.close_last_part()) return JobResult::failed(writer.failure());
         JobResult result = JobResult::done(writer.summary());
         result.summary.table = kTable;
+        result.summary.part_is_input = writer.wrote_the_input(static_cast<std::uint64_t>(bytes_read));
         result.summary.unclosed_quote_line = splitter.unclosed_quote_line();
         return result;
     };

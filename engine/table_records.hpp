@@ -1,19 +1,18 @@
 // Inside the engine: the records of a table, for the split methods' table
-// mode. The first line of the content is its header (found by the method's
-// own line search, quotes not regarded); the rest is records. A record ends
+// mode. The first record of the content is its header (table_header.hpp);
+// the rest is records. A record ends
 // at the method's line end where that lies outside a quoted field. A field is
 // quoted when a `"` is the first unit of its record or comes right after the
 // delimiter; inside, `""` is a quote within the field, any other `"` closes
 // it, and line ends are the field's own bytes. Any other `"` is an ordinary
 // character (5" screen). The delimiter is whichever of TAB, comma, semicolon
-// and vertical bar the header holds most often (ties to the earlier of these
-// four); a header with none of them has none, and then only a `"` at a
-// record's start opens a quoted field.
+// and vertical bar the header holds most often outside its quoted fields
+// (ties to the earlier of these four); a header with none of them has none,
+// and then only a `"` at a record's start opens a quoted field.
 //
 // How a method uses it:
-//   1. It finds the header's line end as in plain mode and counts the
-//      header's units, in as many pieces as it likes (DelimiterCount::count),
-//      then makes a RecordFinder with the chosen delimiter.
+//   1. It finds the header's end (HeaderFinder), then makes a RecordFinder
+//      with the delimiter the header chose and the line after the header's.
 //   2. It gives the finder the text after the header's line end, range after
 //      range (take): the streaming split each block it reads, the whole-file
 //      split the content in pieces of a block, or all of it at once. Ranges

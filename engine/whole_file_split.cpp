@@ -8,8 +8,9 @@
 // then a pair of units of that encoding (line_units.hpp), and every part
 // starts with the input's mark.
 //
-// In table mode the header is the content up to its first CR LF, and the
-// record finder (table_records.hpp) gives the CR LFs that end records. The
+// In table mode the header is the content's first record, up to its first
+// CR LF outside a quoted field (table_header.hpp), and the record finder
+// (table_records.hpp) gives the CR LFs that end records. The
 // content is still handed over as it lies, in large pieces; each later part
 // starts with the header and its CR LF, handed over from the content too.
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "engine/line_units.hpp"
 #include "engine/part_writer.hpp"
 #include "engine/split_methods.hpp"
+#include "engine/table_header.hpp"
 #include "engine/table_records.hpp"
 #include "engine/text_encoding.hpp"
 #include "services/file_content.hpp"
@@ -120,11 +122,13 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
     }
     if (!writer.wait_until_written() || !content.intact()) return failure();
     if (!writer.close_last_part()) return JobResult::failed(writer.failure());
-    return JobResult::done(writer.summary());
+    JobResult result = JobResult::done(writer.summary());
+    result.summary.part_is_input = writer.wrote_the_input(content.text().size());
+    return result;
 }
 
 // Cuts `text`, the content after its mark, into the parts in table mode: the
-// header up to the first CR LF, then records, each begun, and counted, as
+// header, its first record, then the others, each begun, and counted, as
 // soon as a unit of it is seen, so that a record longer than a block goes in
 // pieces as it is scanned, as a long line does.
 template <typename Units>
@@ -137,25 +141,20 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
     const char* const units_end = end - text.size() % kUnit;
     ContentPieces pieces(request, content, writer, text.data());
 
-    // The header: up to the first CR LF, quotes not regarded.
-    const char* header_end = units_end;
-    for (const char* p = text.data(); p < units_end;) {
-        const char* cr = nullptr;
-        if (Units::find_all(p, units_end, '\r', &cr, 1) == 0) break;
-        p = cr + kUnit;
-        if (units_end - p >= static_cast<std::ptrdiff_t>(kUnit) && Units::is(p, '\n')) {
-            header_end = cr;
-            break;
-        }
-    }
-    JobSummary made;
-    if (header_end == units_end) {
-        // All header, if anything.
+    // The header: up to its CR LF, the first outside a quoted field.
+    HeaderFinder<Units, TableLineEnd::crlf> header_search;
+    const char* const header_lf = header_search.take(text.data(), units_end);
+    const char* const header_end = header_lf ? header_lf - kUnit : units_end;
+    std::optional<std::int64_t> unclosed;  // the line a quote left open began on
+    if (!header_lf) {
+        // All header, if anything; a quote it left open runs to the end.
         if (!pieces.hand_over_to(end) || !(text.empty() || writer.hand_over(Units::kLineEnd))) return failure();
+        if (header_search.in_quoted_field())
+            unclosed = static_cast<std::int64_t>(header_search.open_quote_line());
     } else {
         const std::string_view header(text.data(), static_cast<std::size_t>(header_end - text.data()) + 2 * kUnit);
-        RecordFinder<Units::kLayout, TableLineEnd::crlf> finder(
-            delimiter_of<Units::kLayout>(text.data(), header_end));
+        RecordFinder<Units::kLayout, TableLineEnd::crlf> finder(header_search.delimiter(),
+                                                                header_search.lines() + 1);
         const char* record = header_end + 2 * kUnit;  // where the record that the next end ends began
         bool in_record = false;
         // A record begins at `at`: in a new part, after the header, when the
@@ -193,17 +192,18 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
         if (!in_record && record < end && !begin_record(record)) return failure();
         // The last record has no line end: it gets its CR LF all the same.
         if (!pieces.hand_over_to(end) || !(!in_record || writer.hand_over(Units::kLineEnd))) return failure();
-        if (finder.in_quoted_field()) made.unclosed_quote_line = static_cast<std::int64_t>(finder.open_quote_line());
+        if (finder.in_quoted_field()) unclosed = static_cast<std::int64_t>(finder.open_quote_line());
     }
     if (!writer.wait_until_written() || !content.intact()) return failure();
     if (!writer.close_last_part()) return JobResult::failed(writer.failure());
-    const std::optional<std::int64_t> unclosed = made.unclosed_quote_line;
-    made = writer.summary();
+    JobSummary made = writer.summary();
     made.table = true;
     made.unclosed_quote_line = unclosed;
-    // Lines were cut at the header's CR LF, if anywhere; without one the
-    // content is looked at for an LF, as in plain mode.
-    made.crlf_found = header_end != units_end;
+    made.part_is_input = writer.wrote_the_input(content.text().size());
+    // Lines were cut at the header's CR LF, or inside its quoted fields, if
+    // anywhere; without one the content is looked at for an LF, as in plain
+    // mode.
+    made.crlf_found = header_lf != nullptr || header_search.lines() > 1;
     if (!made.crlf_found && !text.empty()) {
         const char* hit = nullptr;
         made.lf_found = Units::find_all(text.data(), units_end, '\n', &hit, 1) == 1;
@@ -235,7 +235,7 @@ JobResult whole_file_split(const SplitRequest& request) {
     if (!content) return JobResult::failed(read_failure(request.path, error));
     if (request.stop.stop_requested()) return JobResult::stopped();
 
-    auto parts = begin_parts(request.path, request.lines_per_part);
+    auto parts = begin_parts(request.path, request.table, request.lines_per_part);
     if (!parts) return std::move(parts).job_result();
     PartWriter& writer = **parts;
 

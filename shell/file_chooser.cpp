@@ -15,7 +15,8 @@ namespace cjb::shell {
 namespace {
 
 // The dialog's settings that no control changes.
-constexpr const char* kFilter = "文本文件（*.txt）|*.txt|所有文件（*.*）|*.*";
+constexpr const char* kFilter =
+    "文本文件（*.txt）|*.txt|表格文件（*.csv;*.tsv）|*.csv;*.tsv|日志文件（*.log）|*.log|所有文件（*.*）|*.*";
 constexpr DWORD kOptions = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT |
                            OFN_PATHMUSTEXIST;
 // The file-name buffer, in UTF-16 units; a path is taken up to one byte

@@ -13,8 +13,13 @@ constexpr const char* kMade = "已生成 ";
 constexpr const char* kFiles = " 个文件：";
 constexpr const char* kTo = " 到 ";
 constexpr const char* kOnlyLines = "文件只有 ";
-constexpr const char* kFitInOnePart = " 行，不足一个分卷，第 1 个文件与原文件内容相同。";
-constexpr const char* kRecordsFitInOnePart = " 条记录，不足一个分卷，第 1 个文件与原文件内容相同。";
+constexpr const char* kLinesFit = " 行，不足一个分卷，";
+constexpr const char* kRecordsFit = " 条记录，不足一个分卷，";
+constexpr const char* kSameAsInput = "第 1 个文件与原文件内容相同。";
+constexpr const char* kAllInPart1 = "全部内容都在第 1 个文件里。";
+constexpr const char* kTooManyRowsForExcel =
+    "有的分卷超过了 1048576 行，Excel 的一个工作表放不下，打开时会缺少后面的行。"
+    "要用 Excel 打开，请把每个文件的行数设为 1048575 以内。";
 constexpr const char* kQuoteOpenFrom = "第 ";
 constexpr const char* kQuoteNeverClosed = " 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。";
 constexpr const char* kLinesEndInLf =
@@ -49,9 +54,10 @@ BalloonWords words_for(const JobSummary& summary) {
     if (summary.method == SplitMethod::whole_file && !summary.crlf_found && summary.lf_found) {
         warnings.emplace_back(kLinesEndInLf);
     } else if (summary.parts == 1) {
-        warnings.push_back(concatenate(
-            {kOnlyLines, decimal(summary.lines), summary.table ? kRecordsFitInOnePart : kFitInOnePart}));
+        warnings.push_back(concatenate({kOnlyLines, decimal(summary.lines), summary.table ? kRecordsFit : kLinesFit,
+                                        summary.part_is_input ? kSameAsInput : kAllInPart1}));
     }
+    if (summary.too_many_rows_for_excel) warnings.emplace_back(kTooManyRowsForExcel);
     if (summary.leftovers)
         warnings.push_back(concatenate({kLeftBefore, names_of(*summary.leftovers), kNotThisResult}));
 

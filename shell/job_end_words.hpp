@@ -9,8 +9,12 @@
 //   - method one found no CR LF in an input that holds LF: its lines end in
 //     LF, and method two was needed (this takes the place of the next one,
 //     which it always implies and which would mislead: the file has lines);
-//   - else the whole input fit in one part, a copy of the input;
-//   - and, with either or alone, parts of an earlier run lie beyond the last
+//   - else the whole input fit in one part: all of it is in part 1, which
+//     is said to be the same as the input only where it is byte for byte;
+//   - a part holds more rows than a sheet of Excel (the header among them in
+//     table mode; the lines of a *.csv otherwise): Excel would open it cut
+//     short;
+//   - and, with any or alone, parts of an earlier run lie beyond the last
 //     part: they are named, and said not to belong to this result.
 // In table mode the one-part warning counts records ("条记录"), not lines.
 //

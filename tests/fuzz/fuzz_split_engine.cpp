@@ -106,8 +106,10 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
 
     // The parts are named the way the engine names them, so the names hold
     // whatever bytes this build gives the separator.
-    const std::string base = base_name(input, input);
-    auto part_path = [&](std::size_t k) { return part_file_name(base, static_cast<std::int32_t>(k)); };
+    const PartNames names = part_names(input, table);
+    auto part_path = [&](std::size_t k) { return part_file_name(names, static_cast<std::int32_t>(k)); };
+    if (part_path(1) != model::part_name(input, 1, table, "—"))
+        fail("the name of part 1 (" + how + ")", bytes, part_path(1), model::part_name(input, 1, table, "—"));
     std::vector<std::string> parts;
     for (std::size_t k = 1; exists(part_path(k)); ++k) parts.push_back(read_file(part_path(k)));
     const std::size_t entries = entry_count(folder().path());

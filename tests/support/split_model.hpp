@@ -148,21 +148,56 @@ inline std::size_t count_line_ends(std::string_view part, Encoding encoding = En
     return count;
 }
 
-// Table mode: the first line is a header that starts every part, and the
+// The path of part `number` of the input at `path` (bytes of code page 936):
+// the path with the extension of its file name cut, then `separator` ("—"),
+// the number and ".txt", or in table mode the input's own extension where it
+// has one. The file name follows the last `\`, `/` or a drive's "C:"; its
+// extension is its last `.` and what follows, unless that `.` is the name's
+// first byte or all there is after it. The path is read by characters: a
+// byte 81 to FE and the byte after it are one, so their bytes are never
+// separators.
+inline std::string part_name(std::string_view path, std::size_t number, bool table = false,
+                             std::string_view separator = "\xA1\xAA") {
+    std::vector<std::size_t> starts;  // of the characters
+    for (std::size_t at = 0; at < path.size();) {
+        starts.push_back(at);
+        const auto byte = static_cast<unsigned char>(path[at]);
+        at += byte >= 0x81 && byte <= 0xFE && at + 1 < path.size() ? 2 : 1;
+    }
+    std::size_t name = 0;
+    for (const std::size_t at : starts)
+        if (path[at] == '\\' || path[at] == '/' || (at == 1 && path[at] == ':')) name = at + 1;
+    std::size_t cut = path.size();
+    for (auto it = starts.rbegin(); it != starts.rend() && *it > name; ++it) {
+        if (path[*it] == '.') {
+            cut = *it;
+            break;
+        }
+    }
+    const std::string_view extension = path.substr(cut);
+    std::string out(path.substr(0, cut));
+    out.append(separator).append(std::to_string(number));
+    out.append(table && extension.size() > 1 ? extension : std::string_view(".txt"));
+    return out;
+}
+
+// Table mode: the first record is a header that starts every part, and the
 // rest is records, N to a part, a record never cut inside a quoted field.
 //
-// The header is the first line by the method's line ends, quotes not
-// regarded; a text without a line end is all header. The delimiter is
-// whichever of TAB, comma, semicolon and vertical bar is the most frequent
-// unit of the header (ties to the earlier of these four); with none of them
-// there is none. A record ends at the method's line end outside a quoted
-// field. A field is quoted when a `"` is the first unit of its record or
-// comes right after the delimiter; inside, `""` is a quote within it, any
-// other `"` closes it, and line ends are its bytes. Any other `"` is an
-// ordinary character. The end of the text ends the last record as a line end
-// would: in the streaming split a CR right before it belongs to it, inside a
-// quoted field too; a last odd byte of UTF-16 is part of the last record.
-// Blank lines are records.
+// The header ends at the method's first line end outside a quoted field,
+// where a `"` opens a field at the start of the text or right after any of
+// TAB, comma, semicolon and vertical bar; a text without such a line end is
+// all header. The delimiter is whichever of those four is the most frequent
+// unit of the header outside its quoted fields (ties to the earlier of these
+// four); with none of them there is none. A record ends at the method's line
+// end outside a quoted field. A field is quoted when a `"` is the first unit
+// of its record or comes right after the delimiter; inside, `""` is a quote
+// within it, any other `"` closes it, and line ends are its bytes. Any other
+// `"` is an ordinary character. The end of the text ends the last record as
+// a line end would: in the streaming split a CR right before it belongs to
+// it, inside a quoted field too; a last odd byte of UTF-16 is part of the
+// last record. Blank lines are records. Lines are counted from 1 at the
+// header's first.
 
 inline constexpr char kTableDelimiters[] = {'\t', ',', ';', '|'};
 
@@ -192,17 +227,15 @@ private:
     std::size_t units_end_;
 };
 
-// The delimiter of a table whose header is `header`, or '\0' for none.
-inline char table_delimiter(std::string_view header, Encoding encoding) {
-    const TableUnits units(header, encoding);
+// The delimiter chosen by `counts`, the units TAB, comma, semicolon and
+// vertical bar of a header outside its quoted fields, or '\0' for none.
+inline char table_delimiter(const std::size_t (&counts)[4]) {
     char chosen = '\0';
     std::size_t most = 0;
-    for (const char candidate : kTableDelimiters) {
-        std::size_t count = 0;
-        for (std::size_t at = 0; at < units.units_end(); at += units.width()) count += units.is(at, candidate);
-        if (count > most) {
-            most = count;
-            chosen = candidate;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (counts[i] > most) {
+            most = counts[i];
+            chosen = kTableDelimiters[i];
         }
     }
     return chosen;
@@ -247,19 +280,46 @@ inline Table table_in(std::string_view body, Encoding encoding, LineEnds ends) {
         return line;
     };
 
-    std::size_t start = 0;  // of the first record
-    while (start < units.units_end() && !line_end_at(start)) start += w;
-    if (start >= units.units_end()) {
+    // The header: units one at a time until a line end outside quotes.
+    std::size_t counts[4] = {};
+    bool quoted = false;
+    std::size_t line = 1;  // of the unit at `at`
+    std::size_t quote_line = 0;
+    std::size_t start = 0;  // of the first record, past the header's line end
+    bool ended = false;
+    for (std::size_t at = 0; at < units.units_end() && !ended; at += w) {
+        if (quoted) {
+            if (units.is(at, '"')) {
+                if (units.is(at + w, '"'))
+                    at += w;
+                else
+                    quoted = false;
+            } else if (line_end_at(at)) {
+                ++line;
+            }
+            continue;
+        }
+        bool after_delimiter = at == 0;
+        for (std::size_t i = 0; i < 4 && at > 0; ++i) after_delimiter |= units.is(at - w, kTableDelimiters[i]);
+        if (units.is(at, '"') && after_delimiter) {
+            quoted = true;
+            quote_line = line;
+        } else if (line_end_at(at)) {
+            table.header = line_before(0, at);
+            start = at + w;
+            ended = true;
+        } else {
+            for (std::size_t i = 0; i < 4; ++i) counts[i] += units.is(at, kTableDelimiters[i]);
+        }
+    }
+    if (!ended) {
         table.header = last_line(0);
+        if (quoted) table.unclosed_quote_line = quote_line;
         return table;
     }
-    table.header = line_before(0, start);
-    start += w;
-    table.delimiter = table_delimiter(table.header, encoding);
+    ++line;
+    table.delimiter = table_delimiter(counts);
 
-    std::size_t line = 2;  // of the unit at `at`
-    bool quoted = false;
-    std::size_t quote_line = 0;
     for (std::size_t at = start; at < units.units_end(); at += w) {
         if (quoted) {
             if (units.is(at, '"')) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/part_files.hpp"
 #include "engine/split_jobs.hpp"
 #include "services/codepage.hpp"
 #include "services/file.hpp"
@@ -138,8 +139,7 @@ TEST_F(SplitJobTest, PartThatCannotBeWrittenStopsTheJobThere) {
                 EXPECT_EQ(read_bytes(blocked), "kept");
             }
             EXPECT_FALSE(exists(part_path(input, c.blocked + 1)));
-            const std::string base = folder_of(input) + kSeparator + "in\xA1\xAA";
-            EXPECT_NE(BaseNameClaim::claim(base), nullptr) << "the parts' name is still claimed";
+            EXPECT_NE(PartNamesClaim::claim(part_names(input, false)), nullptr) << "the parts' name is still claimed";
         }
     }
 }

@@ -239,14 +239,18 @@ TEST_F(SplitJobTest, PartsAreNamedAfterTheInputPath) {
     };
     const Case cases[] = {
         {"big.txt", "big\xA1\xAA"},
-        {"notes.md", "note\xA1\xAA"},
-        {"data.text", "data.\xA1\xAA"},
-        {"README", "RE\xA1\xAA"},
+        {"notes.md", "notes\xA1\xAA"},
+        {"data.text", "data\xA1\xAA"},
+        {"README", "README\xA1\xAA"},
+        {"app.log.1", "app.log\xA1\xAA"},
+        {".profile", ".profile\xA1\xAA"},
+        // 订单 \ log: beside the input, not in the parent folder as 订单—1.txt.
+        {"log", "log\xA1\xAA", "\xB6\xA9\xB5\xA5"},
         {"\xCA\xFD\xBE\xDD.txt", "\xCA\xFD\xBE\xDD\xA1\xAA"},  // 数据.txt
         {"\xB4\xF3\xCE\xC4\xBC\xFE.txt", "\xB4\xF3\xCE\xC4\xBC\xFE\xA1\xAA",
          "\xCA\xFD\xBE\xDD"},  // 数据 \ 大文件.txt
         // 报表.数据: the cut takes the Chinese extension whole.
-        {"\xB1\xA8\xB1\xED.\xCA\xFD\xBE\xDD", "\xB1\xA8\xB1\xED.\xA1\xAA"},
+        {"\xB1\xA8\xB1\xED.\xCA\xFD\xBE\xDD", "\xB1\xA8\xB1\xED\xA1\xAA"},
         // Characters that GBK lacks, by their four-byte codes (the system
         // gets their UTF-16 names): 한국어 데이터.txt, 报表😀.txt, 𪚥 \ 数据.txt.
         {"\x83\x36\x84\x33\x82\x37\xF4\x30\x83\x32\xEB\x35 "
@@ -255,15 +259,11 @@ TEST_F(SplitJobTest, PartsAreNamedAfterTheInputPath) {
          "\x82\x39\x91\x39\x83\x33\x9A\x33\x83\x35\x97\x35\xA1\xAA"},
         {"\xB1\xA8\xB1\xED\x94\x39\xFC\x36.txt", "\xB1\xA8\xB1\xED\x94\x39\xFC\x36\xA1\xAA"},
         {"\xCA\xFD\xBE\xDD.txt", "\xCA\xFD\xBE\xDD\xA1\xAA", "\x98\x35\xEE\x37"},
-        // 数据𠀾: the four bytes cut are exactly the code of 𠀾.
-        {"\xCA\xFD\xBE\xDD\x95\x32\x88\x38", "\xCA\xFD\xBE\xDD\xA1\xAA"},
-#ifndef _WIN32
-        // x文件.tx: the cut leaves the lead byte of 件 before the separator.
-        // Only here, where names are bytes: on Windows the bytes after the cut
-        // are no GBK character, and the name the system gets from code page
-        // 936 holds a '?' that it refuses.
-        {"x\xCE\xC4\xBC\xFE.tx", "x\xCE\xC4\xBC\xA1\xAA"},
-#endif
+        // 数据𠀾: no extension, nothing cut.
+        {"\xCA\xFD\xBE\xDD\x95\x32\x88\x38", "\xCA\xFD\xBE\xDD\x95\x32\x88\x38\xA1\xAA"},
+        // x文件.tx, 说明.md: no cut inside a character.
+        {"x\xCE\xC4\xBC\xFE.tx", "x\xCE\xC4\xBC\xFE\xA1\xAA"},
+        {"\xCB\xB5\xC3\xF7.md", "\xCB\xB5\xC3\xF7\xA1\xAA"},
     };
     for (const Case& c : cases) {
         for (SplitMethod method : kMethods) {
@@ -281,6 +281,7 @@ TEST_F(SplitJobTest, PartsAreNamedAfterTheInputPath) {
             EXPECT_EQ(read_bytes(base + "1.txt"), "1\r\n2\r\n");
             EXPECT_EQ(read_bytes(base + "2.txt"), "3\r\n");
             EXPECT_EQ(entry_count(folder), 3u);
+            if (!c.folder.empty()) EXPECT_EQ(entry_count(folder_of(folder)), 1u) << "a part in the parent folder";
         }
     }
 }
@@ -300,8 +301,10 @@ private:
     std::filesystem::path previous_;
 };
 
-TEST_F(SplitJobTest, PathOfFourBytesOrFewerLeavesTheSeparatorAlone) {
-    for (const char* name : {"a.tx", "abc", "a"}) {
+// A short name typed relative to the current folder: its parts lie beside
+// it, named after it less its extension.
+TEST_F(SplitJobTest, ShortRelativeNamesGivePartsBesideThemselves) {
+    for (const char* name : {"a.tx", "abc", "a", "a.b"}) {
         for (SplitMethod method : kMethods) {
             SCOPED_TRACE(std::string(name) + ", " + method_name(method));
             const std::string folder = fresh_folder();
@@ -311,8 +314,9 @@ TEST_F(SplitJobTest, PathOfFourBytesOrFewerLeavesTheSeparatorAlone) {
                 FakeJobWindow window(name, "1");
                 EXPECT_TRUE(is_done(run_job(window, method)));
             }
-            EXPECT_EQ(read_bytes(folder + kSeparator + "\xA1\xAA" "1.txt"), "1\r\n");
-            EXPECT_EQ(read_bytes(folder + kSeparator + "\xA1\xAA" "2.txt"), "2\r\n");
+            const std::string stem = std::string(name).substr(0, std::string(name).find('.'));
+            EXPECT_EQ(read_bytes(folder + kSeparator + stem + "\xA1\xAA" "1.txt"), "1\r\n");
+            EXPECT_EQ(read_bytes(folder + kSeparator + stem + "\xA1\xAA" "2.txt"), "2\r\n");
             EXPECT_EQ(entry_count(folder), 3u);
         }
     }

@@ -87,7 +87,7 @@ TEST_F(SplitJobTest, JobsOnDifferentFilesRunAtOnce) {
 
 // The test holds the claim on the parts' name as a running job would: a job
 // that would write the same parts, from the same input or another one of the
-// same name less its last four bytes, is refused and touches nothing; once
+// same name less its extension, is refused and touches nothing; once
 // the claim is let go, it runs.
 TEST_F(SplitJobTest, JobIsRefusedWhileItsPartsAreBeingWritten) {
     for (const char* name : {"x.txt", "x.csv"}) {
@@ -100,7 +100,7 @@ TEST_F(SplitJobTest, JobIsRefusedWhileItsPartsAreBeingWritten) {
             write_bytes(input, "1\r\n2\r\n");
             write_bytes(part1, "the running job's part");
             {
-                const auto running = BaseNameClaim::claim(folder + kSeparator + "x\xA1\xAA");
+                const auto running = PartNamesClaim::claim(part_names(folder + kSeparator + "x.txt", false));
                 ASSERT_NE(running, nullptr);
                 FakeJobWindow window(input, "1");
                 const JobResult result = run_job(window, method);

@@ -44,10 +44,22 @@ JobSummary with_leftovers(JobSummary s, int first, int last) {
     return s;
 }
 
+JobSummary the_input_itself(JobSummary s) {
+    s.part_is_input = true;
+    return s;
+}
+
+JobSummary too_many_rows(JobSummary s) {
+    s.too_many_rows_for_excel = true;
+    return s;
+}
+
 TEST(JobEndWords, TellWhatWasMadeAndWhatNeedsTheUsersEye) {
     constexpr auto stream = SplitMethod::streaming;
     constexpr auto whole = SplitMethod::whole_file;
-    const std::string one_part = "文件只有 5 行，不足一个分卷，第 1 个文件与原文件内容相同。";
+    const std::string one_part = "文件只有 5 行，不足一个分卷，全部内容都在第 1 个文件里。";
+    const std::string excel = "有的分卷超过了 1048576 行，Excel 的一个工作表放不下，打开时会缺少后面的行。"
+                              "要用 Excel 打开，请把每个文件的行数设为 1048575 以内。";
     const std::string lf = "这个文件的行以 LF 结尾，方法一只在 CR LF 处分隔，所以没有拆开。请用方法二。";
     struct Case {
         const char* name;
@@ -62,7 +74,9 @@ TEST(JobEndWords, TellWhatWasMadeAndWhatNeedsTheUsersEye) {
          "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt"},
         {"one part", summary(stream, 1, 5), BalloonIcon::warning,
          "已生成 1 个文件：大文件—1.txt\r\n" + one_part},
-        {"an empty input", summary(stream, 1, 0), BalloonIcon::warning,
+        {"one part that is the input byte for byte", the_input_itself(summary(stream, 1, 5)), BalloonIcon::warning,
+         "已生成 1 个文件：大文件—1.txt\r\n文件只有 5 行，不足一个分卷，第 1 个文件与原文件内容相同。"},
+        {"an empty input", the_input_itself(summary(stream, 1, 0)), BalloonIcon::warning,
          "已生成 1 个文件：大文件—1.txt\r\n文件只有 0 行，不足一个分卷，第 1 个文件与原文件内容相同。"},
         {"method one on LF lines", with_line_ends(summary(whole, 1, 1), false, true),
          BalloonIcon::warning, "已生成 1 个文件：大文件—1.txt\r\n" + lf},
@@ -84,7 +98,13 @@ TEST(JobEndWords, TellWhatWasMadeAndWhatNeedsTheUsersEye) {
         {"a table in parts", as_table(summary(stream, 2, 4)), BalloonIcon::info,
          "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt"},
         {"a table in one part counts records", as_table(summary(whole, 1, 5)), BalloonIcon::warning,
-         "已生成 1 个文件：大文件—1.txt\r\n文件只有 5 条记录，不足一个分卷，第 1 个文件与原文件内容相同。"},
+         "已生成 1 个文件：大文件—1.txt\r\n文件只有 5 条记录，不足一个分卷，全部内容都在第 1 个文件里。"},
+        {"more rows in a part than Excel holds", too_many_rows(as_table(summary(stream, 2, 1100000))),
+         BalloonIcon::warning, "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt\r\n" + excel},
+        {"all in one part, too many rows, parts left from before",
+         with_leftovers(too_many_rows(summary(whole, 1, 1100000)), 2, 3), BalloonIcon::warning,
+         "已生成 1 个文件：大文件—1.txt\r\n文件只有 1100000 行，不足一个分卷，全部内容都在第 1 个文件里。\r\n" + excel +
+             "\r\n文件夹里还有以前留下的 大文件—2.txt 到 大文件—3.txt，它们不属于这次的结果。"},
         {"LF lines and parts left from before",
          with_leftovers(with_line_ends(summary(whole, 1, 1), false, true), 2, 9), BalloonIcon::warning,
          "已生成 1 个文件：大文件—1.txt\r\n" + lf +
@@ -112,6 +132,12 @@ TEST(JobEndWords, AQuoteLeftOpenIsToldBeforeWhatWasMade) {
               gbk_to_utf8("第 12 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
                           "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt\r\n"
                           "文件夹里还有以前留下的 大文件—3.txt，它们不属于这次的结果。"));
+    // All in part 1, which is not the input: a header and CR LFs were added.
+    const JobSummary one = as_table(summary(SplitMethod::whole_file, 1, 4), 1);
+    EXPECT_EQ(gbk_to_utf8(unclosed_quote_box_text(one)),
+              gbk_to_utf8("第 1 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
+                          "已生成 1 个文件：大文件—1.txt\r\n"
+                          "文件只有 4 条记录，不足一个分卷，全部内容都在第 1 个文件里。"));
 }
 
 TEST(JobEndWords, FileNameIsWhatFollowsTheLastSeparator) {

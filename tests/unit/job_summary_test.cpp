@@ -115,6 +115,99 @@ TEST_F(SplitJobTest, TheEndOfAJobNamesThePartsAnEarlierRunLeftBeyondIt) {
     }
 }
 
+// A table's parts keep the input's extension: the end of the job names
+// them so, and finds an earlier table run's parts beyond them, not the
+// parts of a plain run of the same input.
+TEST_F(SplitJobTest, TheEndOfATableJobNamesItsPartsWithTheInputsExtension) {
+    const std::string table = "id,note\r\n1,\"a\r\nb\"\r\n2,x\r\n3,y\r\n";
+    for (SplitMethod method : kMethods) {
+        SCOPED_TRACE(method_name(method));
+        const std::string input = input_file("in.CSV", table);
+        for (int k : {1, 2, 3, 4}) write_bytes(part_path(input, k, false), "an earlier plain run\r\n");
+        for (int k : {3, 4}) write_bytes(part_path(input, k, true), "an earlier table run\r\n");
+        FakeJobWindow window(input, "2", true);
+        const JobResult result = run_job(window, method);
+        ASSERT_TRUE(is_done(result));
+        EXPECT_EQ(result.summary.parts, 2);
+        EXPECT_EQ(result.summary.made.first, folder_of(input) + kSeparator + "in\xA1\xAA" "1.CSV");
+        EXPECT_EQ(result.summary.made.last, part_path(input, 2, true));
+        ASSERT_TRUE(result.summary.leftovers.has_value());
+        EXPECT_EQ(result.summary.leftovers->first, part_path(input, 3, true));
+        EXPECT_EQ(result.summary.leftovers->last, part_path(input, 4, true));
+        EXPECT_EQ(read_bytes(part_path(input, 1, false)), "an earlier plain run\r\n");
+    }
+}
+
+// Whether part 1 is the input byte for byte, which the words at the end say
+// only where it is so; and whether a part holds more rows than a sheet of
+// Excel, which is told for tables and for files named *.csv.
+TEST_F(SplitJobTest, TheEndOfAJobTellsWhetherPart1IsTheInputAndWhetherExcelOpensItsParts) {
+    struct Identity {
+        const char* name;
+        std::string input;
+        bool table;
+        const char* per_part;
+        bool streaming;   // part 1 is the input, by method two
+        bool whole_file;  // by method one
+    };
+    const Identity identities[] = {
+        {"CR LF lines", "1\r\n2\r\n", false, "5", true, true},
+        {"LF lines get their CR", "1\n2\n", false, "5", false, false},
+        {"no line end at the end", "1\r\n2", false, "5", false, false},
+        {"empty", "", false, "5", true, true},
+        {"a lone CR at the end", "1\r", false, "5", false, false},
+        {"UTF-16LE, CR LF lines", "\xFF\xFE" "a\0\r\0\n\0"s, false, "5", true, true},
+        {"UTF-16LE, an odd last byte", "\xFF\xFE" "a\0\r\0\n\0x"s, false, "5", false, false},
+        {"two parts", "1\r\n2\r\n", false, "1", false, false},
+        {"a table in CR LF", "h,i\r\n1,\"a\nb\"\r\n", true, "5", true, true},
+        {"a table with LF rows", "h,i\n1,2\n", true, "5", false, false},
+        {"a header alone without its line end", "h,i", true, "5", false, false},
+    };
+    for (const Identity& c : identities) {
+        for (SplitMethod method : kMethods) {
+            SCOPED_TRACE(std::string(c.name) + ", " + method_name(method));
+            const std::string input = input_file("in.txt", c.input);
+            FakeJobWindow window(input, c.per_part, c.table);
+            const JobResult result = run_job(window, method);
+            ASSERT_TRUE(is_done(result));
+            EXPECT_EQ(result.summary.part_is_input, method == SplitMethod::streaming ? c.streaming : c.whole_file);
+        }
+    }
+
+    // A sheet of Excel holds 1048576 rows, a table's header among them.
+    struct Rows {
+        const char* name;
+        bool table;
+        std::int64_t lines;  // in the input, the header among them
+        const char* per_part;
+        bool too_many;
+    };
+    const Rows rows[] = {
+        {"in.csv", false, 1048577, "3000000", true},
+        {"in.csv", false, 1048576, "3000000", false},
+        {"in.CSV", false, 1048577, "3000000", true},
+        {"in.csv", false, 1048577, "1048576", false},
+        {"in.txt", false, 1048577, "3000000", false},
+        {"in.txt", true, 1048577, "1048576", true},
+        {"in.txt", true, 1048577, "1048575", false},
+        {"in.tsv", true, 1048576, "3000000", false},
+    };
+    std::string lines;
+    for (const Rows& c : rows) {
+        for (SplitMethod method : kMethods) {
+            SCOPED_TRACE(std::string(c.name) + (c.table ? ", a table of " : ", ") + std::to_string(c.lines) +
+                         " lines, " + c.per_part + " a part, " + method_name(method));
+            lines.clear();
+            for (std::int64_t k = 0; k < c.lines; ++k) lines += "1\r\n";
+            const std::string input = input_file(c.name, lines);
+            FakeJobWindow window(input, c.per_part, c.table);
+            const JobResult result = run_job(window, method);
+            ASSERT_TRUE(is_done(result));
+            EXPECT_EQ(result.summary.too_many_rows_for_excel, c.too_many);
+        }
+    }
+}
+
 // However long the run an earlier job left, finding its end takes a few
 // dozen looks, and none past the last part number there is.
 TEST(LeftoverParts, TheEndOfARunIsFoundInAFewDozenLooks) {

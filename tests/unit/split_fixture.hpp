@@ -70,11 +70,11 @@ inline std::string folder_of(std::string_view path) {
     return std::string(path.substr(0, path.rfind(kSeparator)));
 }
 
-// Part `number` of `input`: the path less its last four bytes, "—" in GBK,
-// the number, ".txt".
-inline std::string part_path(std::string_view input, int number) {
-    const std::size_t kept = input.size() > 4 ? input.size() - 4 : 0;
-    return std::string(input.substr(0, kept)) + "\xA1\xAA" + std::to_string(number) + ".txt";
+// Part `number` of `input` (support/split_model.hpp): the path less its
+// extension, "—" in GBK, the number, ".txt" (in table mode the input's
+// extension).
+inline std::string part_path(std::string_view input, int number, bool table = false) {
+    return model::part_name(input, static_cast<std::size_t>(number), table);
 }
 
 // Where the method ends a line, for the model of what a split gives.
@@ -96,18 +96,18 @@ inline std::vector<std::string> expected_parts(const std::vector<std::string>& l
 }
 
 // The parts of `input` on disk, from part 1 up to the first one missing.
-inline std::vector<std::string> read_parts(std::string_view input) {
+inline std::vector<std::string> read_parts(std::string_view input, bool table = false) {
     std::vector<std::string> parts;
-    for (int k = 1; exists(part_path(input, k)); ++k)
-        parts.push_back(read_bytes(part_path(input, k)));
+    for (int k = 1; exists(part_path(input, k, table)); ++k)
+        parts.push_back(read_bytes(part_path(input, k, table)));
     return parts;
 }
 
 // Succeeds when the parts of `input` on disk are exactly `expected`, no more;
 // otherwise says where the first difference is, without printing megabytes.
-inline ::testing::AssertionResult parts_are(std::string_view input,
-                                            const std::vector<std::string>& expected) {
-    const std::vector<std::string> got = read_parts(input);
+inline ::testing::AssertionResult parts_are(std::string_view input, const std::vector<std::string>& expected,
+                                            bool table = false) {
+    const std::vector<std::string> got = read_parts(input, table);
     if (got.size() != expected.size())
         return ::testing::AssertionFailure()
                << got.size() << " parts, expected " << expected.size();

@@ -1,6 +1,7 @@
-// The texts of table mode that matter, for the record finder's tests and
-// the split methods' alike: every delimiter, line ends inside quotes, `""`,
-// quotes that open no field, the header alone or empty, no final line end,
+// The texts of table mode that matter, for the header and record finders'
+// tests and the split methods' alike: every delimiter, line ends inside
+// quotes, `""`, quotes that open no field, headers with cells on several
+// lines or a quote that never closes, the header alone or empty, no final line end,
 // blank rows, a quote left open, a lone CR at the end, and characters whose
 // UTF-16 units hold the bytes looked for; and how such a text is written in
 // each encoding the program reads.
@@ -80,6 +81,14 @@ inline constexpr TableCase kTableCases[] = {
     {"a quote mid-field", "size,name\n5\" screen,\"x\ny\"\n12\",\"\n\"\n"},
     {"a quote after a closed quote", "a,b\n\"x\"y\"\nz\n\"p\" \"q\nr\"\n"},
     {"quotes in the header", "\"a\nb\"\n1\n"},
+    {"a header cell on two lines, by LF", "id,\"amount\n(yuan)\",note\n1,\"x\ny\",z\n2,a,b\n"},
+    {"a header cell on two lines, by CR LF", "id,\"amount\r\n(yuan)\",note\r\n1,\"x\r\ny\",z\r\n2,a,b\r\n"},
+    {"a bare LF in a header cell, CR LF rows", "id,\"a\nb\"\r\n1,\"x\ny\"\r\n2,z\r\n"},
+    {"a header cell with a quote pair and a line break", "\"say \"\"hi\n\"\"\",b\n1,2\n"},
+    {"delimiters only inside the header's quotes", "\"a,b,c\";d\nx,\"1\n2\";\"3\n4\"\n"},
+    {"a header quote after a bar, records by semicolon", "a|\"b\nc\";d\n1;\"2\n3\"\n"},
+    {"a header whose quote never closes", "id,\"note\nx\r\ny,1\n"},
+    {"a header whose second quote never closes", "\"a\r\nb\",\"c\r\nd\r\n"},
     {"header only", "a,b,c"},
     {"header only, with its line end", "a,b,c\r\n"},
     {"an empty header line", "\n\"x\ny\"\n\n"},

@@ -1,8 +1,9 @@
-// The record finder (engine/table_records.hpp) against the model of table
-// mode (support/split_model.hpp): a table of cases in every encoding the
-// program reads and by both methods' line ends, each fed to the finder in
-// ranges of every size from one unit up, so that every state the finder
-// carries crosses the end of a range; every text of up to five units over the
+// The header finder (engine/table_header.hpp) and the record finder
+// (engine/table_records.hpp) against the model of table mode
+// (support/split_model.hpp): a table of cases in every encoding the program
+// reads and by both methods' line ends, each fed to the finders in ranges of
+// every size from one unit up, so that every state they carry crosses the
+// end of a range; every text of up to five units over the
 // characters that matter; and random texts long enough to cross its windows
 // of 64 bytes many times, with long stretches of nothing. Every reading also
 // takes the record ends in bulk, a few at a time, and must find the same.
@@ -18,8 +19,11 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "engine/line_units.hpp"
+#include "engine/table_header.hpp"
 #include "support/split_model.hpp"
 #include "unit/printable.hpp"
 #include "unit/table_cases.hpp"
@@ -57,9 +61,9 @@ std::vector<char> range_of(std::string_view body, std::size_t from, std::size_t 
 }
 
 // `body`, text after its mark, read as a table the way a method reads it:
-// the header by the line search, the delimiter counted over the header and
-// the records found by the finder, both given the text in ranges of
-// `range_units` units. The answer is in the model's terms.
+// the header and its delimiter by the header finder, the records by the
+// record finder, both given the text in ranges of `range_units` units. The
+// answer is in the model's terms.
 template <UnitLayout kLayout, TableLineEnd kEnd>
 model::Table read_table(std::string_view body, std::size_t range_units, Kernel kernel) {
     constexpr std::size_t w = kWidth<kLayout>;
@@ -80,33 +84,35 @@ model::Table read_table(std::string_view body, std::size_t range_units, Kernel k
         return line;
     };
 
-    // The header's line end.
+    // The header: its line end found by the header finder, range by range.
+    using Units = std::conditional_t<kLayout == UnitLayout::bytes, ByteUnits,
+                                     Utf16Units<kLayout == UnitLayout::utf16be>>;
+    HeaderFinder<Units, kEnd> header;
     std::size_t header_end = units_end;
-    for (const char* p = body.data(); (p = find_unit<kLayout>(p, body.data() + units_end, '\n')) != nullptr; p += w) {
-        const auto lf = static_cast<std::size_t>(p - body.data());
-        if (kEnd == TableLineEnd::lf || cr_before(lf, 0)) {
-            header_end = lf;
+    for (std::size_t at = 0; at < units_end; at += range_size) {
+        const std::vector<char> range = range_of(body, at, std::min(units_end, at + range_size));
+        if (const char* lf = header.take(range.data(), range.data() + range.size())) {
+            header_end = at + static_cast<std::size_t>(lf - range.data());
             break;
         }
     }
     if (header_end == units_end) {
         table.header = last_line(0);
+        if (header.in_quoted_field()) table.unclosed_quote_line = static_cast<std::size_t>(header.open_quote_line());
         return table;
     }
+    if (!is_unit<kLayout>(body, header_end, '\n')) ADD_FAILURE() << "a header end that is no LF";
+    if (kEnd == TableLineEnd::crlf && !cr_before(header_end, 0)) ADD_FAILURE() << "a header end without its CR";
     table.header = body.substr(0, header_end - (cr_before(header_end, 0) ? w : 0));
-    DelimiterCount<kLayout> count;
-    for (std::size_t at = 0; at < table.header.size(); at += range_size) {
-        const std::vector<char> range = range_of(body, at, std::min(table.header.size(), at + range_size));
-        count.count(range.data(), range.data() + range.size());
-    }
-    const Delimiter delimiter = count.chosen();
+    const Delimiter delimiter = header.delimiter();
     table.delimiter = static_cast<char>(delimiter);
+    const std::uint64_t first_line = header.lines() + 1;
 
-    RecordFinder<kLayout, kEnd> finder(delimiter, 2, kernel);
+    RecordFinder<kLayout, kEnd> finder(delimiter, first_line, kernel);
     // A second finder takes the same ends in bulk, a few at a time, and a
     // third a few at a time into an array.
-    RecordFinder<kLayout, kEnd> bulk(delimiter, 2, kernel);
-    RecordFinder<kLayout, kEnd> batch(delimiter, 2, kernel);
+    RecordFinder<kLayout, kEnd> bulk(delimiter, first_line, kernel);
+    RecordFinder<kLayout, kEnd> batch(delimiter, first_line, kernel);
     constexpr std::uint64_t kMosts[] = {1, 2, 3, 64, ~std::uint64_t{0}};
     std::size_t takes = 0;
     std::size_t start = header_end + w;

@@ -47,7 +47,7 @@ protected:
                 FakeJobWindow window(input, std::to_string(per_part), true);
                 const JobResult result = run_job(window, method, SplitTuning{block});
                 ASSERT_TRUE(is_done(result));
-                EXPECT_TRUE(parts_are(input, expected.parts));
+                EXPECT_TRUE(parts_are(input, expected.parts, true));
                 EXPECT_TRUE(result.summary.table);
                 EXPECT_EQ(result.summary.lines, static_cast<std::int64_t>(table.records.size()));
                 if (expected.unclosed_quote_line) {
@@ -87,7 +87,7 @@ TEST_F(TableSplitTest, AFailedWriteOfTheHeaderToPart2FailsTheJob) {
     for (const SplitMethod method : kMethods) {
         SCOPED_TRACE(method_name(method));
         const std::string input = input_file("in.csv", bytes);
-        const std::string part2 = part_path(input, 2);
+        const std::string part2 = part_path(input, 2, true);
         const std::string mark = "\xEF\xBB\xBF";
         JobResult result;
         {
@@ -100,7 +100,7 @@ TEST_F(TableSplitTest, AFailedWriteOfTheHeaderToPart2FailsTheJob) {
         }
         ASSERT_EQ(result.outcome, JobOutcome::failed);
         EXPECT_EQ(result.failure.path, part2);
-        const std::vector<std::string> got = read_parts(input);
+        const std::vector<std::string> got = read_parts(input, true);
         ASSERT_EQ(got.size(), 2u);
         EXPECT_EQ(got[0], model::table_parts(bytes, line_ends_of(method), 1).parts[0]);
         EXPECT_EQ(got[1], mark);
@@ -144,7 +144,7 @@ TEST_F(TableSplitTest, AFailedReadOfTheHeaderAgainFailsTheStreamingJob) {
     ASSERT_EQ(result.outcome, JobOutcome::failed);
     EXPECT_EQ(result.failure.path, input);
     const std::vector<std::string> full = model::table_parts(bytes, model::LineEnds::lf, 1).parts;
-    const std::vector<std::string> got = read_parts(input);
+    const std::vector<std::string> got = read_parts(input, true);
     ASSERT_GE(got.size(), 2u);
     for (std::size_t k = 0; k + 1 < got.size(); ++k) EXPECT_EQ(got[k], full[k]) << "part " << k + 1;
     EXPECT_FALSE(got.back().ends_with("\r\n")) << "a part without its header passes for whole";
