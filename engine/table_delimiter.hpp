@@ -35,6 +35,15 @@ public:
         }
     }
 
+    // Counts the unit at `unit`, when it is one of them.
+    void count_unit(const char* unit) {
+        const auto value = line_search_detail::unit_at<kLayout>(unit);
+        counts_[0] += value == SearchUnit<kLayout>('\t');
+        counts_[1] += value == SearchUnit<kLayout>(',');
+        counts_[2] += value == SearchUnit<kLayout>(';');
+        counts_[3] += value == SearchUnit<kLayout>('|');
+    }
+
     // The most frequent of them, the earliest of a tie; none for none.
     Delimiter chosen() const {
         constexpr Delimiter kOrder[] = {Delimiter::tab, Delimiter::comma, Delimiter::semicolon, Delimiter::bar};

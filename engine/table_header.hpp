@@ -28,6 +28,12 @@ namespace cjb {
 template <typename Units, TableLineEnd kEnd>
 class HeaderFinder {
 public:
+    // `counting`: whether the delimiters are counted on the way. A method
+    // that holds the whole content finds the end first and counts over the
+    // header alone afterwards, so that a content that is all header (a file
+    // without the method's line end) is not counted for nothing.
+    explicit HeaderFinder(bool counting = true) : counting_(counting) {}
+
     // Takes the next range of the content, [from, to), whole units: the LF
     // that ends the header, or null when the header goes on past the range.
     // Not called again once it has returned an LF.
@@ -56,24 +62,34 @@ public:
                 p = quote + kUnit;
                 continue;
             }
-            const char* const hit = find_either<kLayout>(p, to, '\n', '"');
+            // A CR LF that the end of the last range cut in two.
+            if (kEnd == TableLineEnd::crlf && last_cr_ && Units::is(p, '\n')) return p;
+            // Outside quotes only a quote or the line end's first unit
+            // matters: method one's bare LFs, which may be many in a file it
+            // does not cut, are passed over by the search.
+            const char* const hit = find_either<kLayout>(p, to, kLineEndUnit, '"');
             const char* const stop = hit ? hit : to;
-            delimiters_.count(p, stop);
+            count_delimiters(p, stop);
             if (stop > p) {
                 may_open_ = is_delimiter(stop - kUnit);
                 last_cr_ = Units::is(stop - kUnit, '\r');
             }
             if (!hit) return nullptr;
             p = hit + kUnit;
-            if (Units::is(hit, '\n')) {
-                if (kEnd == TableLineEnd::lf || last_cr_) return hit;
-                // A bare LF, inside the line that method one reads.
-            } else if (may_open_) {
-                inside_ = true;
-                open_line_ = lines_;
+            if (Units::is(hit, '"')) {
+                if (may_open_) {
+                    inside_ = true;
+                    open_line_ = lines_;
+                }
+                may_open_ = false;
+                last_cr_ = false;
+                continue;
             }
+            if (kEnd == TableLineEnd::lf) return hit;
+            // A CR: the line end when an LF follows it.
+            if (p < to && Units::is(p, '\n')) return p;
             may_open_ = false;
-            last_cr_ = false;
+            last_cr_ = true;
         }
         return nullptr;
     }
@@ -92,9 +108,19 @@ public:
 private:
     static constexpr UnitLayout kLayout = Units::kLayout;
     static constexpr std::size_t kUnit = Units::kUnit;
+    // The unit a line end starts with: LF, or the CR of CR LF.
+    static constexpr char kLineEndUnit = kEnd == TableLineEnd::lf ? '\n' : '\r';
 
     static bool is_delimiter(const char* unit) {
         return Units::is(unit, '\t') || Units::is(unit, ',') || Units::is(unit, ';') || Units::is(unit, '|');
+    }
+
+    // Counts the delimiters in [from, to), outside quoted fields: a short
+    // stretch unit by unit, a long one by the line search.
+    void count_delimiters(const char* from, const char* to) {
+        if (!counting_) return;
+        if (to - from >= 64) return delimiters_.count(from, to);
+        for (const char* p = from; p < to; p += kUnit) delimiters_.count_unit(p);
     }
 
     // Counts the method's line ends in [from, to), inside a quoted field.
@@ -112,6 +138,7 @@ private:
         }
     }
 
+    const bool counting_;
     DelimiterCount<kLayout> delimiters_;
     bool inside_ = false;         // in a quoted field
     bool quote_pending_ = false;  // inside, right after a quote: it closes the field or makes a `""`

@@ -141,8 +141,9 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
     const char* const units_end = end - text.size() % kUnit;
     ContentPieces pieces(request, content, writer, text.data());
 
-    // The header: up to its CR LF, the first outside a quoted field.
-    HeaderFinder<Units, TableLineEnd::crlf> header_search;
+    // The header: up to its CR LF, the first outside a quoted field; its
+    // delimiter is counted once its end is known.
+    HeaderFinder<Units, TableLineEnd::crlf> header_search(false);
     const char* const header_lf = header_search.take(text.data(), units_end);
     const char* const header_end = header_lf ? header_lf - kUnit : units_end;
     std::optional<std::int64_t> unclosed;  // the line a quote left open began on
@@ -153,8 +154,9 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
             unclosed = static_cast<std::int64_t>(header_search.open_quote_line());
     } else {
         const std::string_view header(text.data(), static_cast<std::size_t>(header_end - text.data()) + 2 * kUnit);
-        RecordFinder<Units::kLayout, TableLineEnd::crlf> finder(header_search.delimiter(),
-                                                                header_search.lines() + 1);
+        HeaderFinder<Units, TableLineEnd::crlf> header_count;
+        static_cast<void>(header_count.take(text.data(), header_lf + kUnit));
+        RecordFinder<Units::kLayout, TableLineEnd::crlf> finder(header_count.delimiter(), header_search.lines() + 1);
         const char* record = header_end + 2 * kUnit;  // where the record that the next end ends began
         bool in_record = false;
         // A record begins at `at`: in a new part, after the header, when the

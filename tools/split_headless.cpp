@@ -5,7 +5,7 @@
 //   split_headless --method stream|whole --lines TEXT [--table] [--progress] [--words] PATH
 //
 // TEXT is read as the line-count box's text is. --table is the header
-// checkbox ticked: the first line is every part's header, and TEXT counts
+// checkbox ticked: the first record is every part's header, and TEXT counts
 // records; when the input ends inside a quoted field, what the window's box
 // would say of it goes to standard error (in UTF-8), and the exit status is
 // still 0. With --progress, how far the

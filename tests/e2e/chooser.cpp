@@ -24,7 +24,11 @@ constexpr int file_type_list = 0x470;   // a ComboBox of the filter's descriptio
 
 
 constexpr std::wstring_view filter_description = L"文本文件（*.txt）";
+constexpr std::wstring_view tables_description = L"表格文件（*.csv;*.tsv）";
+constexpr std::wstring_view logs_description = L"日志文件（*.log）";
 constexpr std::wstring_view all_files_description = L"所有文件（*.*）";
+constexpr int logs_type = 2;       // its place in the list of file types
+constexpr int all_files_type = 3;
 
 std::wstring file_name_part(std::wstring_view path) {
     const std::size_t slash = path.find_last_of(L'\\');
@@ -330,10 +334,11 @@ std::vector<std::wstring> type_list(HWND dialog) {
 void check_filter(Report& report, HWND dialog, const std::string& name) {
     const std::vector<std::wstring> listed = type_list(dialog);
     const auto selected = ask(GetDlgItem(dialog, file_type_list), CB_GETCURSEL);
-    const std::vector<std::wstring> want = {std::wstring(filter_description),
-                                            std::wstring(all_files_description)};
+    const std::vector<std::wstring> want = {std::wstring(filter_description), std::wstring(tables_description),
+                                            std::wstring(logs_description), std::wstring(all_files_description)};
     report.check(listed == want && selected == 0,
-                 name + ": file types offer " + utf8(quoted(filter_description)) + ", then " +
+                 name + ": file types offer " + utf8(quoted(filter_description)) + ", " +
+                     utf8(quoted(tables_description)) + ", " + utf8(quoted(logs_description)) + ", then " +
                      utf8(quoted(all_files_description)) + ", the first chosen",
                  [&] { return joined(listed) + L", selected " + std::to_wstring(selected.value_or(-1)); });
 }
@@ -365,11 +370,20 @@ void check_listing(Report& report, const Session& session, HWND dialog, const Fi
                      return seen ? L"the list shows " + joined(*seen) + L", want " + joined(want)
                                  : std::wstring(L"the list cannot be read");
                  });
+    // Logs: the .log file alone.
+    const std::vector<std::wstring> logs = {L"日志.log"};
+    const bool listed_logs =
+        choose_type(dialog, logs_type) &&
+        wait_until([&] { return (seen = listed_names(session, dialog)) == logs; }, dialog_timeout_ms);
+    report.check(listed_logs, name + utf8(L": with 日志文件（*.log） the list shows 日志.log alone"), [&] {
+        return seen ? L"the list shows " + joined(*seen) + L", want " + joined(logs)
+                    : std::wstring(L"the list cannot be read");
+    });
     // All files: the .log file too, which could not be picked before.
     std::vector<std::wstring> all(std::begin(data_files), std::end(data_files));
     std::sort(all.begin(), all.end());
     const bool listed_all =
-        choose_type(dialog, 1) &&
+        choose_type(dialog, all_files_type) &&
         wait_until([&] { return (seen = listed_names(session, dialog)) == all; }, dialog_timeout_ms);
     report.check(listed_all, name + utf8(L": with 所有文件（*.*） the list shows 日志.log too"), [&] {
         return seen ? L"the list shows " + joined(*seen) + L", want " + joined(all)

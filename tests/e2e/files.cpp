@@ -23,9 +23,13 @@ bool make_parents(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring part_path(std::wstring_view input, std::size_t number) {
-    return std::wstring(input.substr(0, input.size() - 4)) + L"—" + std::to_wstring(number) +
-           L".txt";
+std::wstring part_path(std::wstring_view input, std::size_t number, bool table) {
+    const std::size_t name = input.find_last_of(L"\\/") + 1;  // 0 when there is no folder
+    std::size_t dot = input.rfind(L'.');
+    if (dot == std::wstring_view::npos || dot <= name || dot + 1 == input.size()) dot = input.size();
+    const std::wstring_view extension = input.substr(dot);
+    return std::wstring(input.substr(0, dot)) + L"—" + std::to_wstring(number) +
+           std::wstring(table && !extension.empty() ? extension : L".txt");
 }
 
 bool exists(const std::wstring& path) {
@@ -58,8 +62,8 @@ void remove_tree(const std::wstring& path) {
     DeleteFileW(path.c_str());
 }
 
-void remove_parts(const std::wstring& input) {
-    for (std::size_t n = 1; exists(part_path(input, n)); ++n) remove_tree(part_path(input, n));
+void remove_parts(const std::wstring& input, bool table) {
+    for (std::size_t n = 1; exists(part_path(input, n, table)); ++n) remove_tree(part_path(input, n, table));
 }
 
 bool write_file(const std::wstring& path, std::string_view block, std::size_t copies) {

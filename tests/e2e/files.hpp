@@ -11,9 +11,11 @@
 
 namespace cjb::e2e {
 
-// Part file `number` of an input named *.txt: the input's path less ".txt",
-// a dash (U+2014, GBK A1 AA), the number, ".txt".
-std::wstring part_path(std::wstring_view input, std::size_t number);
+// Part file `number` of an input: the input's path less the extension of its
+// file name (a last '.' that is neither its first nor its last character),
+// a dash (U+2014, GBK A1 AA), the number, ".txt", or with `table` the input's
+// own extension where it has one.
+std::wstring part_path(std::wstring_view input, std::size_t number, bool table = false);
 
 bool exists(const std::wstring& path);
 
@@ -24,7 +26,7 @@ std::vector<std::wstring> names_in(const std::wstring& folder);
 void remove_tree(const std::wstring& path);
 
 // Removes the part files of the input, from part 1 up to the first missing.
-void remove_parts(const std::wstring& input);
+void remove_parts(const std::wstring& input, bool table = false);
 
 // Writes `copies` copies of `block` into a new file, one write per copy, and
 // makes the folders above it. False when the file exists already.

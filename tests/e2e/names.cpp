@@ -129,6 +129,25 @@ void check_given_at_start(Report& report, const Options& options, const std::str
     split_and_check(report, *session, name, buttons[1], input);
 }
 
+// Names without an extension, or with a short or long one: typed into the
+// path box, each is split beside itself, named after it less its extension
+// (`订单\log` gives `log—1.txt` in 订单, never `订单—1.txt` in the folder
+// above), and nothing lands in the folder above.
+void check_beside_itself(Report& report, Session& session, const Scratch& scratch) {
+    const wchar_t* const names[] = {L"log", L"说明.md", L"app.log.1", L".profile"};
+    for (const wchar_t* file : names) {
+        const std::wstring input = scratch.path(L"订单", file);
+        const std::string name = utf8(L"订单\\") + utf8(file) + " typed";
+        if (!report.check(write_file(input, kLines), name + ": input made", input)) continue;
+        const std::vector<std::wstring> above = names_in(scratch.root());
+        if (!report.check(put_text(session, ControlId::path_box, input), name + ": typed", L"not typed")) continue;
+        for (const Button& b : buttons) split_and_check(report, session, name, b, input);
+        report.check(names_in(scratch.root()) == above, name + ": nothing made in the folder above",
+                     L"the folder above changed");
+        DeleteFileW(input.c_str());
+    }
+}
+
 }  // namespace
 
 void check_names(Report& report, const Options& options) {
@@ -142,6 +161,7 @@ void check_names(Report& report, const Options& options) {
     {
         auto session = start(report, options, "names");
         if (!session) return;
+        check_beside_itself(report, *session, scratch);
         for (const WayIn& w : ways) {
             for (const wchar_t* file : file_names) {
                 const std::string name = utf8(file) + " " + w.name;

@@ -71,6 +71,21 @@ Export excel_text() {
     return {"an Excel Unicode Text export", L"导出.txt", bytes, true, L'\t'};
 }
 
+// A business sheet whose header has a cell written on two lines, by the
+// exporter's line end inside its quotes: Excel's bare LF, or another
+// program's CR LF. Every part must start with the whole header.
+Export two_line_header(bool crlf) {
+    const std::wstring inner = crlf ? L"\r\n" : L"\n";
+    const std::wstring text = L"编号,\"金额" + inner + L"(元)\",备注\r\n"
+                              L"1,100,\"送货前" + inner + L"请先电话\"\r\n"
+                              L"2,200,普通\r\n"
+                              L"3,300,\"他说\"\"好\"\"\"\r\n"
+                              L"4,400,\r\n"
+                              L"5,500,末行\r\n";
+    return {crlf ? "a header cell on two lines by CR LF" : "a header cell on two lines by LF",
+            crlf ? L"订单二.csv" : L"订单.csv", gbk_of(text), false, L','};
+}
+
 using Row = std::vector<std::wstring>;
 
 // A part read back as a spreadsheet reads a table: fields end at the
@@ -120,9 +135,11 @@ std::vector<Row> read_table(std::wstring_view text, wchar_t delimiter) {
     return rows;
 }
 
+// The parts of a split in table mode: named with the input's extension.
 std::vector<std::string> parts_on_disk(const std::wstring& input) {
     std::vector<std::string> parts;
-    for (std::size_t k = 1; exists(part_path(input, k)); ++k) parts.push_back(read_file(part_path(input, k)).value_or(""));
+    for (std::size_t k = 1; exists(part_path(input, k, true)); ++k)
+        parts.push_back(read_file(part_path(input, k, true)).value_or(""));
     return parts;
 }
 
@@ -137,12 +154,13 @@ std::optional<DWORD> kept_choice() {
 }
 
 // Splits the export by the button, two records to a part, and checks every
-// part: the model's bytes, and a table whose first row is the header and
-// whose every row has the header's fields.
+// part: named with the input's extension, the model's bytes, and a table
+// whose first row is the whole header and whose every row has the header's
+// fields.
 void check_export(Report& report, Session& session, const Scratch& scratch, const Export& e, ControlId button) {
     const std::string name = std::string(e.name) + " by " + id_name(button);
     const std::wstring input = scratch.path(e.file);
-    remove_parts(input);
+    remove_parts(input, true);
     if (!exists(input) && !report.check(write_file(input, e.bytes), name + ": input made", input)) return;
     if (!run_job(report, session, name, button, input, L"2")) return;
     const auto ends = button == ControlId::streaming_button ? model::LineEnds::lf : model::LineEnds::crlf;
@@ -179,13 +197,30 @@ void check_open_quote(Report& report, Session& session, const Scratch& scratch) 
     if (!run_job(report, session, name, ControlId::whole_file_button, input, L"1")) return;
     const std::wstring text = take_warning_box(report, session, name);
     const std::wstring wanted = L"第 3 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
-                                L"已生成 2 个文件：未闭合—1.txt 到 未闭合—2.txt";
+                                L"已生成 2 个文件：未闭合—1.csv 到 未闭合—2.csv";
     report.check(text == wanted, name + ": the box says where the quote began, then what was made", quoted(text));
     bool balloon = false;
     for (const BalloonSeen& b : balloons_of(session)) balloon = balloon || b.text.find(L"未闭合") != std::wstring::npos;
     report.check(!balloon, name + ": no balloon beside the box", L"a balloon shows");
-    report.check(read_file(part_path(input, 2)) == std::optional<std::string>("h,i\r\n\"b\r\nc,2\r\n\r\n"),
+    report.check(read_file(part_path(input, 2, true)) == std::optional<std::string>("h,i\r\n\"b\r\nc,2\r\n\r\n"),
                  name + ": the rest of the file is part 2's record", L"part 2 differs");
+}
+
+// A table of 1,048,576 records split 1,048,576 to a part: with its header,
+// one row more than a sheet of Excel holds, which the balloon says.
+void check_excel_rows(Report& report, Session& session, const Scratch& scratch) {
+    const std::string name = "more rows than Excel holds";
+    const std::wstring input = scratch.path(L"行数.csv");
+    std::string table = "编号\r\n";
+    table.reserve(table.size() + 3 * 1048576);
+    for (std::size_t k = 0; k < 1048576; ++k) table += "1\r\n";
+    if (!report.check(write_file(input, table), name + ": input made", input)) return;
+    if (!run_job(report, session, name, ControlId::streaming_button, input, L"1048576")) return;
+    check_balloon(report, session, name, L"请注意",
+                  L"已生成 1 个文件：行数—1.csv\r\n"
+                  L"文件只有 1048576 条记录，不足一个分卷，第 1 个文件与原文件内容相同。\r\n"
+                  L"有的分卷超过了 1048576 行，Excel 的一个工作表放不下，打开时会缺少后面的行。"
+                  L"要用 Excel 打开，请把每个文件的行数设为 1048575 以内。");
 }
 
 }  // namespace
@@ -211,10 +246,11 @@ void check_tables(Report& report, const Options& options) {
         RedrawWindow(session->window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         hold_for_screenshot(report, options, "table", outer);
 
-        for (const Export& e : {gbk_csv(), excel_text()})
+        for (const Export& e : {gbk_csv(), excel_text(), two_line_header(false), two_line_header(true)})
             for (const ControlId button : {ControlId::whole_file_button, ControlId::streaming_button})
                 check_export(report, *session, scratch, e, button);
         check_open_quote(report, *session, scratch);
+        check_excel_rows(report, *session, scratch);
         session->press({VK_ESCAPE});
         report.check(session->wait_exit(exit_timeout_ms) == DWORD{0}, "tables: the program ends", L"still running");
     }

@@ -149,7 +149,8 @@ TEST_F(FileChooserTest, TheDialogOffersAllFilesAndOpensWhereThePathBoxPoints) {
         const DialogSeen seen = browse_and_look(chooser);
         ASSERT_TRUE(seen.came) << "no dialog";
         EXPECT_TRUE(seen.ready) << "the dialog listed no types or knew no folder within 10 s";
-        EXPECT_EQ(seen.types, (std::vector<std::wstring>{L"文本文件（*.txt）", L"所有文件（*.*）"}));
+        EXPECT_EQ(seen.types, (std::vector<std::wstring>{L"文本文件（*.txt）", L"表格文件（*.csv;*.tsv）",
+                                                          L"日志文件（*.log）", L"所有文件（*.*）"}));
         EXPECT_EQ(seen.type_chosen, 0);
         if (!c.folder.empty()) {
             EXPECT_EQ(seen.folder, c.folder);

@@ -260,11 +260,11 @@ TEST_F(JobEndTest, AJobReadsTheHeaderCheckboxOnceWhenItStarts) {
         ASSERT_TRUE(pump_until([&] { return !runner_.busy(); }, 60s)) << "the job did not end";
     }
     run_posted();
-    for (const char* part : {"t—1.txt", "t—2.txt", "t—3.txt"}) {
+    for (const char* part : {"t—1.csv", "t—2.csv", "t—3.csv"}) {
         SCOPED_TRACE(part);
         EXPECT_THAT(read(part), StartsWith("id,name\r\n"));
     }
-    EXPECT_FALSE(std::filesystem::exists(on_disk(folder_.path("t—4.txt"))));
+    EXPECT_FALSE(std::filesystem::exists(on_disk(folder_.path("t—4.csv"))));
     // The next job finds the box cleared: plain lines, two to a part.
     click(SplitMethod::streaming);
     EXPECT_EQ(read("t—1.txt"), "id,name\r\n1,\"row\r\n");
@@ -290,10 +290,10 @@ TEST_F(JobEndTest, AQuoteLeftOpenEndsTheJobInAWarningBoxInsteadOfABalloon) {
         EXPECT_TRUE(tests::is_refusal_box(seen[0], hwnd_, widen(main_caption)));  // a warning box
         EXPECT_EQ(utf8_of(seen[0].text),
                   gbk_to_utf8("第 3 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
-                              "已生成 2 个文件：open—1.txt 到 open—2.txt"));
+                              "已生成 2 个文件：open—1.csv 到 open—2.csv"));
         EXPECT_TRUE(balloons_.shown.empty()) << "a balloon beside the box";
         // The rest of the file is the last record, and gets its CR LF.
-        EXPECT_EQ(read("open—2.txt"), "h,i\r\n\"b\r\nc,2\r\n\r\n");
+        EXPECT_EQ(read("open—2.csv"), "h,i\r\n\"b\r\nc,2\r\n\r\n");
     }
 }
 

@@ -72,27 +72,21 @@ TEST_F(SplitJobTest, LineCountTextsFromOtherCharacterSets) {
     }
 }
 
-#ifdef _WIN32
-// A cut that leaves the lead byte of a character before the separator gives
-// bytes that are no GBK text: the name the system gets holds a character it
-// refuses, and the job says that part 1 cannot be written. (Natively, where
-// names are bytes, the parts are made under those bytes; the engine's tests
-// check that.)
-TEST_F(SplitJobTest, CutInsideACharacterIsANameTheSystemRefuses) {
+// A name whose extension is cut right after a Chinese character: the cut
+// never falls inside it, so the system takes the parts' names (a cut inside
+// 件 once gave bytes that are no GBK text, and no part at all).
+TEST_F(SplitJobTest, ANameIsNeverCutInsideACharacter) {
     const std::string bytes = "1\r\n2\r\n";
     for (SplitMethod method : kMethods) {
         SCOPED_TRACE(method_name(method));
         const std::string input = input_file("x\xCE\xC4\xBC\xFE.tx", bytes);  // x文件.tx
         FakeJobWindow window(input, "1");
-        const JobResult result = run_job(window, method);
-        EXPECT_EQ(result.outcome, JobOutcome::failed);
-        EXPECT_EQ(result.failure.heading, "无法写入文件：");
-        EXPECT_EQ(result.failure.path, part_path(input, 1));
-        EXPECT_NE(result.failure.reason, "");
-        EXPECT_EQ(entry_count(folder_of(input)), 1u);
+        ASSERT_TRUE(is_done(run_job(window, method)));
+        EXPECT_EQ(part_path(input, 1), folder_of(input) + kSeparator + "x\xCE\xC4\xBC\xFE\xA1\xAA" "1.txt");
+        EXPECT_TRUE(parts_are(input, {"1\r\n", "2\r\n"}));
+        EXPECT_EQ(entry_count(folder_of(input)), 3u);
     }
 }
-#endif
 
 // A click on a path that names no file to split: nothing typed, a path that
 // names nothing (a wildcard among them, matching or not: no file can be
