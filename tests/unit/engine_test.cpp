@@ -281,7 +281,9 @@ TEST_F(SplitJobTest, PartsAreNamedAfterTheInputPath) {
             EXPECT_EQ(read_bytes(base + "1.txt"), "1\r\n2\r\n");
             EXPECT_EQ(read_bytes(base + "2.txt"), "3\r\n");
             EXPECT_EQ(entry_count(folder), 3u);
-            if (!c.folder.empty()) EXPECT_EQ(entry_count(folder_of(folder)), 1u) << "a part in the parent folder";
+            if (!c.folder.empty()) {
+                EXPECT_EQ(entry_count(folder_of(folder)), 1u) << "a part in the parent folder";
+            }
         }
     }
 }
