@@ -1,45 +1,36 @@
 // Method two: the input read block by block and cut at every LF, so memory
 // stays flat whatever the size of the input or of its lines. A line ends at
 // LF; one CR right before the LF, or before the end of the input, belongs to
-// the line end. Every line is written with CR LF after it, so LF input comes
-// out with CR LF; a line already ending in CR LF is written as it is.
+// the line end. Every line is written with CR LF after it.
 //
-// The input is read into a few blocks in turn. A run of lines that already
-// end in CR LF goes to the part writer straight from the block it was read
-// into, as one piece, cut only where a part ends or starts; a line that needs
-// its CR is copied, with it, into an output block that is handed over when
-// it is full (a piece for the line and another for its CR LF would cost a
-// step of the writer's queue per line). A block is read into again only once
-// everything handed over from it is written: reading goes on while earlier
-// blocks are written, and memory stays at a few blocks whatever the lines.
-// A block that nothing was handed over from is read into again at once.
-//
-// The input's first bytes decide its encoding (text_encoding.hpp): CR and LF
-// are then units of that encoding (line_units.hpp), and every part starts
+// The input is read into a few blocks in turn (input_blocks.hpp). A run of
+// lines that already end in CR LF goes to the part writer straight from the
+// block it was read into, as one piece, cut only where a part ends or
+// starts; a line that needs its CR is copied, with it, into an output block
+// (output_blocks.hpp; a piece for the line and another for its CR LF would
+// cost a step of the writer's queue per line). The input's first bytes
+// decide its encoding (text_encoding.hpp, line_units.hpp); every part starts
 // with the input's mark.
 //
 // Table mode changes only where lines end: the first record is the header
-// (table_header.hpp), passed on as a line that is not counted, quoted line
-// ends and all; then the record finder (table_records.hpp) gives the LFs
-// that end records, and every record is passed on as a line is. Each later part
-// starts with the header and CR LF, copied into the output block: from
-// memory when the header is at most a block long, else read again from the
-// input for each part, so that a header of any length costs no more memory
-// than a block.
+// (table_header.hpp), passed on as a line that is not counted; then the
+// record finder (table_records.hpp) gives the LFs that end records, each
+// passed on as a line is. Each later part starts with the header and CR LF
+// (kept_header.hpp).
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "engine/byte_copy.hpp"
+#include "engine/input_blocks.hpp"
+#include "engine/kept_header.hpp"
 #include "engine/line_units.hpp"
+#include "engine/output_blocks.hpp"
 #include "engine/part_writer.hpp"
 #include "engine/split_methods.hpp"
-#include "engine/table_header.hpp"
 #include "engine/table_records.hpp"
 #include "engine/text_encoding.hpp"
 #include "services/file_content.hpp"
@@ -47,85 +38,17 @@
 namespace cjb {
 namespace {
 
-// What a block's end may leave undecided until the next block is read: a CR,
-// which ends its line if an LF follows, and the first byte of a unit that the
-// block's end cut in two. Those bytes, three at most, are carried over in
-// front of the next block's bytes, so that every unit and every CR LF a line
-// splitter looks at lies whole in one block.
-constexpr std::size_t kCarry = 3;
-
-// The blocks the input is read into, in turn, each with room for the bytes
-// carried over in front of it. A block handed over from must not be read
-// into again before what was handed over is written: next() waits for it.
-class InputBlocks {
-public:
-    static constexpr std::size_t kCount = 4;
-
-    // Blocks of `block_size` bytes, and kLongestMark - 1 more for the first
-    // reads, which go on until they hold the longest mark. Each is read into
-    // from the start of a page, with room for the carried bytes before it:
-    // the system copies into memory at an odd address far more slowly (the
-    // whole split took a quarter more of the processor's time).
-    InputBlocks(PartWriter& writer, std::size_t block_size) : writer_(writer) {
-        for (std::size_t i = 0; i < kCount; ++i) {
-            blocks_[i] = std::make_unique_for_overwrite<char[]>(kCarry + kPage + block_size + kLongestMark);
-            const auto carried = reinterpret_cast<std::uintptr_t>(blocks_[i].get() + kCarry);
-            starts_[i] = blocks_[i].get() + kCarry + (kPage - carried % kPage) % kPage;
-        }
-    }
-    // A block handed over from may still be being written.
-    ~InputBlocks() { static_cast<void>(writer_.wait_until_written()); }
-    InputBlocks(const InputBlocks&) = delete;
-    InputBlocks& operator=(const InputBlocks&) = delete;
-
-    // Where the current block is read into; kCarry bytes before it are free.
-    char* current() const { return starts_[current_]; }
-
-    // Moves on to the next block, once everything handed over from it is
-    // written; what was handed over so far is the current block's. A block
-    // that nothing was handed over from (`handed_over` false: its lines were
-    // all copied, as LF lines are) is read into again at once, so that such
-    // an input goes through one block that stays in the processor's cache
-    // instead of through all of them. False when writing failed.
-    [[nodiscard]] bool next(bool handed_over) {
-        if (!handed_over) return true;
-        handed_over_[current_] = writer_.mark();
-        current_ = (current_ + 1) % kCount;
-        return writer_.wait_until_written(handed_over_[current_]);
-    }
-
-private:
-    static constexpr std::size_t kPage = 4096;
-
-    PartWriter& writer_;
-    std::array<std::unique_ptr<char[]>, kCount> blocks_;
-    std::array<char*, kCount> starts_{};
-    std::array<QueueMark, kCount> handed_over_{};
-    std::size_t current_ = 0;
-};
-
-// Turns blocks of input into lines in the part files, as told at the top:
-// runs of lines that end in CR LF are handed over from the input's block, the
-// rest is copied into one of two output blocks, which is handed over when
-// full, while the other fills.
-//
-// In table mode (kTable) the first record is the header and the lines are
-// records; the header is read again from `input`, past its mark, for the
-// parts after the first when it is longer than a block.
+// Turns blocks of input into lines in the part files, as told at the top. In
+// table mode (kTable) the first record is the header and the lines are
+// records.
 template <typename Units, bool kTable>
 class LineSplitter {
 public:
     LineSplitter(PartWriter& writer, std::size_t block_size, File& input, std::size_t mark_size)
         : writer_(writer),
-          out_size_(std::max(block_size, kLeastOut)),
+          out_(writer, block_size),
           worth_a_piece_(std::max<std::size_t>(block_size / 16, 1)),
-          out_{std::make_unique_for_overwrite<char[]>(out_size_),
-               std::make_unique_for_overwrite<char[]>(out_size_)},
-          input_(input),
-          mark_size_(mark_size),
-          header_kept_max_(block_size) {}
-    // An output block handed over may still be being written.
-    ~LineSplitter() { static_cast<void>(writer_.wait_until_written()); }
+          header_(input, mark_size, block_size) {}
     LineSplitter(const LineSplitter&) = delete;
     LineSplitter& operator=(const LineSplitter&) = delete;
 
@@ -135,8 +58,8 @@ public:
     // block must be written before the block changes. False when writing
     // failed.
     bool take(char* block, std::size_t skip, std::size_t size) {
-        char* const begin = block + skip - carried_;
-        std::memcpy(begin, carry_.data(), carried_);
+        char* const begin = block + skip - carry_.size;
+        std::memcpy(begin, carry_.bytes.data(), carry_.size);
         const char* const end = block + size;
         // Whole units only, and not a CR at their end.
         const char* hold = end - static_cast<std::size_t>(end - begin) % kUnit;
@@ -181,8 +104,8 @@ public:
         }
         in_line_ = in_line;
         if (!pass(hold)) return false;
-        carried_ = static_cast<std::size_t>(end - hold);
-        std::memcpy(carry_.data(), hold, carried_);
+        carry_.size = static_cast<std::size_t>(end - hold);
+        std::memcpy(carry_.bytes.data(), hold, carry_.size);
         return true;
     }
 
@@ -190,15 +113,15 @@ public:
     // and a last line without a line end still gets one. An input cut in the
     // middle of a unit ends with its last byte, at the end of the last line.
     bool finish() {
-        const std::string_view rest(carry_.data(), carried_);
+        const std::string_view rest(carry_.bytes.data(), carry_.size);
         if (!rest.empty() && !in_line_) {
             // In table mode, before the header's end, it is the header.
             if (!(kTable && !finder_) && !begin_line(run_)) return false;
             in_line_ = true;
         }
-        if (in_line_ && !(copy(rest) && copy(rest == kCr ? kLf : kLineEnd))) return false;
+        if (in_line_ && !(out_.copy(rest) && out_.copy(rest == kCr ? kLf : kLineEnd))) return false;
         in_line_ = false;
-        return flush();
+        return out_.hand_over_filled();
     }
 
     // Whether anything was handed over straight from the block given to
@@ -210,18 +133,18 @@ public:
     // began; none when every field was closed.
     std::optional<std::int64_t> unclosed_quote_line() const {
         if (!finder_) {
-            if (!header_search_.in_quoted_field()) return std::nullopt;
-            return static_cast<std::int64_t>(header_search_.open_quote_line());
+            if (!header_.search().in_quoted_field()) return std::nullopt;
+            return static_cast<std::int64_t>(header_.search().open_quote_line());
         }
         if (!finder_->in_quoted_field()) return std::nullopt;
         return static_cast<std::int64_t>(finder_->open_quote_line());
     }
 
     // Why the last call returned false: reading the header again, or writing.
-    JobFailure failure() const {
-        if (header_read_failed_) {
-            if (std::optional<FileError> error = input_.error()) return read_failure(input_.path(), error);
-            return read_failure(input_.path(), cut_short_error(input_.path()));
+    JobFailure failure(File& input) const {
+        if (header_.read_failed()) {
+            if (std::optional<FileError> error = input.error()) return read_failure(input.path(), error);
+            return read_failure(input.path(), cut_short_error(input.path()));
         }
         return writer_.failure();
     }
@@ -231,15 +154,15 @@ private:
     static constexpr std::string_view kLineEnd = Units::kLineEnd;
     static constexpr std::string_view kCr = kLineEnd.substr(0, kUnit);
     static constexpr std::string_view kLf = kLineEnd.substr(kUnit);
-    // An output block holds at least what finish() copies at once.
-    static constexpr std::size_t kLeastOut = 16;
     // The line ends looked for at once.
     static constexpr std::size_t kBatch = 64;
+    static_assert(OutputBlocks::kLeast >= kCarry + kLineEnd.size(), "finish() copies at once");
 
     // Counts a new line, which starts at `at`, in a new part when the
     // current one is full: the bytes before `at` end that part.
     bool begin_line(const char* at) {
-        if (writer_.room() == 0 && !(pass(at) && flush() && writer_.next_part() && copy_header())) return false;
+        if (writer_.room() == 0 && !(pass(at) && out_.hand_over_filled() && writer_.next_part() && copy_header()))
+            return false;
         writer_.count_lines(1);
         return true;
     }
@@ -249,9 +172,7 @@ private:
     // that is not counted; once its LF is found the record finder is made,
     // with the delimiter the header chose, and `p` is past the LF.
     bool take_header(const char*& p, const char* begin, const char* hold, bool& in_line) {
-        const char* const lf = header_search_.take(p, hold);
-        const char* const stop = lf ? lf : hold;
-        keep_header(p, stop);
+        const char* const lf = header_.take(p, hold);
         if (!lf) {
             in_line = in_line || p < hold;
             p = hold;
@@ -259,10 +180,9 @@ private:
         }
         p = lf + kUnit;
         in_line = false;
-        finder_.emplace(header_search_.delimiter(), header_search_.lines() + 1);
+        finder_.emplace(header_.search().delimiter(), header_.search().lines() + 1);
         if (lf > begin && Units::is(lf - kUnit, '\r')) {  // the CR belongs to the line end
-            header_size_ -= kUnit;
-            if (header_kept_) header_.resize(header_size_);
+            header_.drop_cr();
             return true;
         }
         if (!end_line_at(lf)) return false;
@@ -270,52 +190,18 @@ private:
         return true;
     }
 
-    // Keeps the header's bytes [from, to) for the later parts while it is at
-    // most a block long; after that only its length.
-    void keep_header(const char* from, const char* to) {
-        const auto size = static_cast<std::size_t>(to - from);
-        header_size_ += size;
-        if (!header_kept_) return;
-        if (header_size_ > header_kept_max_) {
-            header_kept_ = false;
-            std::string().swap(header_);
-            return;
-        }
-        header_.append(from, size);
-    }
-
-    // Table mode: the header and CR LF at the start of a part after the
-    // first, copied into the output block; a header longer than a block is
-    // read again from the input, a piece at a time.
+    // Table mode: the header and CR LF at the start of a part after the first.
     bool copy_header() {
         if constexpr (!kTable) return true;
-        if (header_kept_) return copy(header_) && copy(kLineEnd);
-        auto at = static_cast<std::int64_t>(mark_size_);
-        for (std::size_t left = header_size_; left > 0;) {
-            if (used_ == out_size_ && !flush()) return false;
-            const std::size_t n = std::min(left, out_size_ - used_);
-            if (input_.read_all_at(at, out_[filling_].get() + used_, n) != static_cast<std::int64_t>(n)) {
-                header_read_failed_ = true;
-                return false;
-            }
-            used_ += n;
-            at += static_cast<std::int64_t>(n);
-            left -= n;
-        }
-        return copy(kLineEnd);
+        return header_.copy_into(out_);
     }
 
     // Passes the input's bytes from the run's start to an LF alone at `lf`
     // on, and CR LF after them: most often a short line, copied at once.
     bool end_line_at(const char* lf) {
         const auto size = static_cast<std::size_t>(lf - run_);
-        if (size >= worth_a_piece_ || used_ + size + kLineEnd.size() > out_size_)
-            return pass(lf) && copy(kLineEnd);
-        char* const out = out_[filling_].get() + used_;
-        copy_bytes(out, run_, size);
-        std::memcpy(out + size, kLineEnd.data(), kLineEnd.size());
-        used_ += size + kLineEnd.size();
-        return true;
+        if (size < worth_a_piece_ && out_.copy_if_room(run_, size, kLineEnd)) return true;
+        return pass(lf) && out_.copy(kLineEnd);
     }
 
     // Passes the input's bytes from the run's start to `to` on, behind the
@@ -324,55 +210,27 @@ private:
     bool pass(const char* to) {
         const auto size = static_cast<std::size_t>(to - run_);
         const char* from = std::exchange(run_, to);
-        if (size < worth_a_piece_) return copy(std::string_view(from, size));
+        if (size < worth_a_piece_) return out_.copy(std::string_view(from, size));
         handed_over_from_block_ = true;
-        return flush() && writer_.hand_over(std::string_view(from, size));
+        return out_.hand_over_filled() && writer_.hand_over(std::string_view(from, size));
     }
 
-    // Copies bytes into the output block, handing it over first when they
-    // do not fit. At most the output block's size.
-    bool copy(std::string_view bytes) {
-        if (used_ + bytes.size() > out_size_ && !flush()) return false;
-        copy_bytes(out_[filling_].get() + used_, bytes.data(), bytes.size());
-        used_ += bytes.size();
-        return true;
-    }
-
-    // Hands the output block over and goes on in the other one, once the
-    // writer is done with what was handed over from it.
-    bool flush() {
-        if (used_ == 0) return true;
-        const std::size_t n = std::exchange(used_, 0);
-        if (!writer_.hand_over(std::string_view(out_[filling_].get(), n))) return false;
-        handed_over_[filling_] = writer_.mark();
-        filling_ ^= 1;
-        return writer_.wait_until_written(handed_over_[filling_]);
-    }
+    // The bytes a block's end left undecided, carried over to the next.
+    struct Carry {
+        std::array<char, kCarry> bytes{};
+        std::size_t size = 0;
+    };
 
     PartWriter& writer_;
-    const std::size_t out_size_;
+    OutputBlocks out_;
     // A run of the input shorter than this is copied, not handed over.
     const std::size_t worth_a_piece_;
-    std::unique_ptr<char[]> out_[2];
-    QueueMark handed_over_[2]{};
-    int filling_ = 0;
-    std::size_t used_ = 0;
     const char* run_ = nullptr;  // the input's bytes not yet passed on start here
     bool handed_over_from_block_ = false;
     bool in_line_ = false;
-    std::array<char, kCarry> carry_{};
-    std::size_t carried_ = 0;
-
-    // Table mode.
-    File& input_;
-    const std::size_t mark_size_;
-    const std::size_t header_kept_max_;
-    HeaderFinder<Units, TableLineEnd::lf> header_search_;
-    std::string header_;          // the header, while it is kept
-    std::size_t header_size_ = 0;
-    bool header_kept_ = true;
-    bool header_read_failed_ = false;
-    // Made once the header's line end is found.
+    Carry carry_;
+    // Table mode: the header, and once its end is found, the record finder.
+    KeptHeader<Units> header_;
     std::optional<RecordFinder<Units::kLayout, TableLineEnd::lf>> finder_;
 };
 
@@ -410,7 +268,7 @@ JobResult streaming_split(const SplitRequest& request) {
 
     const auto split = [&]<typename Units, bool kTable>() {
         LineSplitter<Units, kTable> splitter(writer, request.block_size, input, mark.size());
-        if (!splitter.take(blocks.current(), mark.size(), head)) return JobResult::failed(splitter.failure());
+        if (!splitter.take(blocks.current(), mark.size(), head)) return JobResult::failed(splitter.failure(input));
         request.progress.placed(head);
         for (;;) {
             if (request.stop.stop_requested()) return JobResult::stopped();
@@ -420,12 +278,12 @@ JobResult streaming_split(const SplitRequest& request) {
             if (n == 0) break;
             bytes_read += n;
             if (!splitter.take(blocks.current(), 0, static_cast<std::size_t>(n)))
-                return JobResult::failed(splitter.failure());
+                return JobResult::failed(splitter.failure(input));
             request.progress.placed(static_cast<std::uint64_t>(n));
         }
         if (bytes_read < length)
             return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
-        if (!splitter.finish()) return JobResult::failed(splitter.failure());
+        if (!splitter.finish()) return JobResult::failed(splitter.failure(input));
         if (!writer.close_last_part()) return JobResult::failed(writer.failure());
         JobResult result = JobResult::done(writer.summary());
         result.summary.table = kTable;
