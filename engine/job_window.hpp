@@ -1,9 +1,8 @@
 // What a split job needs of the window, and nothing more: the two boxes and
-// the header checkbox, its
-// own button, a place to show how far it has come, and a way to tell the
-// user how it ended: what it made, or why it failed or was refused. The
-// shell implements it with the real window; tests and the headless driver
-// fake it.
+// the header checkbox, read together; its own button; a place to show how
+// far it has come; and a way to tell the user how it ended: what it made, or
+// why it failed or was refused. The shell implements it with the real
+// window; tests and the headless driver fake it.
 #pragma once
 
 #include <cstdint>
@@ -29,19 +28,21 @@ struct JobProgress {
     int percent = 0;
 };
 
+// What a job reads of the window when it starts: fresh copies of the boxes'
+// texts and the header checkbox's state, all as they are at one moment.
+struct JobInputs {
+    std::string path;        // the path box's text, as typed
+    std::string line_count;  // the line-count box's text
+    bool table = false;      // the header checkbox: the first record heads every part
+};
+
 class JobWindow {
 public:
     virtual ~JobWindow() = default;
 
-    // A fresh copy of the path box's text at the moment of the call.
-    virtual std::string read_path() = 0;
-
-    // A fresh copy of the line-count box's text.
-    virtual std::string read_line_count() = 0;
-
-    // Whether the first line is a header for every part (table mode): the
-    // checkbox as it is at the moment of the call.
-    virtual bool read_first_line_is_header() = 0;
+    // The job's inputs as they are at the moment of the call, read in one
+    // trip to the window.
+    virtual JobInputs read_inputs() = 0;
 
     // Greys the method's button, or makes it usable again.
     virtual void set_button_enabled(SplitMethod method, bool enabled) = 0;
@@ -54,9 +55,9 @@ public:
 
     // Tells the user why a job stopped, or why a click started none: a
     // message box owned by the main window. Called once per job at most,
-    // after its button is enabled again, or once for a click whose path the
-    // runner refused (split_runner.hpp). A refusal of what the user typed
-    // names the box to mend (JobFailure::to_mend).
+    // after its button is enabled again, or once for a click whose path was
+    // refused (input_path.hpp). A refusal of what the user typed names the
+    // box to mend (JobFailure::to_mend).
     virtual void report_failure(const JobFailure& failure) = 0;
 
     // Tells the user what a job that did its whole work made, without

@@ -8,12 +8,12 @@ namespace cjb {
 namespace {
 
 JobResult split(JobWindow& window, SplitMethod method, std::stop_token stop, const SplitTuning& tuning) {
-    const std::optional<std::int32_t> count = parse_line_count(window.read_line_count());
+    const JobInputs inputs = window.read_inputs();
+    const std::optional<std::int32_t> count = parse_line_count(inputs.line_count);
     if (!count) return JobResult::refused(kLineCountRefused, InputBox::line_count);
     ProgressMeter progress(window, method);
-    std::string path = path_as_used(window.read_path());
-    const bool table = window.read_first_line_is_header();
-    const SplitRequest request{std::move(path), *count, table, tuning.block_size, std::move(stop), progress};
+    const SplitRequest request{path_as_used(inputs.path), *count, inputs.table, tuning.block_size, std::move(stop),
+                               progress};
     JobResult result = method == SplitMethod::streaming ? streaming_split(request) : whole_file_split(request);
     if (result.outcome != JobOutcome::done) return result;
     progress.finish();

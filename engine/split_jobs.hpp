@@ -1,9 +1,10 @@
 // Split jobs: one run of a split method, from the click to the report.
 //
 // A job greys its button, reads the line count, the path and the header
-// checkbox from the window once, splits, makes its button usable again and, unless it did its whole
-// work, tells the user why. The shell starts jobs through SplitJobRunner
-// (split_runner.hpp); tests and the headless driver run them directly.
+// checkbox from the window once, together (JobWindow::read_inputs), splits,
+// makes its button usable again and tells the user what it made or why it
+// did not. The shell starts jobs through SplitJobRunner (split_runner.hpp);
+// tests and the headless driver run them directly.
 #pragma once
 
 #include <cstddef>

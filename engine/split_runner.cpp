@@ -7,7 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include "engine/input_path.hpp"
 #include "engine/split_jobs.hpp"
 
 namespace cjb {
@@ -48,10 +47,6 @@ SplitJobRunner::~SplitJobRunner() {
 }
 
 bool SplitJobRunner::start(std::shared_ptr<JobWindow> window, SplitMethod method) {
-    if (const std::optional<JobFailure> refusal = refuse_input(path_as_used(window->read_path()))) {
-        window->report_failure(*refusal);
-        return false;
-    }
     std::unique_lock lock(jobs_->mutex);
     if (jobs_->stopping) return false;
     jobs_->reap();

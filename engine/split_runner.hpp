@@ -19,12 +19,10 @@ public:
     SplitJobRunner(const SplitJobRunner&) = delete;
     SplitJobRunner& operator=(const SplitJobRunner&) = delete;
 
-    // The click handler of a split button, on the window's thread: when the
-    // path box (as used, input_path.hpp) names a file, greys the method's
-    // button at once, starts the job on a thread of its own and returns
-    // true. A path that names no file is refused through the window
-    // (report_failure, refuse_input's words) and nothing starts; once the
-    // runner is stopping nothing starts either. False when no job started.
+    // On the window's thread, for a click whose path was not refused
+    // (input_path.hpp): greys the method's button at once and starts the job
+    // on a thread of its own. Once the runner is stopping nothing starts.
+    // False when no job started.
     bool start(std::shared_ptr<JobWindow> window, SplitMethod method);
 
     // Asks every running job to stop after the block it is on; the parts

@@ -285,11 +285,11 @@ JobResult streaming_split(const SplitRequest& request) {
             return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
         if (!splitter.finish()) return JobResult::failed(splitter.failure(input));
         if (!writer.close_last_part()) return JobResult::failed(writer.failure());
-        JobResult result = JobResult::done(writer.summary());
-        result.summary.table = kTable;
-        result.summary.part_is_input = writer.wrote_the_input(static_cast<std::uint64_t>(bytes_read));
-        result.summary.unclosed_quote_line = splitter.unclosed_quote_line();
-        return result;
+        JobSummary made = writer.summary();
+        made.table = kTable;
+        made.part_is_input = writer.wrote_the_input(static_cast<std::uint64_t>(bytes_read));
+        made.unclosed_quote_line = splitter.unclosed_quote_line();
+        return JobResult::done(std::move(made));
     };
     return with_units(encoding, [&]<typename Units>(Units) {
         return request.table ? split.template operator()<Units, true>() : split.template operator()<Units, false>();

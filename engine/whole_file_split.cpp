@@ -65,6 +65,22 @@ private:
     const char* run_;
 };
 
+// Whether `text`, split into `summary.lines` lines, had a line end in CR LF,
+// and when it had none, whether it holds an LF: a file of LF lines, which
+// this method leaves whole. Lines are cut only at CR LF, so two lines or
+// more had one; a single line had one only at its very end. Only a text
+// without CR LF is searched, up to its first LF.
+template <typename Units>
+void note_line_ends(JobSummary& summary, std::string_view text) {
+    constexpr std::size_t crlf = 2 * Units::kUnit;
+    summary.crlf_found = summary.lines > 1 ||
+                         (text.size() >= crlf && text.size() % Units::kUnit == 0 &&
+                          text.substr(text.size() - crlf) == Units::kLineEnd);
+    if (summary.crlf_found || text.empty()) return;  // an empty text may have no bytes at all
+    const char* hit = nullptr;
+    summary.lf_found = Units::find_all(text.data(), text.data() + text.size(), '\n', &hit, 1) == 1;
+}
+
 // Cuts `text`, the content after its mark, into the parts.
 template <typename Units>
 JobResult split_text(const SplitRequest& request, FileContent& content, PartWriter& writer,
@@ -122,9 +138,10 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
     }
     if (!writer.wait_until_written() || !content.intact()) return failure();
     if (!writer.close_last_part()) return JobResult::failed(writer.failure());
-    JobResult result = JobResult::done(writer.summary());
-    result.summary.part_is_input = writer.wrote_the_input(content.text().size());
-    return result;
+    JobSummary made = writer.summary();
+    made.part_is_input = writer.wrote_the_input(content.text().size());
+    note_line_ends<Units>(made, text);
+    return JobResult::done(std::move(made));
 }
 
 // Cuts `text`, the content after its mark, into the parts in table mode: the
@@ -213,22 +230,6 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
     return JobResult::done(std::move(made));
 }
 
-// Whether `text`, split into `summary.lines` lines, had a line end in CR LF,
-// and when it had none, whether it holds an LF: a file of LF lines, which
-// this method leaves whole. Lines are cut only at CR LF, so two lines or
-// more had one; a single line had one only at its very end. Only a text
-// without CR LF is searched, up to its first LF.
-template <typename Units>
-void note_line_ends(JobSummary& summary, std::string_view text) {
-    constexpr std::size_t crlf = 2 * Units::kUnit;
-    summary.crlf_found = summary.lines > 1 ||
-                         (text.size() >= crlf && text.size() % Units::kUnit == 0 &&
-                          text.substr(text.size() - crlf) == Units::kLineEnd);
-    if (summary.crlf_found || text.empty()) return;  // an empty text may have no bytes at all
-    const char* hit = nullptr;
-    summary.lf_found = Units::find_all(text.data(), text.data() + text.size(), '\n', &hit, 1) == 1;
-}
-
 }  // namespace
 
 JobResult whole_file_split(const SplitRequest& request) {
@@ -249,9 +250,7 @@ JobResult whole_file_split(const SplitRequest& request) {
     request.progress.placed(mark.size());
     return with_units(encoding, [&]<typename Units>(Units) {
         if (request.table) return split_table<Units>(request, *content, writer, text.substr(mark.size()));
-        JobResult result = split_text<Units>(request, *content, writer, text.substr(mark.size()));
-        if (result.outcome == JobOutcome::done) note_line_ends<Units>(result.summary, text.substr(mark.size()));
-        return result;
+        return split_text<Units>(request, *content, writer, text.substr(mark.size()));
     });
 }
 

@@ -20,6 +20,7 @@
 #include "shell/leaving.hpp"
 #include "shell/settings.hpp"
 #include "shell/split_buttons.hpp"
+#include "shell/window_for_jobs.hpp"
 #include "shell/taskbar.hpp"
 #include "shell/ui_tasks.hpp"
 

@@ -1,6 +1,8 @@
 // The main window's controls by role, its caption and its outer size.
 #pragma once
 
+#include "engine/job_window.hpp"
+
 namespace cjb::shell {
 
 // The control identifiers (GetDlgCtrlID) of the main window's children, by
@@ -17,6 +19,11 @@ enum class ControlId : int {
     streaming_button = 1008,   // "分隔(方法二)": the streaming split
     header_checkbox = 1009,    // "首行是表头，每个分卷都带上": table mode
 };
+
+// The button that starts a method's jobs.
+constexpr ControlId button_of(SplitMethod method) {
+    return method == SplitMethod::whole_file ? ControlId::whole_file_button : ControlId::streaming_button;
+}
 
 // The main window's caption and its outer size.
 inline constexpr const char* main_caption = "栖木工坊 拆卷宝";

@@ -29,12 +29,6 @@
 
 namespace cjb::shell {
 
-// The button that starts a method's jobs.
-constexpr ControlId button_of(SplitMethod method) {
-    return method == SplitMethod::whole_file ? ControlId::whole_file_button
-                                              : ControlId::streaming_button;
-}
-
 class JobProgressView {
 public:
     // Listens on `window` for the taskbar's "button made" message. Everything

@@ -10,85 +10,19 @@
 namespace cjb::shell {
 namespace {
 
-ControlId box_of(InputBox box) {
-    return box == InputBox::line_count ? ControlId::line_count_box : ControlId::path_box;
-}
-
-class WindowForJobs final : public JobWindow {
-public:
-    WindowForJobs(UiTasks& tasks, MainWindow& window, const ControlAccess& access,
-                  JobProgressView& progress, Balloons& balloons)
-        : tasks_(tasks), window_(window), access_(access), progress_(progress), balloons_(balloons) {}
-
-    std::string read_path() override {
-        return access_.text_of(ControlId::path_box).value_or(std::string());
-    }
-    std::string read_line_count() override {
-        return access_.text_of(ControlId::line_count_box).value_or(std::string());
-    }
-    bool read_first_line_is_header() override {
-        return access_.is_checked(ControlId::header_checkbox).value_or(false);
-    }
-    // At the end of a job the button's own caption is back before the button
-    // is usable again.
-    void set_button_enabled(SplitMethod method, bool enabled) override {
-        const ControlId button = button_of(method);
-        // One trip to the window's thread: set_enabled runs at once there.
-        tasks_.send([&] {
-            if (enabled) {
-                progress_.job_ended(method);
-            } else {
-                progress_.job_started(method);
-            }
-            access_.set_enabled(button, enabled);
-        });
-    }
-    // Posted: the job does not wait for the window. The update carries its
-    // job's number, so that one that arrives after the job's end is dropped.
-    void show_progress(SplitMethod method, const JobProgress& progress) override {
-        tasks_.post([&view = progress_, method, job = progress_.job_of(method), progress] {
-            view.show(method, job, progress);
-        });
-    }
-    // Shown from the window's thread once this returns: the job does not
-    // wait for the user. A refusal of what the user typed is no failure: the
-    // taskbar stays as it is.
-    void report_failure(const JobFailure& failure) override {
-        if (failure.to_mend != InputBox::none) {
-            tasks_.post([&window = window_, text = failure.message(), box = box_of(failure.to_mend)] {
-                window.show_refusal_box(text, box);
-            });
-            return;
-        }
-        tasks_.post([&view = progress_, text = failure.message()] { view.show_failure(text); });
-    }
-    void report_done(const JobSummary& summary) override {
-        if (summary.unclosed_quote_line) {
-            tasks_.post([&window = window_, text = unclosed_quote_box_text(summary)] { window.show_warning_box(text); });
-            return;
-        }
-        tasks_.post([&balloons = balloons_, button = button_of(summary.method),
-                     words = words_for(summary), selected = summary.made.first] {
-            balloons.show(button, words, selected);
-        });
-    }
-
-private:
-    UiTasks& tasks_;
-    MainWindow& window_;
-    const ControlAccess& access_;
-    JobProgressView& progress_;
-    Balloons& balloons_;
-};
-
-// The click on a split button of `method`.
+// The click on a split button of `method`: the path box shows the path as
+// the click and the job use it; a path that names no file to split is
+// refused, with the box to mend, and no job starts.
 void on_split_click(const ControlAccess& access, SplitJobRunner& runner,
                     const std::shared_ptr<JobWindow>& jobs_window, Settings& settings,
                     SplitMethod method) {
-    // The path box shows the path as the click and the job use it.
-    if (const std::optional<std::string> typed = access.text_of(ControlId::path_box)) {
-        const std::string used = path_as_used(*typed);
-        if (used != *typed) access.set_text(ControlId::path_box, used);
+    const std::optional<std::string> typed = access.text_of(ControlId::path_box);
+    if (!typed) return;  // the window is gone
+    const std::string used = path_as_used(*typed);
+    if (used != *typed) access.set_text(ControlId::path_box, used);
+    if (const std::optional<JobFailure> refusal = refuse_input(used)) {
+        jobs_window->report_failure(*refusal);
+        return;
     }
     if (!runner.start(jobs_window, method)) return;
     if (const std::optional<std::string> text = access.text_of(ControlId::line_count_box)) {
@@ -98,12 +32,6 @@ void on_split_click(const ControlAccess& access, SplitJobRunner& runner,
 }
 
 }  // namespace
-
-std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, MainWindow& window,
-                                                const ControlAccess& access,
-                                                JobProgressView& progress, Balloons& balloons) {
-    return std::make_shared<WindowForJobs>(tasks, window, access, progress, balloons);
-}
 
 void wire_header_checkbox(MainWindow& window, const ControlAccess& access, Settings& settings) {
     access.set_checked(ControlId::header_checkbox, settings.first_line_is_header());

@@ -37,9 +37,7 @@ public:
     ArgumentWindow(std::string path, std::string lines, bool table, bool progress, bool words)
         : path_(std::move(path)), lines_(std::move(lines)), table_(table), progress_(progress), words_(words) {}
 
-    std::string read_path() override { return path_; }
-    std::string read_line_count() override { return lines_; }
-    bool read_first_line_is_header() override { return table_; }
+    cjb::JobInputs read_inputs() override { return {path_, lines_, table_}; }
     void set_button_enabled(cjb::SplitMethod, bool) override {}
     void show_progress(cjb::SplitMethod, const cjb::JobProgress& progress) override {
         if (!progress_) return;

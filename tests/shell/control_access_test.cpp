@@ -16,6 +16,7 @@
 #include "shell/control_access.hpp"
 #include "shell/properties.hpp"
 #include "shell/split_buttons.hpp"
+#include "shell/window_for_jobs.hpp"
 #include "shell/window_text.hpp"
 #include "support/window_scale.hpp"
 #include "tests/shell/shell_test_support.hpp"
@@ -172,14 +173,14 @@ INSTANTIATE_TEST_SUITE_P(WindowDestroyed, GoneWindowTest, ::testing::Values(fals
 INSTANTIATE_TEST_SUITE_P(ChannelClosed, GoneWindowTest, ::testing::Values(true));
 
 TEST_F(WindowForJobsTest, JobsReadTheBoxesAndGreyTheirButtons) {
-    std::string path, count;
+    JobInputs inputs{"?", "?", true};
     on_worker([&] {
         jobs_->set_button_enabled(SplitMethod::streaming, false);
-        path = jobs_->read_path();
-        count = jobs_->read_line_count();
+        inputs = jobs_->read_inputs();
     });
-    EXPECT_EQ(path, "");
-    EXPECT_EQ(count, "3000000");
+    EXPECT_EQ(inputs.path, "");
+    EXPECT_EQ(inputs.line_count, "3000000");
+    EXPECT_FALSE(inputs.table);
     EXPECT_FALSE(IsWindowEnabled(window_->control(ControlId::streaming_button)));
     EXPECT_TRUE(IsWindowEnabled(window_->control(ControlId::whole_file_button)));
     EXPECT_EQ(read_int_property(hwnd_, ControlId::streaming_button, property::disabled), 1);
@@ -207,16 +208,16 @@ TEST_F(WindowForJobsTest, OnceTheWindowIsGoneJobsSeeEmptyBoxesAndShowNothing) {
     ASSERT_TRUE(access_->set_text(ControlId::path_box, "C:\\a.txt"));
     BoxWatcher watcher;
     DestroyWindow(hwnd_);
-    std::string path = "?", count = "?";
+    JobInputs inputs{"?", "?", true};
     on_worker([&] {
-        path = jobs_->read_path();
-        count = jobs_->read_line_count();
+        inputs = jobs_->read_inputs();
         jobs_->set_button_enabled(SplitMethod::whole_file, true);
         jobs_->report_failure({"无法读取文件：", "C:\\a.txt", "x"});
     });
     run_posted();
-    EXPECT_EQ(path, "");
-    EXPECT_EQ(count, "");
+    EXPECT_EQ(inputs.path, "");
+    EXPECT_EQ(inputs.line_count, "");
+    EXPECT_FALSE(inputs.table);
     EXPECT_TRUE(watcher.seen().empty()) << "a box showed";
 }
 

@@ -8,6 +8,7 @@
 
 #include "services/codepage.hpp"
 #include "shell/split_buttons.hpp"
+#include "shell/window_for_jobs.hpp"
 
 namespace cjb::shell::tests {
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/input_path.hpp"
 #include "engine/line_count.hpp"
 #include "engine/split_jobs.hpp"
 #include "engine/split_runner.hpp"
@@ -90,8 +91,9 @@ TEST_F(SplitJobTest, ANameIsNeverCutInsideACharacter) {
 
 // A click on a path that names no file to split: nothing typed, a path that
 // names nothing (a wildcard among them, matching or not: no file can be
-// opened by a pattern), a folder. The click starts no job: the window is
-// told why, with the path box to mend, and nothing is made.
+// opened by a pattern), a folder. The click (the window's, and the headless
+// driver's) refuses it before any job: the user is told why, with the path
+// box to mend, and nothing is made.
 TEST_F(SplitJobTest, ClickOnAPathThatNamesNoFileIsRefused) {
     struct Case {
         std::string typed;  // "@" stands for the run's folder
@@ -112,35 +114,24 @@ TEST_F(SplitJobTest, ClickOnAPathThatNamesNoFileIsRefused) {
         {"@", "这是一个文件夹，请选择要分隔的文件：", "@"},
         {"\"@\"", "这是一个文件夹，请选择要分隔的文件：", "@"},
     };
-    SplitJobRunner runner;
     for (const Case& c : cases) {
-        for (SplitMethod method : kMethods) {
-            SCOPED_TRACE(::testing::Message() << '"' << printable(c.typed) << "\", " << method_name(method));
-            const std::string folder = fresh_folder();
-            write_bytes(folder + kSeparator + "in.txt", "1\r\n2\r\n");
-            const auto expand = [&](std::string text) {
-                for (std::size_t at; (at = text.find('@')) != std::string::npos;)
-                    text.replace(at, 1, folder);
-                for (char& ch : text)
-                    if (ch == '/') ch = kSeparator;
-                return text;
-            };
-            auto window = std::make_shared<FakeJobWindow>(expand(c.typed), "1");
-            EXPECT_FALSE(runner.start(window, method));
-            const auto calls = window->calls();
-            ASSERT_EQ(calls.size(), 2u) << "more than the look at the path box and the refusal";
-            EXPECT_EQ(calls[0].call, Call::read_path);
-            EXPECT_EQ(calls[1].call, Call::report_failure);
-            const std::vector<JobFailure> failures = window->failures();
-            ASSERT_EQ(failures.size(), 1u);
-            EXPECT_EQ(failures[0].heading, c.heading);
-            EXPECT_EQ(failures[0].path, expand(c.path));
-            EXPECT_EQ(failures[0].reason, "");
-            EXPECT_EQ(failures[0].to_mend, InputBox::path);
-            EXPECT_EQ(window.use_count(), 1);
-            EXPECT_FALSE(runner.busy());
-            EXPECT_EQ(entry_count(folder), 1u);
-        }
+        SCOPED_TRACE(::testing::Message() << '"' << printable(c.typed) << '"');
+        const std::string folder = fresh_folder();
+        write_bytes(folder + kSeparator + "in.txt", "1\r\n2\r\n");
+        const auto expand = [&](std::string text) {
+            for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+                text.replace(at, 1, folder);
+            for (char& ch : text)
+                if (ch == '/') ch = kSeparator;
+            return text;
+        };
+        const std::optional<JobFailure> refusal = refuse_input(path_as_used(expand(c.typed)));
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->heading, c.heading);
+        EXPECT_EQ(refusal->path, expand(c.path));
+        EXPECT_EQ(refusal->reason, "");
+        EXPECT_EQ(refusal->to_mend, InputBox::path);
+        EXPECT_EQ(entry_count(folder), 1u);
     }
 }
 
@@ -161,7 +152,7 @@ TEST_F(SplitJobTest, ClickOnAQuotedPathSplitsTheFileItNames) {
             ASSERT_TRUE(window->wait_for(Call::report_done));
             ASSERT_TRUE(runner.wait_until_idle(kPatience));
             ASSERT_TRUE(wait_until_only_owner(window));
-            expect_window_protocol(*window, method, JobResult{}, /*started_by_click=*/true);
+            expect_window_protocol(*window, method, JobResult{});
             EXPECT_TRUE(parts_are(input, {"1\r\n2\r\n", "3\r\n"}));
             EXPECT_EQ(window->summaries().at(0).made.first, part_path(input, 1));
             EXPECT_EQ(entry_count(folder_of(input)), 3u);

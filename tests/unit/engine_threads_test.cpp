@@ -27,13 +27,13 @@ TEST_F(SplitJobTest, StartSplitJobGreysTheButtonAndSplitsOnAnotherThread) {
         SCOPED_TRACE(method_name(method));
         const std::string input = input_file("in.txt", "1\r\n2\r\n3\r\n");
         auto window = std::make_shared<FakeJobWindow>(input, "2");
-        // The job waits at its first look at the line count until the test
-        // has seen the button greyed.
-        window->hold(Call::read_line_count);
+        // The job waits at its look at the boxes until the test has seen the
+        // button greyed.
+        window->hold(Call::read_inputs);
         EXPECT_TRUE(runner.start(window, method));
         const auto at_return = window->calls();
-        EXPECT_TRUE(at_return.size() >= 2 && at_return[1].call == Call::disable &&
-                    at_return[1].thread == std::this_thread::get_id())
+        EXPECT_TRUE(!at_return.empty() && at_return[0].call == Call::disable &&
+                    at_return[0].thread == std::this_thread::get_id())
             << "the button was not greyed on the clicking thread before start() returned";
 
         EXPECT_TRUE(window->wait_until_held());
@@ -41,9 +41,9 @@ TEST_F(SplitJobTest, StartSplitJobGreysTheButtonAndSplitsOnAnotherThread) {
         ASSERT_TRUE(window->wait_for(Call::enable));
         ASSERT_TRUE(runner.wait_until_idle(kPatience));
         ASSERT_TRUE(wait_until_only_owner(window));
-        expect_window_protocol(*window, method, JobResult{}, /*started_by_click=*/true);
+        expect_window_protocol(*window, method, JobResult{});
         const auto calls = window->calls();
-        for (std::size_t i = 2; i < calls.size(); ++i)
+        for (std::size_t i = 1; i < calls.size(); ++i)
             EXPECT_NE(calls[i].thread, std::this_thread::get_id()) << "call " << i;
         EXPECT_TRUE(parts_are(input, {"1\r\n2\r\n", "3\r\n"}));
     }
@@ -64,8 +64,8 @@ TEST_F(SplitJobTest, JobsOnDifferentFilesRunAtOnce) {
         FakeJobWindow window_a(a, "2"), window_b(b, "2");
         // Each job waits, its button greyed and its line count read, until
         // both have got there.
-        window_a.hold(Call::read_path);
-        window_b.hold(Call::read_path);
+        window_a.hold(Call::read_inputs);
+        window_b.hold(Call::read_inputs);
         JobResult result_a, result_b;
         std::thread job_a([&] { result_a = run_split_job(window_a, method_a); });
         std::thread job_b([&] { result_b = run_split_job(window_b, method_b); });

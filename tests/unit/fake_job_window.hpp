@@ -27,9 +27,7 @@ inline constexpr std::chrono::seconds kPatience{30};
 class FakeJobWindow final : public JobWindow {
 public:
     enum class Call {
-        read_path,
-        read_line_count,
-        read_first_line_is_header,
+        read_inputs,
         disable,
         enable,
         show_progress,
@@ -48,19 +46,9 @@ public:
     FakeJobWindow(std::string path, std::string line_count, bool first_line_is_header = false)
         : path_(std::move(path)), line_count_(std::move(line_count)), table_(first_line_is_header) {}
 
-    std::string read_path() override {
-        enter(Call::read_path);
-        return path_;
-    }
-
-    std::string read_line_count() override {
-        enter(Call::read_line_count);
-        return line_count_;
-    }
-
-    bool read_first_line_is_header() override {
-        enter(Call::read_first_line_is_header);
-        return table_;
+    JobInputs read_inputs() override {
+        enter(Call::read_inputs);
+        return {path_, line_count_, table_};
     }
 
     void set_button_enabled(SplitMethod method, bool enabled) override {
@@ -164,7 +152,7 @@ private:
     std::vector<Entry> calls_;
     std::vector<JobFailure> failures_;
     std::vector<JobSummary> summaries_;
-    Call hold_ = Call::read_path;
+    Call hold_ = Call::read_inputs;
     int hold_after_ = 0;
     bool holding_ = false;
     bool held_ = false;

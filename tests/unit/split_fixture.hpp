@@ -179,27 +179,22 @@ inline void expect_progress(const std::vector<FakeJobWindow::Entry>& calls, std:
 }
 
 // What every job owes its window, whatever its outcome: its button greyed
-// before the job reads the boxes (the line-count box at least), its
+// before the job reads the boxes, its
 // progress shown after the reads (expect_progress), the button made usable
 // again once, after that, and then report_done once with what it made when
-// it was done, else report_failure once with the failure. A job started by
-// a click reads the path box on the clicking thread first.
+// it was done, else report_failure once with the failure. The job reads its
+// inputs once, in one trip to the window.
 inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod method,
-                                   const JobResult& result, bool started_by_click = false) {
+                                   const JobResult& result) {
     using Call = FakeJobWindow::Call;
     const std::vector<FakeJobWindow::Entry> calls = window.calls();
     std::size_t i = 0;
     auto next_is = [&](Call call) { return i < calls.size() && calls[i].call == call; };
-    if (started_by_click) {
-        ASSERT_TRUE(next_is(Call::read_path));
-        ++i;
-    }
     ASSERT_TRUE(next_is(Call::disable)) << "the button was not greyed first";
     while (next_is(Call::disable)) ++i;
     int count_reads = 0;
-    for (; next_is(Call::read_path) || next_is(Call::read_line_count) || next_is(Call::read_first_line_is_header); ++i)
-        count_reads += calls[i].call == Call::read_line_count;
-    EXPECT_GE(count_reads, 1) << "the line count was never read";
+    for (; next_is(Call::read_inputs); ++i) ++count_reads;
+    EXPECT_EQ(count_reads, 1) << "the inputs were not read once";
     const std::size_t first_progress = i;
     while (next_is(Call::show_progress)) ++i;
     expect_progress(calls, first_progress, i, result);
