@@ -43,7 +43,8 @@
 // delimiter is compared too, and which quotes open and close fields, and so
 // which line ends lie outside them, is worked out for all 64 together, with
 // a few instructions whatever the pattern of the quotes. A record end costs a
-// few instructions more, or, taken in bulk (take_ends), a count of bits.#pragma once
+// few instructions more, or, taken in bulk (take_ends), a count of bits.
+#pragma once
 
 #include <bit>
 #include <cstddef>
