@@ -81,8 +81,7 @@ const char* ours(const char* from, const char* to) {
 // The same by SSE2 alone, where AVX2 is what find_unit takes.
 template <UnitLayout kLayout>
 const char* ours_sse2(const char* from, const char* to) {
-    return cjb::line_search_detail::find<kLayout, false>(cjb::line_search_detail::Kernel::sse2, from, to, '\n',
-                                                          '\n');
+    return cjb::line_search_detail::find<kLayout, false>(cjb::Kernel::sse2, from, to, '\n', '\n');
 }
 
 template <UnitLayout kLayout>

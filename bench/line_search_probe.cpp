@@ -9,7 +9,7 @@
 // Natively: build/native/bench/line_search_probe [ROUNDS]
 // Windows, from the source folder:
 //   x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -static -I. -o build/line_search_probe.exe
-//       bench/line_search_probe.cpp engine/line_search.cpp        (one line)
+//       bench/line_search_probe.cpp engine/line_search_avx2.cpp engine/processor.cpp   (one line)
 //   export CJB_WINE_DIR=...; source scripts/wine-env.sh; cjb_use_prefix zh
 //   cjb_wine build/line_search_probe.exe
 #include <algorithm>
@@ -69,11 +69,11 @@ double time_once(Way& way) {
     return took.count();
 }
 
-const char* kernel_name(detail::Kernel kernel) {
+const char* kernel_name(cjb::Kernel kernel) {
     switch (kernel) {
-        case detail::Kernel::plain: return "plain loop";
-        case detail::Kernel::sse2: return "SSE2";
-        case detail::Kernel::avx2: return "AVX2";
+        case cjb::Kernel::plain: return "plain loop";
+        case cjb::Kernel::sse2: return "SSE2";
+        case cjb::Kernel::avx2: return "AVX2";
     }
     return "?";
 }
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
          [](const char* f, const char* t) { return cjb::find_unit<UnitLayout::bytes>(f, t, '\n'); }},
         {"bytes: find_unit by SSE2", &bytes, 1,
          [](const char* f, const char* t) {
-             return detail::find<UnitLayout::bytes, false>(detail::Kernel::sse2, f, t, '\n', '\n');
+             return detail::find<UnitLayout::bytes, false>(cjb::Kernel::sse2, f, t, '\n', '\n');
          }},
         {"bytes: find_either LF or quote", &bytes, 1,
          [](const char* f, const char* t) { return cjb::find_either<UnitLayout::bytes>(f, t, '\n', '"'); }},
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         for (Way& way : ways) way.fastest = std::min(way.fastest, time_once(way));
 
     std::printf("fastest of %d rounds, 256 MiB each; find_unit searches by %s\n", rounds,
-                kernel_name(detail::fastest_kernel()));
+                kernel_name(cjb::fastest_kernel()));
     double peer = 0;
     for (const Way& way : ways) {
         if (std::strstr(way.name, "memchr")) peer = way.fastest;

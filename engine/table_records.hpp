@@ -42,7 +42,8 @@
 // delimiter is compared too, and which quotes open and close fields, and so
 // which line ends lie outside them, is worked out for all 64 together, with
 // a few instructions whatever the pattern of the quotes. A record end costs a
-// few instructions more, or, taken in bulk (take_ends), a count of bits.#pragma once
+// few instructions more, or, taken in bulk (take_ends), a count of bits.
+#pragma once
 
 #include <bit>
 #include <cstddef>
@@ -55,6 +56,7 @@
 #endif
 
 #include "engine/line_search.hpp"
+#include "engine/processor.hpp"
 #include "engine/table_delimiter.hpp"
 #include "engine/table_windows.hpp"
 
@@ -109,11 +111,11 @@ template <UnitLayout kLayout, TableLineEnd kEnd>
 class RecordFinder {
 public:
     // `first_line`: the line of the file that the first range starts on
-    // (the header is line 1). `kernel`: the tests choose each way of
-    // searching the processor runs.
+    // (the header is line 1). `kernel`: one this processor runs
+    // (processor.hpp); the tests choose each.
     explicit RecordFinder(Delimiter delimiter, std::uint64_t first_line = 2,
-                          line_search_detail::Kernel kernel = line_search_detail::fastest_kernel())
-        : delimiter_(delimiter), kernel_(usable(kernel)) {
+                          Kernel kernel = fastest_kernel())
+        : delimiter_(delimiter), kernel_(kernel) {
         state_.line = first_line;
     }
 
@@ -181,16 +183,6 @@ private:
     static constexpr std::size_t kWindow = 64;
     static constexpr unsigned kLastBit = kWindow - kWidth;  // the last unit's bit in a full window
 
-    // The way of comparing a kernel stands for; AVX2 only where the
-    // processor has what its windows use besides (table_records.cpp).
-    static line_search_detail::Kernel usable(line_search_detail::Kernel kernel) {
-#ifdef CJB_LINE_SEARCH_SSE2
-        if (kernel == line_search_detail::Kernel::avx2 && !table_detail::wide_windows_usable)
-            return line_search_detail::Kernel::sse2;
-#endif
-        return kernel;
-    }
-
     const char* find_next_end() {
         while (ends_ == 0) {
             if (at_ == to_) return nullptr;
@@ -212,9 +204,9 @@ private:
     // their record ends as `take` says, until it is done or the range is;
     // the ends of the last window that it did not take are left in ends_.
     void work_out(table_detail::Take& take) {
-#ifdef CJB_LINE_SEARCH_SSE2
-        if (kernel_ == line_search_detail::Kernel::avx2) return work_out_avx2(take);
-        if (kernel_ == line_search_detail::Kernel::sse2)
+#ifdef CJB_SSE2
+        if (kernel_ == Kernel::avx2) return work_out_avx2(take);
+        if (kernel_ == Kernel::sse2)
             return windows_by<table_detail::Sse2Compare<kLayout, kEnd>>(take);
 #endif
         windows_by<table_detail::PlainCompare<kLayout, kEnd>>(take);
@@ -230,7 +222,7 @@ private:
             case Mode::counted: return windows<Compare, Mode::counted>(take);
         }
     }
-#ifdef CJB_LINE_SEARCH_SSE2
+#ifdef CJB_SSE2
     void work_out_avx2(table_detail::Take& take);
 #endif
 
@@ -379,7 +371,7 @@ private:
 
     char tail_[kWindow];  // the last window of a range (loads need no alignment)
     const Delimiter delimiter_;
-    const line_search_detail::Kernel kernel_;
+    const Kernel kernel_;
     table_detail::WindowState state_;  // before at_
     table_detail::OpenField open_;     // kept in memory: the loop needs its registers for the rest
     // The range: what is left of it, [at_, to_).

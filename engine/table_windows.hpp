@@ -4,8 +4,9 @@
 // unit at once and turned into a mask of one bit a unit, and the counts and
 // prefix sums of such masks. One unit at a time (PlainCompare), for
 // processors without SSE2 and for a range's last, short window; 16 bytes a
-// compare with SSE2 (Sse2Compare), which every x86-64 has; 32 with AVX2
-// (table_records.cpp), where the processor has it.
+// compare with SSE2 (Sse2Compare, with the line search's registers), which
+// every x86-64 has; 32 with AVX2 (table_windows_avx2.cpp), where the
+// processor runs that kernel (processor.hpp).
 #pragma once
 
 #include <cstddef>
@@ -88,16 +89,12 @@ struct PlainCompare : ScalarSteps<kLayout>, MasksBy<PlainCompare<kLayout, kEnd>,
     }
 };
 
-#ifdef CJB_LINE_SEARCH_SSE2
-// Whether this processor runs the windows by AVX2: it has AVX2, and POPCNT
-// and PCLMULQDQ besides (table_records.cpp), set before main.
-extern const bool wide_windows_usable;
-
+#ifdef CJB_SSE2
 // The same, 16 bytes a compare, with SSE2.
 template <UnitLayout kLayout, TableLineEnd kEnd>
 struct Sse2Compare : ScalarSteps<kLayout>, MasksBy<Sse2Compare<kLayout, kEnd>, kEnd> {
     static std::uint64_t matches(const char* p, char ascii) {
-        const line_search_detail::Needles<kLayout, false> needles(ascii, ascii);
+        const line_search_detail::sse2::Needles<kLayout, false> needles(ascii, ascii);
         std::uint64_t m = 0;
 #pragma GCC unroll 4
         for (unsigned i = 0; i < 64; i += 16) m |= std::uint64_t{needles.mask_at(p + i)} << i;

@@ -29,8 +29,6 @@
 namespace cjb {
 namespace {
 
-using line_search_detail::Kernel;
-
 template <UnitLayout kLayout>
 constexpr std::size_t kWidth = sizeof(SearchUnit<kLayout>);
 

@@ -1,25 +1,17 @@
 // The ways of searching and comparing that this processor runs (the line
-// search's and the record finder's kernels), for tests that check each.
+// search's and the record finder's kernels, processor.hpp), and their names,
+// for tests that check each.
 #pragma once
 
-#include <vector>
+#include <span>
 
-#include "engine/line_search.hpp"
+#include "engine/processor.hpp"
 
 namespace cjb::testing {
 
-inline std::vector<line_search_detail::Kernel> kernels() {
-    using line_search_detail::Kernel;
-    std::vector<Kernel> all{Kernel::plain};
-#ifdef CJB_LINE_SEARCH_SSE2
-    all.push_back(Kernel::sse2);
-    if (line_search_detail::avx2_usable) all.push_back(Kernel::avx2);
-#endif
-    return all;
-}
+inline std::span<const Kernel> kernels() { return usable_kernels(); }
 
-inline const char* kernel_name(line_search_detail::Kernel kernel) {
-    using line_search_detail::Kernel;
+inline const char* kernel_name(Kernel kernel) {
     switch (kernel) {
         case Kernel::plain: return "plain";
         case Kernel::sse2: return "SSE2";

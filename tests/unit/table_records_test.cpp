@@ -32,7 +32,6 @@
 namespace cjb {
 namespace {
 
-using line_search_detail::Kernel;
 using model::Encoding;
 using model::LineEnds;
 using namespace std::string_view_literals;

@@ -1,10 +1,10 @@
-// The record finder's windows by AVX2, 32 bytes a compare, for the
-// processors that have it, with POPCNT and PCLMULQDQ (a carry-less multiply
-// by all ones is the prefix XOR of a mask in one instruction), which every
-// processor with AVX2 has besides: table_records.hpp chooses them when it
-// runs. The units are compared as the SSE2 windows compare them, and what
-// they mean is worked out by the same code (windows, window_ends),
-// compiled here for these instructions.
+// The record finder's windows by AVX2, 32 bytes a compare, with POPCNT and
+// PCLMULQDQ (a carry-less multiply by all ones is the prefix XOR of a mask
+// in one instruction), for the processors that run that kernel
+// (processor.hpp): table_records.hpp chooses them when it runs. The units
+// are compared as the SSE2 windows compare them, and what they mean is
+// worked out by the same code (windows, window_ends), compiled here for
+// these instructions.
 //
 // The 32-byte registers live only inside the compares, all inlined into the
 // one loop (flatten), and are turned into bit masks at once: none is ever
@@ -12,7 +12,7 @@
 // only.
 #include "engine/table_records.hpp"
 
-#ifdef CJB_LINE_SEARCH_SSE2
+#ifdef CJB_SSE2
 
 #include <immintrin.h>
 
@@ -23,17 +23,6 @@ namespace cjb {
 namespace table_detail {
 namespace {
 
-bool run_wide_windows() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
-}
-
-}  // namespace
-
-const bool wide_windows_usable = run_wide_windows();
-
-namespace {
-
 template <UnitLayout kLayout, TableLineEnd kEnd>
 struct Avx2Compare : ScalarSteps<kLayout> {
     static constexpr std::uint64_t kUnitBits = line_search_detail::kUnitStarts<kLayout>;
@@ -41,9 +30,8 @@ struct Avx2Compare : ScalarSteps<kLayout> {
     // `unit` spread over a 32-byte register as the layout lays it out.
     CJB_WIDE static __m256i spread(char ascii) {
         if constexpr (kLayout == UnitLayout::bytes) return _mm256_set1_epi8(ascii);
-        const auto value = static_cast<std::uint16_t>(static_cast<unsigned char>(ascii));
-        const auto lane = kLayout == UnitLayout::utf16le ? value : static_cast<std::uint16_t>(value << 8);
-        return _mm256_set1_epi16(static_cast<short>(lane));
+        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(ascii));
+        return _mm256_set1_epi16(static_cast<short>(line_search_detail::lane_of<kLayout>(unit)));
     }
 
     // One bit for each first byte of a unit of the 64 in `low` and `high`,
@@ -106,4 +94,4 @@ template void RecordFinder<UnitLayout::utf16be, TableLineEnd::crlf>::work_out_av
 
 }  // namespace cjb
 
-#endif  // CJB_LINE_SEARCH_SSE2
+#endif  // CJB_SSE2
