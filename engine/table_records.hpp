@@ -50,14 +50,15 @@
 #include <cstdint>
 #include <cstring>
 
-#ifndef NDEBUG
-#include <cstdio>
-#include <cstdlib>
-#endif
-
 #include "engine/line_search.hpp"
 #include "engine/table_delimiter.hpp"
 #include "engine/table_windows.hpp"
+#include "services/checks.hpp"
+
+#if CJB_CHECKS
+#include <cstdio>
+#include <cstdlib>
+#endif
 
 namespace cjb {
 
@@ -122,7 +123,7 @@ public:
     // record ends must all have been taken (next_end returned null, or
     // take_ends fewer than asked for).
     void take(const char* from, const char* to) {
-#ifndef NDEBUG
+#if CJB_CHECKS
         if (ends_ != 0 || at_ != to_) {
             std::fputs("RecordFinder::take: the last range still holds record ends nobody asked for\n", stderr);
             std::abort();
