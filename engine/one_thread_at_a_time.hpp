@@ -29,6 +29,11 @@ public:
     OneThreadAtATime& operator=(const OneThreadAtATime&) = delete;
 
     // One step's turn, taken when it is made and given back when it goes.
+    //
+    // The turns synchronize nothing (relaxed order): were they to, a
+    // hand-off missing between two turns that happen not to overlap would
+    // look to ThreadSanitizer like one that is there, and neither it nor
+    // this check would see it.
     class [[maybe_unused]] Turn {
     public:
 #if CJB_CHECKS
@@ -39,11 +44,11 @@ public:
                 return;
             }
             std::thread::id nobody;
-            if (!check_.inside_.compare_exchange_strong(nobody, me, std::memory_order_acquire))
+            if (!check_.inside_.compare_exchange_strong(nobody, me, std::memory_order_relaxed))
                 breach(check_.rule_);
         }
         ~Turn() {
-            if (!nested_) check_.inside_.store(std::thread::id(), std::memory_order_release);
+            if (!nested_) check_.inside_.store(std::thread::id(), std::memory_order_relaxed);
         }
 #else
         explicit Turn(OneThreadAtATime&) {}
