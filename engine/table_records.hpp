@@ -143,7 +143,7 @@ public:
     // The LFs that end the next records in the range, up to `room` of them
     // (room > 0), into hits[0], hits[1], ...: their number. Fewer than `room`
     // means the range holds no more.
-    std::size_t next_ends(const char** hits, std::size_t room) {
+    [[nodiscard]] std::size_t next_ends(const char** hits, std::size_t room) {
         table_detail::Take take;
         take.hits = hits;
         take.room = room;
@@ -156,7 +156,7 @@ public:
     // 0), at once: how many were taken, and `last`, the LF of the last one
     // (left as it was for none). Fewer than `most` means the range holds no
     // more.
-    std::uint64_t take_ends(std::uint64_t most, const char*& last) {
+    [[nodiscard]] std::uint64_t take_ends(std::uint64_t most, const char*& last) {
         table_detail::Take take;
         take.room = most;
         take.last = last;
