@@ -3,7 +3,7 @@
 #   1. natively (Linux, g++): the unit tests of the portable code;
 #   2. the same under AddressSanitizer and UndefinedBehaviorSanitizer (all but
 #      the huge-file tests, which step 1 runs);
-#   3. the same under ThreadSanitizer (all but the huge-file and death tests);
+#   3. the same under ThreadSanitizer (all but the huge-file tests);
 #   4. each fuzz target for a few seconds (scripts/fuzz.sh, clang's libFuzzer);
 #   5. the Windows build (mingw-w64), its unit and window tests under wine on
 #      a virtual display, the window tests again on a display at 150 %;

@@ -1,11 +1,14 @@
-// A debug build's check of a rule that keeps an object to one thread at a
-// time: each step takes a turn for as long as it runs, and a thread that
-// finds another one's turn in progress ends the program with a message that
-// names the rule. A step may call the object's other steps on its own turn.
-// In a build with NDEBUG the check is nothing and costs nothing.
+// A check of a rule that keeps an object to one thread at a time: each step
+// takes a turn for as long as it runs, and a thread that finds another one's
+// turn in progress ends the program with a message that names the rule. A
+// step may call the object's other steps on its own turn. Only builds with
+// the checks have it (services/checks.hpp); elsewhere it is nothing and
+// costs nothing.
 #pragma once
 
-#ifndef NDEBUG
+#include "services/checks.hpp"
+
+#if CJB_CHECKS
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +21,7 @@ class OneThreadAtATime {
 public:
     // `rule` is the rule, as the message tells it; a static text.
     explicit OneThreadAtATime([[maybe_unused]] const char* rule) noexcept {
-#ifndef NDEBUG
+#if CJB_CHECKS
         rule_ = rule;
 #endif
     }
@@ -26,9 +29,14 @@ public:
     OneThreadAtATime& operator=(const OneThreadAtATime&) = delete;
 
     // One step's turn, taken when it is made and given back when it goes.
+    //
+    // The turns synchronize nothing (relaxed order): were they to, a
+    // hand-off missing between two turns that happen not to overlap would
+    // look to ThreadSanitizer like one that is there, and neither it nor
+    // this check would see it.
     class [[maybe_unused]] Turn {
     public:
-#ifndef NDEBUG
+#if CJB_CHECKS
         explicit Turn(OneThreadAtATime& check) : check_(check) {
             const std::thread::id me = std::this_thread::get_id();
             if (check_.inside_.load(std::memory_order_relaxed) == me) {
@@ -36,11 +44,11 @@ public:
                 return;
             }
             std::thread::id nobody;
-            if (!check_.inside_.compare_exchange_strong(nobody, me, std::memory_order_acquire))
+            if (!check_.inside_.compare_exchange_strong(nobody, me, std::memory_order_relaxed))
                 breach(check_.rule_);
         }
         ~Turn() {
-            if (!nested_) check_.inside_.store(std::thread::id(), std::memory_order_release);
+            if (!nested_) check_.inside_.store(std::thread::id(), std::memory_order_relaxed);
         }
 #else
         explicit Turn(OneThreadAtATime&) {}
@@ -48,7 +56,7 @@ public:
         Turn(const Turn&) = delete;
         Turn& operator=(const Turn&) = delete;
 
-#ifndef NDEBUG
+#if CJB_CHECKS
     private:
         [[noreturn]] static void breach(const char* rule) {
             std::fprintf(stderr, "Two threads at once: %s\n", rule);
@@ -63,7 +71,7 @@ public:
 
     Turn turn() { return Turn(*this); }
 
-#ifndef NDEBUG
+#if CJB_CHECKS
 private:
     const char* rule_ = nullptr;
     std::atomic<std::thread::id> inside_{};

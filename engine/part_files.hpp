@@ -11,7 +11,8 @@
 //
 // Two threads take turns with the part files of a job: at any moment only
 // one thread touches them, the job's, or the write-behind thread while steps
-// are queued (write_behind.hpp). A debug build checks it at every step.
+// are queued (write_behind.hpp). A build with the checks (services/checks.hpp)
+// checks it at every step.
 #pragma once
 
 #include <cstdint>

@@ -50,15 +50,16 @@
 #include <cstdint>
 #include <cstring>
 
-#ifndef NDEBUG
-#include <cstdio>
-#include <cstdlib>
-#endif
-
 #include "engine/line_search.hpp"
 #include "engine/processor.hpp"
 #include "engine/table_delimiter.hpp"
 #include "engine/table_windows.hpp"
+#include "services/checks.hpp"
+
+#if CJB_CHECKS
+#include <cstdio>
+#include <cstdlib>
+#endif
 
 namespace cjb {
 
@@ -123,7 +124,7 @@ public:
     // record ends must all have been taken (next_end returned null, or
     // take_ends fewer than asked for).
     void take(const char* from, const char* to) {
-#ifndef NDEBUG
+#if CJB_CHECKS
         if (ends_ != 0 || at_ != to_) {
             std::fputs("RecordFinder::take: the last range still holds record ends nobody asked for\n", stderr);
             std::abort();
@@ -143,7 +144,7 @@ public:
     // The LFs that end the next records in the range, up to `room` of them
     // (room > 0), into hits[0], hits[1], ...: their number. Fewer than `room`
     // means the range holds no more.
-    std::size_t next_ends(const char** hits, std::size_t room) {
+    [[nodiscard]] std::size_t next_ends(const char** hits, std::size_t room) {
         table_detail::Take take;
         take.hits = hits;
         take.room = room;
@@ -156,7 +157,7 @@ public:
     // 0), at once: how many were taken, and `last`, the LF of the last one
     // (left as it was for none). Fewer than `most` means the range holds no
     // more.
-    std::uint64_t take_ends(std::uint64_t most, const char*& last) {
+    [[nodiscard]] std::uint64_t take_ends(std::uint64_t most, const char*& last) {
         table_detail::Take take;
         take.room = most;
         take.last = last;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "services/checks.hpp"
 #include "services/file_hooks.hpp"
 
 namespace cjb {
@@ -35,7 +36,7 @@ File File::open(std::string_view path, OpenMode mode) {
 }
 
 File::~File() {
-#ifndef NDEBUG
+#if CJB_CHECKS
     if (state_.note && !state_.note_seen) {
         std::fprintf(stderr,
                      "A File went with a failure nobody asked about (error(), failure_note() or "

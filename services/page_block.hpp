@@ -18,7 +18,7 @@ public:
     PageBlock() = default;
     // `size` bytes (size > 0), none of them filled yet; empty when the system
     // cannot give them.
-    static PageBlock reserve(std::size_t size) {
+    [[nodiscard]] static PageBlock reserve(std::size_t size) {
         PageBlock block;
         block.data_ = detail::reserve_memory(size);
         if (block.data_) block.size_ = size;

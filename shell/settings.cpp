@@ -25,16 +25,15 @@ Settings::Settings(std::wstring key) : key_(std::move(key)) {
     first_line_is_header_ = read_dword(kFirstLineIsHeader) == std::optional<DWORD>(1);
 }
 
-bool Settings::remember_first_line_is_header(bool header) {
+void Settings::remember_first_line_is_header(bool header) {
     first_line_is_header_ = header;
-    return write_dword(kFirstLineIsHeader, header ? 1 : 0);
+    static_cast<void>(write_dword(kFirstLineIsHeader, header ? 1 : 0));
 }
 
-bool Settings::remember_lines_per_part(std::int32_t count) {
-    if (lines_per_part_kept_ && count == lines_per_part_) return true;
+void Settings::remember_lines_per_part(std::int32_t count) {
+    if (lines_per_part_kept_ && count == lines_per_part_) return;
     lines_per_part_ = count;
     lines_per_part_kept_ = write_dword(kLinesPerPart, static_cast<DWORD>(count));
-    return lines_per_part_kept_;
 }
 
 std::optional<DWORD> Settings::read_dword(const wchar_t* name) const {

@@ -34,22 +34,24 @@ public:
     std::int32_t lines_per_part() const { return lines_per_part_; }
 
     // Keeps `count` (1 or more), the count of a job that starts, for the
-    // next start: written when it differs from what is kept. False when the
-    // registry refused; the count is then kept for this run only.
-    bool remember_lines_per_part(std::int32_t count);
+    // next start: written when it differs from what is kept. Where the
+    // registry refuses, the count is kept for this run only, and nobody is
+    // told: the job goes on as it would.
+    void remember_lines_per_part(std::int32_t count);
 
     // Whether the header checkbox starts ticked: the choice kept, else not
     // (a value that is neither 0 nor 1 is no choice).
     bool first_line_is_header() const { return first_line_is_header_; }
 
-    // Keeps the header checkbox's state, when the user changes it. False
-    // when the registry refused; it is then kept for this run only.
-    bool remember_first_line_is_header(bool header);
+    // Keeps the header checkbox's state, when the user changes it. Where the
+    // registry refuses, it is kept for this run only.
+    void remember_first_line_is_header(bool header);
 
 private:
     // A REG_DWORD value of the key, or nullopt.
     std::optional<DWORD> read_dword(const wchar_t* name) const;
-    bool write_dword(const wchar_t* name, DWORD value) const;
+    // Whether the registry took the value.
+    [[nodiscard]] bool write_dword(const wchar_t* name, DWORD value) const;
 
     std::wstring key_;
     std::int32_t lines_per_part_ = kDefaultLinesPerPart;

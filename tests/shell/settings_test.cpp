@@ -77,13 +77,13 @@ TEST(SettingsTest, ARememberedHeaderChoiceIsReadAtTheNextStart) {
     const tests::TestRegistryKey key;
     {
         Settings settings(key.path());
-        EXPECT_TRUE(settings.remember_first_line_is_header(true));
+        settings.remember_first_line_is_header(true);
         EXPECT_TRUE(settings.first_line_is_header());
     }
     EXPECT_EQ(key.dword(L"FirstLineIsHeader"), std::optional<DWORD>(1));
     Settings next(key.path());
     EXPECT_TRUE(next.first_line_is_header());
-    EXPECT_TRUE(next.remember_first_line_is_header(false));
+    next.remember_first_line_is_header(false);
     EXPECT_EQ(key.dword(L"FirstLineIsHeader"), std::optional<DWORD>(0));
     EXPECT_FALSE(Settings(key.path()).first_line_is_header());
 }
@@ -92,13 +92,13 @@ TEST(SettingsTest, ARememberedLineCountIsReadAtTheNextStart) {
     const tests::TestRegistryKey key;
     {
         Settings settings(key.path());
-        EXPECT_TRUE(settings.remember_lines_per_part(77));
+        settings.remember_lines_per_part(77);
         EXPECT_EQ(settings.lines_per_part(), 77);
     }
     EXPECT_EQ(key.dword(L"LinesPerPart"), std::optional<DWORD>(77));
     Settings next(key.path());
     EXPECT_EQ(next.lines_per_part(), 77);
-    EXPECT_TRUE(next.remember_lines_per_part(3000000));
+    next.remember_lines_per_part(3000000);
     EXPECT_EQ(key.dword(L"LinesPerPart"), std::optional<DWORD>(3000000));
 }
 

@@ -12,6 +12,7 @@
 #include "engine/part_files.hpp"
 #include "engine/split_jobs.hpp"
 #include "engine/split_runner.hpp"
+#include "services/checks.hpp"
 #include "unit/fake_job_window.hpp"
 #include "unit/slow_disk.hpp"
 #include "unit/split_fixture.hpp"
@@ -116,14 +117,14 @@ TEST_F(SplitJobTest, JobIsRefusedWhileItsPartsAreBeingWritten) {
     }
 }
 
-// Only one thread at a time may touch a job's part files. A debug build ends
-// the program at a breach, naming the rule: here the job's thread asks for
-// the failure while the write-behind thread's write is held inside the file
-// (a second write would be held as well, and hang the test should the check
-// be gone).
-TEST(PartFilesDeathTest, TwoThreadsAtOnceEndADebugBuild) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the check is in debug builds only";
+// Only one thread at a time may touch a job's part files. A build with the
+// checks ends the program at a breach, naming the rule: here the job's
+// thread asks for the failure while the write-behind thread's write is held
+// inside the file (a second write would be held as well, and hang the test
+// should the check be gone).
+TEST(PartFilesDeathTest, TwoThreadsAtOnceEndACheckedBuild) {
+#if !CJB_CHECKS
+    GTEST_SKIP() << "the check is in builds with CJB_CHECKS only";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempFolder folder;

@@ -1,10 +1,10 @@
 // The owned File: the first failure kept with its operation, path and reason
-// and handed back by close(), and in a debug build never dropped unseen;
-// ownership that moves and closes once; a view of its bytes; file_exists;
-// and the whole-file split's view of its input and the memory it may be read
-// into. Opening by access and
-// sharing is checked through the numbered service, which opens a File for
-// each number (tests/numbered/files_test.cpp).
+// and handed back by close(), and in a build with the checks never dropped
+// unseen; ownership that moves and closes once; a view of its bytes;
+// file_exists; and the whole-file split's view of its input and the memory
+// it may be read into. Opening by access and sharing is checked through the
+// numbered service, which opens a File for each number
+// (tests/numbered/files_test.cpp).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "services/checks.hpp"
 #include "services/file.hpp"
 #include "services/file_content.hpp"
 #include "services/page_block.hpp"
@@ -94,12 +95,12 @@ TEST(FileOwned, OwnershipMovesAndTheFileClosesOnce) {
     EXPECT_EQ(holder.error()->path, folder.path("missing.txt"));
 }
 
-// In a debug build a failure nobody asked about ends the program when its
-// File goes, naming the operation and the path; one that was asked about,
-// or handed on by a move, does not.
-TEST(FileOwnedDeathTest, AFailureNobodyAskedAboutEndsADebugBuild) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the check is in debug builds only";
+// In a build with the checks a failure nobody asked about ends the program
+// when its File goes, naming the operation and the path; one that was asked
+// about, or handed on by a move, does not.
+TEST(FileOwnedDeathTest, AFailureNobodyAskedAboutEndsACheckedBuild) {
+#if !CJB_CHECKS
+    GTEST_SKIP() << "the check is in builds with CJB_CHECKS only";
 #else
     TempFolder folder;
     const std::string missing = folder.path("missing.txt");

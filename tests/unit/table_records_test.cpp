@@ -24,6 +24,7 @@
 
 #include "engine/line_units.hpp"
 #include "engine/table_header.hpp"
+#include "services/checks.hpp"
 #include "support/split_model.hpp"
 #include "unit/printable.hpp"
 #include "unit/table_cases.hpp"
@@ -292,10 +293,11 @@ TEST(RecordFinder, AgreesWithTheModelOnRandomTexts) {
 }
 
 // A method that takes the next range before asking for every record end of
-// the last would lose records: a debug build ends there, with a message.
-TEST(RecordFinderDeathTest, ANewRangeBeforeTheLastIsDoneEndsADebugBuild) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the check is in debug builds only";
+// the last would lose records: a build with the checks ends there, with a
+// message.
+TEST(RecordFinderDeathTest, ANewRangeBeforeTheLastIsDoneEndsACheckedBuild) {
+#if !CJB_CHECKS
+    GTEST_SKIP() << "the check is in builds with CJB_CHECKS only";
 #else
     using Finder = RecordFinder<UnitLayout::bytes, TableLineEnd::lf>;
     const std::string text = "a\nb\n";
