@@ -24,9 +24,9 @@ detail::OpenRequest request_of(OpenMode mode) {
 
 File::File() = default;
 
-File File::open(std::string_view path, OpenMode mode) { return open(path, request_of(mode)); }
+File File::open(std::string_view path, OpenMode mode) { return open_with(path, request_of(mode)); }
 
-File File::open(std::string_view path, const detail::OpenRequest& request) {
+File File::open_with(std::string_view path, const detail::OpenRequest& request) {
     File file;
     file.state_.path.assign(path);
     detail::SystemErrorCode code = 0;

@@ -2,10 +2,11 @@
 //
 // A File owns its handle and closes it when it goes; it cannot be copied,
 // only moved. It reads and writes at explicit offsets, or in sequence at a
-// position of its own; nothing is held back, every call goes to the system. Every failure of the platform is kept, the first one with the
-// operation, the path and the system's reason (error()); the calls that
-// fail say so by their result (which callers cannot ignore), and close()
-// hands the first failure back, the close included.
+// position of its own; nothing is held back, every call goes to the system.
+// Every failure of the platform is kept, the first one with the operation,
+// the path and the system's reason (error()); the calls that fail say so by
+// their result (which callers cannot ignore), and close() hands the first
+// failure back, the close included.
 //
 // No failure goes unseen: in a debug build a File that goes with a failure
 // nobody asked about (error(), failure_note(), close()) ends the program with
@@ -56,7 +57,7 @@ public:
     [[nodiscard]] static File open(std::string_view path, OpenMode mode);
     // The same with the platform's own request, which can ask for more than
     // the program's modes do (platform_file.hpp).
-    [[nodiscard]] static File open(std::string_view path, const detail::OpenRequest& request);
+    [[nodiscard]] static File open_with(std::string_view path, const detail::OpenRequest& request);
 
     // Closes the file; a failure of that close is lost, so callers that care
     // call close() first.

@@ -267,7 +267,7 @@ FileNumber open_file(std::string_view path, AccessMode access, SharingMode shari
 
     // Everything that allocates comes before the first lock.
     auto file = std::make_unique<detail::OpenFile>();
-    file->file = BufferedFile(File::open(path, request));
+    file->file = BufferedFile(File::open_with(path, request));
     if (!file->file.is_open()) {
         detail::set_last_file_error(file->file.error());
         return 0;
