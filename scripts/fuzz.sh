@@ -2,7 +2,8 @@
 # Builds the fuzz preset (clang, libFuzzer, ASan and UBSan) and runs every
 # fuzz target for SECONDS each (10 unless given):
 #   scripts/fuzz.sh [SECONDS]
-# Each target starts from a copy of its seeds in tests/fuzz/corpus/, in a
+# Each target starts from a copy of its seeds (tests/fuzz/corpus/ for the
+# program's, numbered/fuzz/corpus/ for the numbered library's), in a
 # temporary folder, so what it learns never grows the checked-in corpus.
 # Prints the executions each target did; exits non-zero when a target found a
 # crash, whose input and log stay in build/fuzz/artifacts/.
@@ -17,6 +18,14 @@ fi
 
 scripts/install-deps.sh test || exit 1
 
+# Each target and the folder of its sources, where its corpus is too; the
+# build tree mirrors the source tree.
+declare -A home=(
+  [fuzz_text_to_integer]=tests/fuzz
+  [fuzz_split_text]=numbered/fuzz
+  [fuzz_read_line]=numbered/fuzz
+  [fuzz_split_engine]=tests/fuzz
+)
 targets=(fuzz_text_to_integer fuzz_split_text fuzz_read_line fuzz_split_engine)
 artifacts=$PWD/build/fuzz/artifacts
 
@@ -37,10 +46,10 @@ found=0
 for target in "${targets[@]}"; do
   corpus=$work/$target
   mkdir -p "$corpus"
-  cp tests/fuzz/corpus/"$target"/* "$corpus"/
+  cp "${home[$target]}"/corpus/"$target"/* "$corpus"/
   log=$artifacts/$target.log
   # A single input that runs for 30 s counts as a hang, which is a finding too.
-  build/fuzz/tests/fuzz/"$target" "$corpus" -max_total_time="$seconds" -timeout=30 \
+  build/fuzz/"${home[$target]}"/"$target" "$corpus" -max_total_time="$seconds" -timeout=30 \
     -print_final_stats=1 -artifact_prefix="$artifacts/$target-" >"$log" 2>&1
   rc=$?
   runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log" | tail -1)

@@ -17,7 +17,6 @@ detail::OpenRequest request_of(OpenMode mode) {
     request.share_read = mode.sharing == FileSharing::read || mode.sharing == FileSharing::read_write;
     request.share_write = mode.sharing == FileSharing::write || mode.sharing == FileSharing::read_write;
     request.disposition = mode.creation == FileCreation::create_always ? detail::Disposition::create_always
-                          : mode.creation == FileCreation::open_always ? detail::Disposition::open_always
                                                                        : detail::Disposition::open_existing;
     return request;
 }
@@ -26,11 +25,13 @@ detail::OpenRequest request_of(OpenMode mode) {
 
 File::File() = default;
 
-File File::open(std::string_view path, OpenMode mode) {
+File File::open(std::string_view path, OpenMode mode) { return open_with(path, request_of(mode)); }
+
+File File::open_with(std::string_view path, const detail::OpenRequest& request) {
     File file;
     file.state_.path.assign(path);
     detail::SystemErrorCode code = 0;
-    file.state_.platform = detail::PlatformFile::open(path, request_of(mode), code);
+    file.state_.platform = detail::PlatformFile::open(path, request, code);
     if (!file.state_.platform) file.note(FileOperation::open, code);
     return file;
 }
@@ -119,7 +120,11 @@ std::int64_t File::length() {
 
 MappedView File::map_for_reading(std::size_t size) {
     if (!is_open() || size == 0) return {};
-    return MappedView(detail::map_view(*state_.platform, size));
+    return MappedView(detail::map_view(native_handle(), size));
+}
+
+detail::NativeHandle File::native_handle() const {
+    return is_open() ? state_.platform->native_handle() : detail::kNoHandle;
 }
 
 std::optional<FileError> File::error() const {
@@ -141,8 +146,6 @@ std::optional<FileError> File::close() {
     }
     return error();
 }
-
-bool file_exists(std::string_view path) { return !path.empty() && detail::path_exists(path); }
 
 PathKind path_kind(std::string_view path) {
     return path.empty() ? PathKind::nothing : detail::path_kind(path);

@@ -1,12 +1,12 @@
 // One open file, owned: how the program reads and writes the platform's files.
 //
 // A File owns its handle and closes it when it goes; it cannot be copied,
-// only moved. It reads at explicit offsets, or reads and writes in sequence
-// at a position of its own; nothing is held back, every call goes to the
-// system. Every failure of the platform is kept, the first one with the
-// operation, the path and the system's reason (error()); the calls that
-// fail say so by their result (which callers cannot ignore), and close()
-// hands the first failure back, the close included.
+// only moved. It reads and writes at explicit offsets, or in sequence at a
+// position of its own; nothing is held back, every call goes to the system.
+// Every failure of the platform is kept, the first one with the operation,
+// the path and the system's reason (error()); the calls that fail say so by
+// their result (which callers cannot ignore), and close() hands the first
+// failure back, the close included.
 //
 // No failure goes unseen: in a debug build a File that goes with a failure
 // nobody asked about (error(), failure_note(), close()) ends the program with
@@ -38,7 +38,6 @@ enum class FileSharing { none, read, write, read_write };
 enum class FileCreation {
     open_existing,  // fail when missing
     create_always,  // create when missing, empty when present
-    open_always,    // create when missing, keep the content when present
 };
 
 struct OpenMode {
@@ -47,15 +46,7 @@ struct OpenMode {
     FileCreation creation = FileCreation::open_existing;
 };
 
-// Which file an open is on: equal for every open of one file.
-struct FileIdentity {
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
 class MappedView;
-class BufferedFile;
 
 class File {
 public:
@@ -64,6 +55,9 @@ public:
     // Opens `path` as `mode` says. Not open when the platform refuses;
     // error() then says why.
     [[nodiscard]] static File open(std::string_view path, OpenMode mode);
+    // The same with the platform's own request, which can ask for more than
+    // the program's modes do (platform_file.hpp).
+    [[nodiscard]] static File open_with(std::string_view path, const detail::OpenRequest& request);
 
     // Closes the file; a failure of that close is lost, so callers that care
     // call close() first.
@@ -91,6 +85,9 @@ public:
     // file.
     [[nodiscard]] bool write(std::string_view bytes);
     std::int64_t position() const { return state_.position; }
+    // All of `bytes` at `offset`; false on failure, the bytes before it stay.
+    // The position does not move.
+    [[nodiscard]] bool write_at(std::int64_t offset, std::string_view bytes);
 
     // The length in bytes; -1 on failure.
     [[nodiscard]] std::int64_t length();
@@ -115,17 +112,12 @@ public:
     // included.
     [[nodiscard]] std::optional<FileError> close();
 
-private:
-    // The numbered service's buffered file (services/numbered/) writes the
-    // block it holds back at the offset where it belongs, and tells two opens
-    // of one file apart from two files; nothing else needs either. (identity()
-    // is defined there, with its one user.)
-    friend class BufferedFile;
-    // All of `bytes` at `offset`; false on failure, the bytes before it stay.
-    // The position does not move.
-    [[nodiscard]] bool write_at(std::int64_t offset, std::string_view bytes);
-    FileIdentity identity() const;
+    // The platform's own handle of the open file (platform_file.hpp): what
+    // a view of it is made from, and what code that asks the system about an
+    // open file itself starts from. detail::kNoHandle when not open.
+    detail::NativeHandle native_handle() const;
 
+private:
     void note(FileOperation operation, detail::SystemErrorCode code) {
         if (!state_.note) state_.note = FailureNote{operation, code};
     }
@@ -166,11 +158,6 @@ private:
     detail::ViewHandle handle_;
 };
 
-// True when `path` names an existing file or folder, or, when its last part
-// holds * or ?, when any entry of that folder matches it. False for the
-// empty path.
-bool file_exists(std::string_view path);
-
 // What a path names, as the system answers in one call.
 enum class PathKind {
     nothing,  // no such file or folder; the empty path, and on Windows a name
@@ -180,6 +167,6 @@ enum class PathKind {
     unknown,  // the system would not say (access to a folder on the way
               // denied, a drive not answering): an open of it tells why
 };
-PathKind path_kind(std::string_view path);
+[[nodiscard]] PathKind path_kind(std::string_view path);
 
 }  // namespace cjb

@@ -15,15 +15,6 @@ std::string_view operation_name(FileOperation operation) {
     return "use";
 }
 
-std::string describe(const FileError& error) {
-    std::string text(operation_name(error.operation));
-    text += ' ';
-    text += error.path;
-    text += ": ";
-    text += error.reason;
-    return text;
-}
-
 bool is_sharing_conflict(const FileError& error) { return detail::is_sharing_conflict(error.code); }
 
 FileError file_error_of(FileOperation operation, std::string_view path, std::int64_t code) {

@@ -20,9 +20,6 @@ struct FileError {
 // "open", "read", "write", "measure" or "close".
 std::string_view operation_name(FileOperation operation);
 
-// "<operation> <path>: <reason>", for a message.
-std::string describe(const FileError& error);
-
 // Whether the system refused the operation because another program (or
 // another open in this one) holds the file: closing that program mends it.
 bool is_sharing_conflict(const FileError& error);

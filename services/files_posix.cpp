@@ -7,7 +7,9 @@
 //
 // A file with no write permission bit counts as read-only for every user, the
 // superuser included, as the read-only attribute does on Windows.
-#include <dirent.h>
+//
+// Every descriptor is opened close-on-exec: a program this one starts gets
+// none of its files.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -22,7 +24,6 @@
 
 #include "services/file.hpp"
 #include "services/platform_file.hpp"
-#include "services/text.hpp"
 
 namespace cjb::detail {
 namespace {
@@ -66,36 +67,6 @@ void unlink(ShareClaim& claim) {
     else g_claims = claim.next;
     if (claim.next) claim.next->previous = claim.previous;
     claim.previous = claim.next = nullptr;
-}
-
-// A * or ? pattern against one folder entry, character by character: ?
-// stands for one character (one or two bytes), * for any run of them. Names
-// compare byte for byte, as the file system does.
-bool matches(std::string_view pattern, std::string_view name) {
-    auto step = [](std::string_view s, std::size_t i) {
-        return i + (starts_two_byte_character(s, i) ? 2 : 1);
-    };
-    std::size_t p = 0, n = 0;
-    std::size_t star = std::string_view::npos, star_name = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            star = ++p;
-            star_name = n;
-        } else if (p < pattern.size() && pattern[p] == '?') {
-            ++p;
-            n = step(name, n);
-        } else if (p < pattern.size() && pattern[p] == name[n]) {
-            ++p;
-            ++n;
-        } else if (star != std::string_view::npos) {
-            p = star;
-            n = star_name = step(name, star_name);
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size() && n == name.size();
 }
 
 }  // namespace
@@ -147,7 +118,7 @@ std::unique_ptr<PlatformFile> PlatformFile::open(std::string_view path, const Op
 
     int flags = request.read && request.write ? O_RDWR : request.write ? O_WRONLY : O_RDONLY;
     // Non-blocking only while opening, so that a FIFO cannot hang the open.
-    flags |= O_NONBLOCK;
+    flags |= O_NONBLOCK | O_CLOEXEC;
 
     std::lock_guard lock(g_claims_mutex);
     // Created files need no read-only test, existing ones do: open without
@@ -227,15 +198,12 @@ std::int64_t PlatformFile::length(SystemErrorCode& error) {
     return -1;
 }
 
-FileIdentity PlatformFile::identity() const {
-    return {static_cast<std::uint64_t>(impl_->claim.device),
-            static_cast<std::uint64_t>(impl_->claim.inode)};
-}
-
 bool PlatformFile::close(SystemErrorCode& error) {
     if (impl_->fd < 0) return true;
     return impl_->release(error);
 }
+
+NativeHandle PlatformFile::native_handle() const { return impl_->fd < 0 ? kNoHandle : impl_->fd; }
 
 
 // ---------------------------------------------------------------------------
@@ -324,10 +292,10 @@ void unwatch_view(int i) {
 
 }  // namespace
 
-ViewHandle map_view(PlatformFile& file, std::size_t size) {
+ViewHandle map_view(NativeHandle file, std::size_t size) {
     // The pages come in as they are read, so that a job asked to stop is
     // not held up reading the whole file first.
-    void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file.impl().fd, 0);
+    void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, static_cast<int>(file), 0);
     if (view == MAP_FAILED) return {};
     // Read once from front to back: the pages ahead are read early.
     ::madvise(view, size, MADV_SEQUENTIAL);
@@ -355,28 +323,6 @@ void release_memory(char* data, std::size_t size) { ::munmap(data, size); }
 
 // ---------------------------------------------------------------------------
 
-bool path_exists(std::string_view pattern) {
-    const std::string path(pattern);
-    const std::size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.find_first_of("*?") == std::string::npos) {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0;
-    }
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return false;
-    bool found = false;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (matches(name, entry->d_name)) {
-            found = true;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
-}
-
 PathKind path_kind(std::string_view path) {
     struct stat st {};
     if (::stat(std::string(path).c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? PathKind::folder : PathKind::file;
@@ -401,7 +347,6 @@ std::string system_reason(SystemErrorCode code) {
     return ::strerror_r(static_cast<int>(code), buffer, sizeof buffer);
 }
 
-SystemErrorCode too_many_open_files() { return EMFILE; }
 SystemErrorCode out_of_memory() { return ENOMEM; }
 SystemErrorCode ended_early() { return EIO; }
 

@@ -4,7 +4,8 @@
 // own table for four-byte codes), and a path whose full form is beyond the
 // classic limit is given in its extended-length form (long_paths.hpp), so
 // that inputs and parts in deep folders work on every Windows, whatever its
-// long-path setting.
+// long-path setting. No handle opened here is inherited by a process this
+// one starts.
 #include <windows.h>
 
 #include <algorithm>
@@ -28,6 +29,14 @@ std::optional<std::wstring> system_full_path(const std::wstring& path) {
     return full;
 }
 
+std::wstring path_for_system(std::string_view path) {
+    std::wstring wide = widen(path);
+    if (wide.empty()) return wide;
+    const std::optional<std::wstring> full = system_full_path(wide);
+    if (!full || full->size() < classic_path_limit) return wide;
+    return extended_length_path(*full);
+}
+
 }  // namespace cjb
 
 namespace cjb::detail {
@@ -41,18 +50,6 @@ OVERLAPPED at_offset(std::int64_t offset) {
     where.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
     where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
     return where;
-}
-
-// `path` (the program's text) as the W file functions take it: as given when its full form
-// fits the classic limit, else that full form in its extended-length form.
-// A path the system cannot make full is given as it is, to fail there with
-// the system's reason.
-std::wstring path_for_system(std::string_view path) {
-    std::wstring wide = widen(path);
-    if (wide.empty()) return wide;
-    const std::optional<std::wstring> full = system_full_path(wide);
-    if (!full || full->size() < classic_path_limit) return wide;
-    return extended_length_path(*full);
 }
 
 }  // namespace
@@ -86,11 +83,11 @@ std::unique_ptr<PlatformFile> PlatformFile::open(std::string_view path, const Op
     DWORD disposition = OPEN_EXISTING;
     if (request.disposition == Disposition::create_always) disposition = CREATE_ALWAYS;
     if (request.disposition == Disposition::open_always) disposition = OPEN_ALWAYS;
-    // Child processes may inherit the handle.
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    // Not inherited: no process that this one starts needs its files.
+    SECURITY_ATTRIBUTES not_inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
 
     const std::wstring wide = path_for_system(path);
-    impl->handle = CreateFileW(wide.c_str(), access, share, &inheritable, disposition,
+    impl->handle = CreateFileW(wide.c_str(), access, share, &not_inherited, disposition,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (impl->handle == INVALID_HANDLE_VALUE) {
         error = GetLastError();
@@ -148,14 +145,8 @@ std::int64_t PlatformFile::length(SystemErrorCode& error) {
     return -1;
 }
 
-// Asked for only by the numbered service, so the program's opens do without
-// the call.
-FileIdentity PlatformFile::identity() const {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileInformationByHandle(impl_->handle, &info))
-        return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-    // A device without a file index: it stands for itself alone.
-    return {~std::uint64_t{0}, reinterpret_cast<std::uintptr_t>(impl_->handle)};
+NativeHandle PlatformFile::native_handle() const {
+    return reinterpret_cast<NativeHandle>(impl_->handle);
 }
 
 namespace {
@@ -180,8 +171,8 @@ bool on_fixed_local_disk(HANDLE file) {
 
 // While the view lasts, no program can cut the file shorter than it
 // (SetEndOfFile fails), so every byte of it stays readable.
-ViewHandle map_view(PlatformFile& file, std::size_t size) {
-    const HANDLE handle = file.impl().handle;
+ViewHandle map_view(NativeHandle file, std::size_t size) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(file);
     if (!on_fixed_local_disk(handle)) return {};
     const HANDLE mapping = CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (!mapping) return {};
@@ -211,16 +202,6 @@ bool PlatformFile::close(SystemErrorCode& error) {
     if (closed) return true;
     error = GetLastError();
     return false;
-}
-
-bool path_exists(std::string_view pattern) {
-    // Wildcards in the last part keep their meaning in the extended-length form.
-    const std::wstring wide = path_for_system(pattern);
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(wide.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    return true;
 }
 
 PathKind path_kind(std::string_view path) {
@@ -260,7 +241,6 @@ std::string system_reason(SystemErrorCode code) {
     return "error " + std::to_string(code);
 }
 
-SystemErrorCode too_many_open_files() { return ERROR_TOO_MANY_OPEN_FILES; }
 SystemErrorCode out_of_memory() { return ERROR_NOT_ENOUGH_MEMORY; }
 SystemErrorCode ended_early() { return ERROR_HANDLE_EOF; }
 

@@ -35,4 +35,10 @@ std::wstring extended_length_path(std::wstring_view full_path);
 // it; nullopt when the system cannot. Windows only (files_win.cpp).
 std::optional<std::wstring> system_full_path(const std::wstring& path);
 
+// `path` (the program's text) as the W file functions take it: as given
+// when its full form fits the classic limit, else that full form in its
+// extended-length form. A path the system cannot make full is given as it
+// is, to fail there with the system's reason. Windows only (files_win.cpp).
+std::wstring path_for_system(std::string_view path);
+
 }  // namespace cjb

@@ -2,6 +2,8 @@
 // explicit offsets, a read-only view of a file, memory straight from the
 // system, and the test for a path. files_posix.cpp and files_win.cpp each
 // define everything declared here; the portable files call only this.
+// Every step that can fail says so by a result its caller cannot ignore. No
+// handle or descriptor opened here is inherited by a process this one starts.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +13,6 @@
 #include <string_view>
 
 namespace cjb {
-struct FileIdentity;
 enum class PathKind;
 }
 
@@ -19,6 +20,11 @@ namespace cjb::detail {
 
 // errno on Linux, GetLastError() on Windows.
 using SystemErrorCode = std::int64_t;
+
+// The platform's own handle of an open file: its descriptor on Linux, its
+// HANDLE on Windows; kNoHandle for none.
+using NativeHandle = std::intptr_t;
+inline constexpr NativeHandle kNoHandle = -1;
 
 enum class Disposition {
     open_existing,  // fail when missing
@@ -43,8 +49,9 @@ public:
     // Opens `path` as `request` says. Null when the platform refuses, with its
     // reason in `error`. The sharing rules hold among every open of this
     // process and, where the platform has them, of other processes.
-    static std::unique_ptr<PlatformFile> open(std::string_view path, const OpenRequest& request,
-                                              SystemErrorCode& error);
+    [[nodiscard]] static std::unique_ptr<PlatformFile> open(std::string_view path,
+                                                            const OpenRequest& request,
+                                                            SystemErrorCode& error);
 
     ~PlatformFile();
     PlatformFile(const PlatformFile&) = delete;
@@ -52,27 +59,26 @@ public:
 
     // Reads up to `size` bytes at `offset` into `out`: the count read, 0 at the
     // end of the file, or -1 with the reason in `error`.
-    std::int64_t read_at(std::int64_t offset, char* out, std::size_t size, SystemErrorCode& error);
+    [[nodiscard]] std::int64_t read_at(std::int64_t offset, char* out, std::size_t size,
+                                       SystemErrorCode& error);
 
     // Writes all `size` bytes at `offset`. False when the platform fails or
     // writes fewer (a full disk); bytes written before the failure stay.
-    bool write_at(std::int64_t offset, const char* data, std::size_t size, SystemErrorCode& error);
+    [[nodiscard]] bool write_at(std::int64_t offset, const char* data, std::size_t size,
+                                SystemErrorCode& error);
 
     // The file's length in bytes, or -1 with the reason in `error`.
-    std::int64_t length(SystemErrorCode& error);
-
-    // Which file this is, equal for every open of one file: asked of the
-    // platform when called (only the numbered service asks).
-    FileIdentity identity() const;
+    [[nodiscard]] std::int64_t length(SystemErrorCode& error);
 
     // Closes the file now; false when the platform reports a failure. The
     // handle is closed either way.
-    bool close(SystemErrorCode& error);
+    [[nodiscard]] bool close(SystemErrorCode& error);
 
-    struct Impl;
-    Impl& impl() { return *impl_; }
+    // The platform's handle; kNoHandle once closed.
+    NativeHandle native_handle() const;
 
 private:
+    struct Impl;
     explicit PlatformFile(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
@@ -85,10 +91,10 @@ struct ViewHandle {
     int watch = -1;
 };
 
-// Maps the first `size` bytes (size > 0) of `file` for reading. An empty
-// handle when the platform cannot map this file, for whatever reason: the
-// caller then reads it instead.
-ViewHandle map_view(PlatformFile& file, std::size_t size);
+// Maps the first `size` bytes (size > 0) of the open file `file` for
+// reading. An empty handle when the platform cannot map this file, for
+// whatever reason: the caller then reads it instead.
+[[nodiscard]] ViewHandle map_view(NativeHandle file, std::size_t size);
 void unmap_view(ViewHandle& view);
 // True once the file was cut shorter than the view while it was held, so
 // that the bytes past the new end no longer are the file's.
@@ -96,15 +102,11 @@ bool view_cut_short(const ViewHandle& view);
 
 // `size` bytes (size > 0) of writable memory asked of the system directly,
 // not of the heap: null when it cannot be had. release_memory gives it back.
-char* reserve_memory(std::size_t size);
+[[nodiscard]] char* reserve_memory(std::size_t size);
 void release_memory(char* data, std::size_t size);
 
-// True when `pattern` names an existing file or folder, or, with * or ? in its
-// last part, when any entry of that folder matches it.
-bool path_exists(std::string_view pattern);
-
 // What `path` (not empty) names: one call to the system, no wildcards.
-PathKind path_kind(std::string_view path);
+[[nodiscard]] PathKind path_kind(std::string_view path);
 
 // Whether `code` says that another open of the file, in this process or
 // another program, keeps this one from it (a sharing or lock violation).
@@ -113,9 +115,8 @@ bool is_sharing_conflict(SystemErrorCode code);
 // The platform's description of `code`, in code page 936.
 std::string system_reason(SystemErrorCode code);
 
-// Codes for "too many open files", "not enough memory", and for a file that
-// ended before the bytes it had when it was measured.
-SystemErrorCode too_many_open_files();
+// Codes for "not enough memory", and for a file that ended before the bytes
+// it had when it was measured.
 SystemErrorCode out_of_memory();
 SystemErrorCode ended_early();
 

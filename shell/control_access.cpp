@@ -40,12 +40,6 @@ bool ControlAccess::set_enabled(ControlId id, bool enabled) const {
     return done;
 }
 
-std::optional<bool> ControlAccess::is_enabled(ControlId id) const {
-    std::optional<bool> enabled;
-    on_control(id, [&](HWND control) { enabled = IsWindowEnabled(control) != FALSE; });
-    return enabled;
-}
-
 std::optional<bool> ControlAccess::is_checked(ControlId id) const {
     std::optional<bool> checked;
     on_control(id, [&](HWND control) { checked = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED; });
@@ -56,16 +50,6 @@ bool ControlAccess::set_checked(ControlId id, bool checked) const {
     return on_control(id, [&](HWND control) {
         SendMessageW(control, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     });
-}
-
-bool ControlAccess::set_visible(ControlId id, bool visible) const {
-    return on_control(id, [&](HWND control) { ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE); });
-}
-
-bool ControlAccess::place(ControlId id, const ControlRect& rect) const {
-    bool done = false;
-    tasks_.send([&] { done = window_.place_control(id, rect); });
-    return done;
 }
 
 }  // namespace cjb::shell

@@ -23,9 +23,6 @@ public:
     ControlAccess(const ControlAccess&) = delete;
     ControlAccess& operator=(const ControlAccess&) = delete;
 
-    // True until the window has been destroyed; answers at once.
-    bool window_alive() const { return window_.alive(); }
-
     // The control's text as the program's text (codepage.hpp); a character
     // that no text can hold becomes '?'. Nullopt when the window is gone.
     std::optional<std::string> text_of(ControlId id) const;
@@ -39,21 +36,10 @@ public:
     // is gone.
     bool set_enabled(ControlId id, bool enabled) const;
 
-    // Whether the control is usable (not greyed). Nullopt when the window is
-    // gone.
-    std::optional<bool> is_enabled(ControlId id) const;
-
     // Whether a checkbox is ticked. Nullopt when the window is gone.
     std::optional<bool> is_checked(ControlId id) const;
     // Ticks a checkbox or clears it. False when the window is gone.
     bool set_checked(ControlId id, bool checked) const;
-    // Shows or hides the control. False when the window is gone.
-    bool set_visible(ControlId id, bool visible) const;
-
-    // Moves the control to `rect` of the client area, in the description's
-    // pixels (96 DPI), which the window scales to its own DPI. False when the
-    // window is gone.
-    bool place(ControlId id, const ControlRect& rect) const;
 
 private:
     // Runs f(control) on the window's thread. False when the window is gone.

@@ -14,11 +14,9 @@
 #include "engine/job_window.hpp"
 #include "services/codepage.hpp"
 #include "shell/control_access.hpp"
-#include "shell/properties.hpp"
 #include "shell/split_buttons.hpp"
 #include "shell/window_for_jobs.hpp"
 #include "shell/window_text.hpp"
-#include "support/window_scale.hpp"
 #include "tests/shell/shell_test_support.hpp"
 
 namespace cjb::shell {
@@ -31,14 +29,6 @@ using tests::on_worker_unanswered;
 using tests::pump_until;
 using ControlAccessTest = tests::WindowTest;
 using WindowForJobsTest = tests::WindowForJobsTest;
-
-// Where a control is in its parent's client area.
-ControlRect place_of(HWND control) {
-    RECT r{};
-    GetWindowRect(control, &r);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
 
 TEST_F(ControlAccessTest, AWorkerWritesAndReadsTextsAsGbk) {
     for (const char* text : {"D:\\数据\\大文件—1.txt", "", "3", "行 ,|\\"}) {
@@ -78,13 +68,8 @@ TEST_F(ControlAccessTest, AGreyedControlLendsTheFocusToTheWindowUntilItIsUsableA
     HWND box = window_->control(ControlId::path_box);
     const auto set_enabled = [&](bool enabled) {
         bool done = false;
-        std::optional<bool> seen;
-        on_worker([&] {
-            done = access_->set_enabled(ControlId::streaming_button, enabled);
-            seen = access_->is_enabled(ControlId::streaming_button);
-        });
+        on_worker([&] { done = access_->set_enabled(ControlId::streaming_button, enabled); });
         EXPECT_TRUE(done);
-        EXPECT_EQ(seen, std::optional<bool>(enabled));
     };
     SetFocus(button);
     ASSERT_EQ(GetFocus(), button);
@@ -102,45 +87,18 @@ TEST_F(ControlAccessTest, AGreyedControlLendsTheFocusToTheWindowUntilItIsUsableA
     EXPECT_EQ(GetFocus(), box);
 }
 
-TEST_F(ControlAccessTest, AWorkerPlacesShowsAndHidesControls) {
-    const ControlRect moved{10, 20, 30, 40};
-    bool placed = false, hidden = false, shown = false;
-    on_worker([&] {
-        placed = access_->place(ControlId::lines_unit_label, moved);
-        hidden = access_->set_visible(ControlId::path_label, false);
-    });
-    EXPECT_TRUE(placed && hidden);
-    // The place is in the description's pixels, scaled to the window's DPI.
-    const ControlRect now = place_of(window_->control(ControlId::lines_unit_label));
-    EXPECT_TRUE(scale::within_a_pixel({now.left, now.top, now.left + now.width, now.top + now.height},
-                                      {moved.left, moved.top, moved.left + moved.width,
-                                       moved.top + moved.height},
-                                      window_->dpi()))
-        << now.left << "," << now.top << " " << now.width << "x" << now.height;
-    EXPECT_FALSE(IsWindowVisible(window_->control(ControlId::path_label)));
-    on_worker([&] { shown = access_->set_visible(ControlId::path_label, true); });
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(IsWindowVisible(window_->control(ControlId::path_label)));
-}
-
 // Every typed call, each telling whether it reached a control.
 struct Results {
     bool text_read = true;
     bool text_set = true;
-    bool enabled_read = true;
     bool enabled = true;
-    bool visible = true;
-    bool placed = true;
 };
 
 Results try_everything(const ControlAccess& access) {
     Results r;
     r.text_read = access.text_of(ControlId::path_box).has_value();
     r.text_set = access.set_text(ControlId::path_box, "x");
-    r.enabled_read = access.is_enabled(ControlId::whole_file_button).has_value();
     r.enabled = access.set_enabled(ControlId::whole_file_button, false);
-    r.visible = access.set_visible(ControlId::path_label, false);
-    r.placed = access.place(ControlId::path_label, {1, 2, 3, 4});
     return r;
 }
 
@@ -162,11 +120,7 @@ TEST_P(GoneWindowTest, EveryCallSaysSoByItsResult) {
     }
     EXPECT_FALSE(r.text_read);
     EXPECT_FALSE(r.text_set);
-    EXPECT_FALSE(r.enabled_read);
     EXPECT_FALSE(r.enabled);
-    EXPECT_FALSE(r.visible);
-    EXPECT_FALSE(r.placed);
-    EXPECT_FALSE(access_->window_alive());
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowDestroyed, GoneWindowTest, ::testing::Values(false));
@@ -183,10 +137,8 @@ TEST_F(WindowForJobsTest, JobsReadTheBoxesAndGreyTheirButtons) {
     EXPECT_FALSE(inputs.table);
     EXPECT_FALSE(IsWindowEnabled(window_->control(ControlId::streaming_button)));
     EXPECT_TRUE(IsWindowEnabled(window_->control(ControlId::whole_file_button)));
-    EXPECT_EQ(read_int_property(hwnd_, ControlId::streaming_button, property::disabled), 1);
     on_worker([&] { jobs_->set_button_enabled(SplitMethod::streaming, true); });
     EXPECT_TRUE(IsWindowEnabled(window_->control(ControlId::streaming_button)));
-    EXPECT_EQ(read_int_property(hwnd_, ControlId::streaming_button, property::disabled), 0);
 }
 
 // The failure box: owned by the main window, titled with its caption, the

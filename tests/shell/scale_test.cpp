@@ -211,11 +211,11 @@ TEST_F(WindowScaleTest, TheHeaderCheckboxLiesInTheFreeSpaceOfTheLeftColumn) {
     EXPECT_EQ(window_->tooltip(ControlId::path_box), nullptr);
 }
 
-// A control moved through typed access is moved in the description's
-// pixels, and stays where they say when the scale changes.
+// A control moved to a place in the description's pixels stays where they
+// say when the scale changes.
 TEST_F(WindowScaleTest, APlaceGivenInTheDescriptionsPixelsFollowsTheScale) {
     const ControlRect moved{10, 20, 30, 40};
-    ASSERT_TRUE(access_->place(ControlId::lines_unit_label, moved));
+    ASSERT_TRUE(window_->place_control(ControlId::lines_unit_label, moved));
     for (const UINT dpi : {192u, window_->dpi()}) {
         SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
         RECT suggested{};

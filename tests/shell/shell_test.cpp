@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -13,8 +12,6 @@
 #include "services/codepage.hpp"
 #include "services/fatal.hpp"
 #include "shell/application.hpp"
-#include "shell/properties.hpp"
-#include "shell/window_text.hpp"
 #include "tests/shell/shell_test_support.hpp"
 #include "unit/exit_codes.hpp"
 
@@ -25,106 +22,6 @@ using ::testing::ExitedWithCode;
 using ::testing::HasSubstr;
 
 using tests::main_window_of_this_process;
-using tests::on_worker;
-using tests::pump_until;
-using MainWindowTest = tests::WindowTest;
-
-TEST_F(MainWindowTest, StartsWithItsDefaultContents) {
-    EXPECT_EQ(read_text_property(hwnd_, ControlId::path_box, property::content), "");
-    EXPECT_EQ(read_text_property(hwnd_, ControlId::line_count_box, property::content), "3000000");
-    EXPECT_EQ(read_int_property(hwnd_, ControlId::whole_file_button, property::disabled), 0);
-}
-
-TEST_F(MainWindowTest, ContentCrossesThreadsAsGbk) {
-    const std::string path = "D:\\数据\\大文件—1.txt";
-    std::string read_back;
-    on_worker([&] {
-        write_property(hwnd_, ControlId::path_box, property::content, path);
-        read_back = read_text_property(hwnd_, ControlId::path_box, property::content);
-    });
-    EXPECT_EQ(read_back, path);
-    EXPECT_EQ(window_text(window_->control(ControlId::path_box)), widen(path));
-}
-
-TEST_F(MainWindowTest, EachReadIsAWholeFreshCopyWhileTheBoxIsWritten) {
-    std::string long_text;
-    for (int i = 0; i < 400; ++i) long_text += "行" + std::to_string(i) + ",";
-    const std::string short_text = "3";
-    std::atomic<bool> stop{false};
-    std::atomic<int> torn{0}, reads{0}, changes{0};
-    std::atomic<int> finished{0}, writes{0};
-    std::thread writer([&] {
-        for (int i = 0; !stop; ++i) {
-            write_property(hwnd_, ControlId::line_count_box, property::content,
-                           i % 2 ? long_text : short_text);
-            ++writes;
-        }
-        ++finished;
-    });
-    std::thread reader([&] {
-        // The reads overlap the writes: a writer thread that starts late
-        // would otherwise find the reads done.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (writes == 0 && std::chrono::steady_clock::now() < deadline) Sleep(1);
-        std::string previous;
-        for (int i = 0; i < 300; ++i) {
-            const std::string text =
-                read_text_property(hwnd_, ControlId::line_count_box, property::content);
-            if (text != long_text && text != short_text && text != "3000000") ++torn;
-            if (text != previous) ++changes;
-            previous = text;
-            ++reads;
-        }
-        stop = true;
-        ++finished;
-    });
-    const bool in_time = pump_until([&] { return finished == 2; });
-    stop = true;
-    writer.join();
-    reader.join();
-    ASSERT_TRUE(in_time);
-    EXPECT_EQ(reads, 300);
-    EXPECT_EQ(torn, 0);
-    EXPECT_GT(changes, 1) << "the reads did not see the writes";
-}
-
-TEST_F(MainWindowTest, AWorkerDisablesAndEnablesAButton) {
-    HWND button = window_->control(ControlId::streaming_button);
-    on_worker([&] { write_property(hwnd_, ControlId::streaming_button, property::disabled, 1); });
-    EXPECT_FALSE(IsWindowEnabled(button));
-    EXPECT_EQ(read_int_property(hwnd_, ControlId::streaming_button, property::disabled), 1);
-    on_worker([&] { write_property(hwnd_, ControlId::streaming_button, property::disabled, 0); });
-    EXPECT_TRUE(IsWindowEnabled(button));
-    EXPECT_EQ(read_int_property(hwnd_, ControlId::streaming_button, property::disabled), 0);
-}
-
-TEST_F(MainWindowTest, CommonSettingsOutliveTheWindow) {
-    DestroyWindow(hwnd_);
-    ASSERT_FALSE(window_->alive());
-    write_property(hwnd_, ControlId::whole_file_button, property::disabled, 1);
-    EXPECT_EQ(read_int_property(hwnd_, ControlId::whole_file_button, property::disabled), 1);
-}
-
-using MainWindowDeathTest = MainWindowTest;
-
-TEST_F(MainWindowDeathTest, ContentOfAClosedWindowIsFatal) {
-    DestroyWindow(hwnd_);
-    EXPECT_EXIT(read_property(hwnd_, ControlId::path_box, property::content),
-                ExitedWithCode(testing::kFatalExitStatus), HasSubstr("错误信息：指定窗口尚未载入"));
-    EXPECT_EXIT(on_worker([&] {
-                    write_property(hwnd_, ControlId::path_box, property::content, std::string("x"));
-                }),
-                ExitedWithCode(testing::kFatalExitStatus), HasSubstr("指定窗口尚未载入"));
-}
-
-TEST_F(MainWindowDeathTest, AWindowThatIsNotTheProgramsIsFatal) {
-    EXPECT_EXIT(read_property(GetDesktopWindow(), ControlId::path_box, property::content),
-                ExitedWithCode(testing::kFatalExitStatus),
-                HasSubstr("错误信息：未载入欲访问窗口组件所在的窗口"));
-    registration_.reset();  // the window is no longer the program's
-    EXPECT_EXIT(write_property(hwnd_, ControlId::whole_file_button, property::disabled, 1),
-                ExitedWithCode(testing::kFatalExitStatus), HasSubstr("未载入欲访问窗口组件所在的窗口"));
-}
 
 // The built program carries its icon under the name DEFAULT_ICON and a
 // manifest asking for version 6 of the common controls, declaring that the

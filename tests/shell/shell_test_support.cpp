@@ -101,9 +101,7 @@ void WindowTest::SetUp() {
     ASSERT_TRUE(window_) << "no window: is DISPLAY set?";
     window_->show();
     hwnd_ = window_->handle();
-    records_.emplace(window_->layout());
     access_.emplace(*tasks_, *window_);
-    registration_.emplace(hwnd_, *records_, *access_);
 }
 
 void WindowTest::run_posted() { tests::run_posted(*tasks_); }

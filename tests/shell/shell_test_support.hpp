@@ -23,10 +23,8 @@
 #include "engine/split_runner.hpp"
 #include "shell/balloon_tips.hpp"
 #include "shell/control_access.hpp"
-#include "shell/control_records.hpp"
 #include "shell/job_progress.hpp"
 #include "shell/main_window.hpp"
-#include "shell/properties.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui_tasks.hpp"
 #include "tests/shell/fake_balloons.hpp"
@@ -59,9 +57,7 @@ HWND main_window_of_this_process();
 
 // The main window with the parts that reach it from other threads, built on
 // the test's thread as the program builds them: the UI-task channel and
-// typed access; and, for the tests of the numbered properties, which the
-// program does not use, the control records and the property layer's
-// registration.
+// typed access.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -71,9 +67,7 @@ protected:
 
     std::unique_ptr<UiTasks> tasks_;
     std::unique_ptr<MainWindow> window_;
-    std::optional<ControlRecords> records_;
     std::optional<ControlAccess> access_;
-    std::optional<PropertyRegistration> registration_;
     HWND hwnd_ = nullptr;
 };
 

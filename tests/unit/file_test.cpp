@@ -1,10 +1,10 @@
 // The owned File: the first failure kept with its operation, path and reason
 // and handed back by close(), and in a build with the checks never dropped
-// unseen; ownership that moves and closes once; a view of its bytes;
-// file_exists; and the whole-file split's view of its input and the memory
-// it may be read into. Opening by access and sharing is checked through the
+// unseen; ownership that moves and closes once; a view of its bytes; what a
+// path names; and the whole-file split's view of its input and the memory it
+// may be read into. Opening by access and sharing is checked through the
 // numbered service, which opens a File for each number
-// (tests/numbered/files_test.cpp).
+// (numbered/tests/files_test.cpp).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -164,34 +164,6 @@ class FileTest : public ::testing::Test {
 protected:
     TempFolder folder_;
 };
-
-TEST_F(FileTest, FileExists) {
-    folder_.write("a.txt", "");
-    std::filesystem::create_directory(folder_.fs("sub"));
-    const std::string in = folder_.path() + kSeparator;
-    struct Case {
-        std::string path;
-        bool exists;
-    };
-    const Case cases[] = {
-        {in + "a.txt", true},
-        {in + "sub", true},
-        {folder_.path(), true},
-        {in + "*.txt", true},
-        {in + "?.txt", true},
-        {in + "a.t?t", true},
-        {in + "*", true},
-        {in + "*.csv", false},
-        {in + "b*", false},
-        {in + "missing.txt", false},
-        {in + "s*" + kSeparator + "a.txt", false},  // wildcards only in the last part
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(file_exists(c.path), c.exists);
-    }
-}
 
 TEST_F(FileTest, PathKindSaysWhatAPathNames) {
     folder_.write("a.txt", "");
