@@ -1,9 +1,5 @@
 #include "shell/incoming_paths.hpp"
 
-#include <windows.h>
-// after windows.h, which it needs
-#include <shellapi.h>
-
 #include "services/codepage.hpp"
 #include "services/long_paths.hpp"
 
@@ -26,6 +22,18 @@ bool take_path(MainWindow& window, const ControlAccess& access, std::wstring_vie
 void accept_dropped_files(MainWindow& window, const ControlAccess& access) {
     window.set_drop_handler(
         [&window, &access](std::wstring_view path) { take_path(window, access, path); });
+}
+
+std::optional<std::wstring> first_dropped_path(HDROP drop) {
+    std::optional<std::wstring> path;
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+        const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+        std::wstring text(length + 1, L'\0');
+        text.resize(DragQueryFileW(drop, 0, text.data(), length + 1));
+        if (!text.empty()) path = std::move(text);
+    }
+    DragFinish(drop);
+    return path;
 }
 
 void report_unwritable_path(MainWindow& window, std::wstring_view path) {

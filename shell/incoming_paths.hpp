@@ -1,11 +1,15 @@
 // Paths that come into the path box from outside it: a file chosen in the
-// dialog, dropped on the window, or given to the program at its start (a
-// file dropped on the program's icon, "Send To", a shortcut). The system
-// gives them in UTF-16; the program holds paths as its texts (codepage.hpp),
-// which hold every name but one with a lone surrogate or one of the few
-// characters without a code (utf16_text.hpp): such a path is refused aloud,
-// never dropped without a word.
+// dialog, dropped on the window (the drop read here), or given to the
+// program at its start (a file dropped on the program's icon, "Send To", a
+// shortcut). The system gives them in UTF-16; the program holds paths as its
+// texts (codepage.hpp), which hold every name but one with a lone surrogate
+// or one of the few characters without a code (utf16_text.hpp): such a path
+// is refused aloud, never dropped without a word.
 #pragma once
+
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 #include <optional>
 #include <string>
@@ -25,6 +29,10 @@ bool take_path(MainWindow& window, const ControlAccess& access, std::wstring_vie
 // Files dropped on the window from now on go into the path box: the first
 // one's full path, through take_path. Both must outlive the window's drops.
 void accept_dropped_files(MainWindow& window, const ControlAccess& access);
+
+// The full path of the first file or folder of a drop (WM_DROPFILES);
+// nullopt when it holds none. The drop's memory is given back either way.
+std::optional<std::wstring> first_dropped_path(HDROP drop);
 
 // Tells the user, in a box owned by the window, that the file name has
 // characters the program cannot handle, and shows `path`.

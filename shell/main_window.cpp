@@ -1,13 +1,11 @@
 #include "shell/main_window.hpp"
 
-#include <windowsx.h>
-
 #include <optional>
 
 #include "services/codepage.hpp"
-#include "shell/child_controls.hpp"
-#include "shell/dpi.hpp"
+#include "shell/incoming_paths.hpp"
 #include "shell/label.hpp"
+#include "shell/window_boxes.hpp"
 
 namespace cjb::shell {
 namespace {
@@ -17,20 +15,6 @@ constexpr wchar_t kMainClass[] = L"CjbMainWindow";
 // WM_GETDPISCALEDSIZE: Windows 10 1703 and later ask it before a change of
 // DPI. Newer than the systems the headers are set to.
 constexpr UINT kGetDpiScaledSize = 0x02E4;
-
-// The full path of the first file or folder of a drop; nullopt when it holds
-// none. The drop's memory is given back either way.
-std::optional<std::wstring> first_dropped_path(HDROP drop) {
-    std::optional<std::wstring> path;
-    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
-        const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
-        std::wstring text(length + 1, L'\0');
-        text.resize(DragQueryFileW(drop, 0, text.data(), length + 1));
-        if (!text.empty()) path = std::move(text);
-    }
-    DragFinish(drop);
-    return path;
-}
 
 }  // namespace
 
@@ -73,6 +57,16 @@ MainWindow::~MainWindow() {
     }
 }
 
+void MainWindow::show() {
+    layout_.apply_font_and_icons();
+    for (HWND control : layout_.controls()) ShowWindow(control, SW_SHOWNA);
+    ShowWindow(window_, SW_SHOW);
+    UpdateWindow(window_);
+    SetFocus(control(kTabOrder.front()));
+}
+
+void MainWindow::release_icons() { layout_.release_icons(); }
+
 void MainWindow::set_click_handler(ControlId id, std::function<void()> handler) {
     click_handlers_[index_of(id)] = std::move(handler);
 }
@@ -93,6 +87,29 @@ void MainWindow::set_message_handler(UINT message, std::function<void()> handler
         }
     }
     message_handlers_.emplace_back(message, std::move(handler));
+}
+
+bool MainWindow::enable_control(ControlId id, bool enabled) {
+    HWND target = control(id);
+    if (!target) return false;
+    keys_.enable(target, enabled);
+    return true;
+}
+
+void MainWindow::show_failure_box(std::string_view text) { show_failure_box(widen(text)); }
+
+void MainWindow::show_failure_box(std::wstring_view text) {
+    show_box(window_, BoxIcon::stop, text);
+}
+
+void MainWindow::show_refusal_box(std::string_view text, ControlId box) {
+    show_box(window_, BoxIcon::warning, widen(text));
+    // The window may have gone while the box was open.
+    if (window_) keys_.give(control(box));
+}
+
+void MainWindow::show_warning_box(std::string_view text) {
+    show_box(window_, BoxIcon::warning, widen(text));
 }
 
 LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -118,14 +135,14 @@ LRESULT MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
             if (!on_close()) return 0;
             break;
         case WM_ACTIVATE:
-            focus_.on_activation(LOWORD(wparam) != WA_INACTIVE);
+            keys_.on_activation(LOWORD(wparam) != WA_INACTIVE);
             return 0;
         case WM_DPICHANGED:
-            on_dpi_changed(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+            layout_.on_dpi_changed(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
             return 0;
         case kGetDpiScaledSize:
-            return on_get_dpi_scaled_size(static_cast<UINT>(wparam),
-                                          *reinterpret_cast<SIZE*>(lparam));
+            return layout_.on_get_dpi_scaled_size(static_cast<UINT>(wparam),
+                                                  *reinterpret_cast<SIZE*>(lparam));
         case WM_DROPFILES:
             on_drop_files(reinterpret_cast<HDROP>(wparam));
             return 0;
@@ -145,116 +162,9 @@ LRESULT MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 bool MainWindow::on_create() {
-    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
-    const DWORD style = static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE));
-    const DWORD ex_style = static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE));
-    design_client_ = client_size({main_width, main_height}, style, ex_style, kDesignDpi);
-    dpi_ = dpi_of_window(window_);
-    font_.reset(create_gui_font(dpi_));
-    if (!font_) return false;
-    const int edit_height = unscaled_up(edit_height_for(font_.get(), dpi_), dpi_);
-    for (std::size_t i = 0; i < kControls.size(); ++i) {
-        const ControlDescription& d = kControls[i];
-        layout_[i] = d.rect;
-        if (d.kind == ControlKind::edit_box && layout_[i].height < edit_height) {
-            layout_[i].height = edit_height;
-        }
-        controls_[i] = create_control(window_, instance, d, placed(i));
-        if (!controls_[i]) return false;
-        // A tooltip that the platform refuses leaves the control as it is.
-        if (d.tip) tooltips_[i] = create_tooltip(window_, instance, controls_[i], d.tip, dpi_);
-    }
-    // Centred on the whole screen, not the work area.
-    const SIZE outer = outer_size_at(dpi_);
-    SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2, outer.cx, outer.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!layout_.create()) return false;
     alive_ = true;
     return true;
-}
-
-SIZE MainWindow::outer_size_at(UINT dpi) const {
-    const DWORD style = static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE));
-    const DWORD ex_style = static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE));
-    return outer_size({scaled(design_client_.cx, dpi), scaled(design_client_.cy, dpi)}, style,
-                      ex_style, dpi);
-}
-
-ControlRect MainWindow::placed(std::size_t i) const { return scaled(layout_[i], dpi_); }
-
-void MainWindow::apply_font_and_icons() {
-    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    for (HWND control : controls_) {
-        // Not redrawn here: the controls are not shown yet, or the window is
-        // redrawn whole after a change of DPI.
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    }
-    for (HWND tip : tooltips_) {
-        if (!tip) continue;
-        SendMessageW(tip, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        set_tooltip_width(tip, dpi_);
-    }
-    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
-    const auto load_icon = [&](int width_metric, int height_metric) {
-        return static_cast<HICON>(LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON,
-                                             system_metric(width_metric, dpi_),
-                                             system_metric(height_metric, dpi_), 0));
-    };
-    // The window lets go of the old icons before they are destroyed.
-    UniqueIcon large(load_icon(SM_CXICON, SM_CYICON));
-    UniqueIcon small(load_icon(SM_CXSMICON, SM_CYSMICON));
-    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large.get()));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
-    large_icon_ = std::move(large);
-    small_icon_ = std::move(small);
-}
-
-void MainWindow::show() {
-    apply_font_and_icons();
-    for (HWND control : controls_) ShowWindow(control, SW_SHOWNA);
-    ShowWindow(window_, SW_SHOW);
-    UpdateWindow(window_);
-    SetFocus(control(kTabOrder.front()));
-}
-
-// The window has moved to a monitor of another scale, or the scale has
-// changed: everything is made again for the new DPI, and the window takes
-// the place the system suggests (its size there is the one this window gave
-// in WM_GETDPISCALEDSIZE, where the system asks).
-void MainWindow::on_dpi_changed(UINT dpi, const RECT& suggested) {
-    UniqueFont font(create_gui_font(dpi));
-    if (font) {
-        dpi_ = dpi;
-        for (std::size_t i = 0; i < kControls.size(); ++i) {
-            const ControlRect r = placed(i);
-            MoveWindow(controls_[i], r.left, r.top, r.width, r.height, FALSE);
-        }
-        // The controls let go of the old font before it is deleted.
-        std::swap(font_, font);
-        apply_font_and_icons();
-    }
-    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
-}
-
-// Asked before a change of DPI: the window's outer size at the new DPI is
-// its client area scaled plus the frame at that DPI, which the system's own
-// guess (the whole window scaled) misses by a few pixels.
-bool MainWindow::on_get_dpi_scaled_size(UINT dpi, SIZE& size) const {
-    size = outer_size_at(dpi);
-    return true;
-}
-
-void MainWindow::on_drop_files(HDROP drop) {
-    const std::optional<std::wstring> path = first_dropped_path(drop);
-    if (!path || !window_ || !IsWindowEnabled(window_) || !drop_handler_) return;
-    drop_handler_(*path);
-}
-
-void MainWindow::release_icons() {
-    large_icon_.reset();
-    small_icon_.reset();
 }
 
 void MainWindow::on_command(int id, int code) {
@@ -277,89 +187,18 @@ bool MainWindow::on_close() {
     return may_close;
 }
 
+void MainWindow::on_drop_files(HDROP drop) {
+    const std::optional<std::wstring> path = first_dropped_path(drop);
+    if (!path || !window_ || !IsWindowEnabled(window_) || !drop_handler_) return;
+    drop_handler_(*path);
+}
+
 void MainWindow::on_destroy() {
     alive_ = false;
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     window_ = nullptr;
-    controls_.fill(nullptr);
-    tooltips_.fill(nullptr);
+    layout_.forget_children();
     PostQuitMessage(0);
-}
-
-bool MainWindow::pre_translate(const MSG& message) {
-    // With no control focused, keys arrive at the window as system keys; a
-    // system key without Alt held (bit 29 clear) is an ordinary key.
-    const bool plain_key = message.message == WM_KEYDOWN ||
-                           (message.message == WM_SYSKEYDOWN && !(message.lParam & (1 << 29)));
-    if (!plain_key || !window_) return false;
-    if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
-    if (message.wParam == VK_RETURN) return on_enter(message);
-    if (message.wParam != VK_ESCAPE && message.wParam != VK_TAB) return false;
-    // A control that asks for the key gets it.
-    HWND focus = GetFocus();
-    if (focus) {
-        const LRESULT wants = SendMessageW(focus, WM_GETDLGCODE, message.wParam,
-                                           reinterpret_cast<LPARAM>(&message));
-        const LRESULT key_flag = message.wParam == VK_TAB ? DLGC_WANTTAB : 0;
-        if (wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | key_flag)) return false;
-    }
-    if (message.wParam == VK_ESCAPE) {
-        SendMessageW(window_, WM_CLOSE, 0, 0);
-    } else {
-        focus_.move(GetKeyState(VK_SHIFT) < 0);
-    }
-    return true;
-}
-
-bool MainWindow::on_enter(const MSG& message) {
-    // Pressed once however long the key is held, as Space presses it once.
-    const bool repeated = (message.lParam & (1 << 30)) != 0;
-    const HWND focus = GetFocus();
-    for (std::size_t i = 0; i < kControls.size(); ++i) {
-        if (controls_[i] != focus || kControls[i].kind != ControlKind::button) continue;
-        if (!repeated && IsWindowEnabled(focus)) {
-            const int id = static_cast<int>(kControls[i].id);
-            SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(focus));
-        }
-        return true;
-    }
-    return false;  // the boxes take Enter as they always did
-}
-
-bool MainWindow::enable_control(ControlId id, bool enabled) {
-    HWND target = control(id);
-    if (!target) return false;
-    focus_.enable(target, enabled);
-    return true;
-}
-
-void MainWindow::show_failure_box(std::string_view text) { show_failure_box(widen(text)); }
-
-void MainWindow::show_failure_box(std::wstring_view text) {
-    if (!window_) return;
-    MessageBoxW(window_, std::wstring(text).c_str(), widen(main_caption).c_str(),
-                MB_ICONHAND | MB_OK);
-}
-
-void MainWindow::show_refusal_box(std::string_view text, ControlId box) {
-    if (!window_) return;
-    MessageBoxW(window_, widen(text).c_str(), widen(main_caption).c_str(), MB_ICONWARNING | MB_OK);
-    if (!window_) return;
-    focus_.give(control(box));
-}
-
-void MainWindow::show_warning_box(std::string_view text) {
-    if (!window_) return;
-    MessageBoxW(window_, widen(text).c_str(), widen(main_caption).c_str(), MB_ICONWARNING | MB_OK);
-}
-
-bool MainWindow::place_control(ControlId id, const ControlRect& design) {
-    const std::size_t i = index_of(id);
-    layout_[i] = design;
-    if (!controls_[i]) return false;
-    const ControlRect r = placed(i);
-    MoveWindow(controls_[i], r.left, r.top, r.width, r.height, TRUE);
-    return true;
 }
 
 }  // namespace cjb::shell

@@ -51,6 +51,9 @@ inline constexpr std::array<ControlDescription, 9> kControls{{
 // Where each control is, in the order of kControls.
 using ControlLayout = std::array<ControlRect, kControls.size()>;
 
+// The handles of the window's controls, in the order of kControls.
+using ControlHandles = std::array<HWND, kControls.size()>;
+
 // The row of `id` in kControls; every ControlId has one.
 constexpr std::size_t index_of(ControlId id) {
     for (std::size_t i = 0; i < kControls.size(); ++i) {
