@@ -53,6 +53,7 @@
 #include "engine/line_search.hpp"
 #include "engine/processor.hpp"
 #include "engine/table_delimiter.hpp"
+#include "engine/table_quotes.hpp"
 #include "engine/table_windows.hpp"
 #include "services/checks.hpp"
 
@@ -64,31 +65,6 @@
 namespace cjb {
 
 namespace table_detail {
-
-// What the finder knows before a window's first unit: the flags are each 0
-// or 1 (the bit of a first unit).
-struct WindowState {
-    std::uint64_t inside = 0;      // inside a quoted field
-    std::uint64_t may_open = 1;    // a quote may open a field: at a record's start, after the delimiter
-    std::uint64_t last_quote = 0;  // after a quote that opened or closed a field (`""` goes on)
-    std::uint64_t last_cr = 0;     // after a CR
-    std::uint64_t line = 0;        // the line of the window's first unit
-};
-
-// The window the last quoted field began in: the line of its start, its
-// line ends and the quotes in it that open a field, the field's the last.
-struct OpenField {
-    std::uint64_t window_line = 0;
-    std::uint64_t line_ends = 0;
-    std::uint64_t fields = 0;
-
-    // The line that field began on: its window's, and the line ends in the
-    // window before it.
-    std::uint64_t line() const {
-        const int field = 63 - std::countl_zero(fields);
-        return window_line + count_bits(line_ends & ((std::uint64_t{1} << field) - 1));
-    }
-};
 
 // What the windows' record ends are taken for: into `hits`, up to `room`;
 // counted, up to `room` (hits null), the last in `last`; or, with no room,
@@ -183,6 +159,7 @@ private:
     static constexpr std::size_t kWidth = sizeof(SearchUnit<kLayout>);
     static constexpr std::size_t kWindow = 64;
     static constexpr unsigned kLastBit = kWindow - kWidth;  // the last unit's bit in a full window
+    using Quotes = table_detail::QuotedWindows<kLayout, kEnd>;
 
     const char* find_next_end() {
         while (ends_ == 0) {
@@ -252,15 +229,15 @@ private:
                 s.last_cr = (m.cr >> kLastBit) & 1;
                 after_plain = true;
             } else {
-                if (after_plain) settle_after_plain(p, s);
+                if (after_plain) Quotes::settle_after_plain(p, s, delimiter_);
                 after_plain = false;
-                ends = window_ends<Compare>(p, kWindow, m, s, take.taken - taken_before);
+                ends = Quotes::template window_ends<Compare>(p, kWindow, m, s, open_, delimiter_, take.taken - taken_before);
             }
             window = p;
             p += kWindow;
             if (ends != 0) go_on = put<Compare, kMode>(take, window, ends);
         }
-        if (after_plain) settle_after_plain(p, s);
+        if (after_plain) Quotes::settle_after_plain(p, s, delimiter_);
         if (go_on && p != to) {
             // The range's last units, copied and followed by bytes that are
             // none of the characters looked for.
@@ -269,7 +246,8 @@ private:
             std::memset(tail_, 0, kWindow);
             std::memcpy(tail_, p, size);
             window = p;
-            ends = window_ends<Plain>(tail_, size, Plain::lines_at(tail_), s, take.taken - taken_before);
+            ends = Quotes::template window_ends<Plain>(tail_, size, Plain::lines_at(tail_), s, open_, delimiter_,
+                                                       take.taken - taken_before);
             p += size;
             if (ends != 0) put<Compare, kMode>(take, window, ends);
         }
@@ -281,15 +259,6 @@ private:
         if (take.last_ends != 0) take.last = take.last_window + (63 - std::countl_zero(take.last_ends));
         take.last_ends = 0;
         shared = take;
-    }
-
-    // The state after a window without a quote, outside quoted fields, that
-    // ends before `p`.
-    void settle_after_plain(const char* p, table_detail::WindowState& s) const {
-        const char* const last = p - kWidth;
-        s.may_open = (is(last, '\n') && (kEnd == TableLineEnd::lf || is(last - kWidth, '\r'))) ||
-                     is(last, static_cast<char>(delimiter_));
-        s.last_quote = 0;
     }
 
     // Takes the record ends `ends` of the window at `window` as `take` says;
@@ -310,64 +279,6 @@ private:
         take.last_ends = ends;
         ends = 0;
         return take.taken < take.room;
-    }
-
-    // The record ends of the window of `size` bytes at `p`, whose quotes,
-    // LFs and CRs are `m`, and the state after it; `ended`: the records ended
-    // before it that s.line does not count yet.
-    template <typename Compare>
-    [[gnu::always_inline]] std::uint64_t window_ends(const char* p, unsigned size, const table_detail::Masks& m,
-                                                     table_detail::WindowState& s, std::uint64_t ended) {
-        constexpr unsigned w = kWidth;
-        const unsigned last = size - w;  // the last unit's bit
-        const std::uint64_t line_ends = kEnd == TableLineEnd::lf ? m.lf : m.lf & (m.cr << w | s.last_cr);
-        s.last_cr = (m.cr >> last) & 1;
-        if ((m.quote | s.inside) == 0) {
-            // No quote, and outside a field: every line end ends a record.
-            s.may_open = ((line_ends >> last) & 1) | is(p + last, static_cast<char>(delimiter_));
-            s.last_quote = 0;
-            return line_ends;
-        }
-        const std::uint64_t delimiters =
-            delimiter_ == Delimiter::none ? 0 : Compare::delimiter_at(p, static_cast<char>(delimiter_));
-        const std::uint64_t inside_before = 0 - s.inside;
-        std::uint64_t quotes = m.quote;
-        std::uint64_t inside;
-        std::uint64_t opens;
-        // Taking every quote to open or close a field (`""` closes and opens
-        // again), `inside` is the state after each unit. Where a quote would
-        // open a field but neither follows the delimiter nor begins a
-        // record, it is an ordinary character: the first such is dropped and
-        // the rest worked out again.
-        for (;;) {
-            inside = Compare::prefix_xor(quotes) ^ inside_before;
-            opens = quotes & ~(inside << w | s.inside);
-            // (A line end inside a field is never right before an open.)
-            const std::uint64_t may_open = (delimiters | quotes | line_ends) << w | s.may_open;
-            const std::uint64_t ordinary = opens & ~may_open;
-            if (ordinary == 0) break;
-            quotes &= ~(ordinary & (~ordinary + 1));
-        }
-        // A field left open at the end of the text is the last one opened:
-        // at a quote that opens one, not at one after a closing quote (`""`
-        // goes on with the field). Its line is counted when it is asked for.
-        if (const std::uint64_t fields = opens & ~(quotes << w | s.last_quote); fields != 0) {
-            open_.window_line = s.line + ended;
-            open_.line_ends = line_ends;
-            open_.fields = fields;
-        }
-        // Line ends inside quoted fields; the record ends are counted as
-        // they are taken.
-        if (const std::uint64_t inner = line_ends & inside; inner != 0) s.line += Compare::count(inner);
-        s.inside = (inside >> last) & 1;
-        s.last_quote = (quotes >> last) & 1;
-        s.may_open = ((delimiters | quotes | line_ends) >> last) & 1;
-        return line_ends & ~inside;
-    }
-
-    // Whether the unit at `unit` is `ascii`; never for the delimiter none.
-    static bool is(const char* unit, char ascii) {
-        return ascii != '\0' && line_search_detail::unit_at<kLayout>(unit) == static_cast<SearchUnit<kLayout>>(ascii);
     }
 
     char tail_[kWindow];  // the last window of a range (loads need no alignment)
