@@ -53,6 +53,18 @@ public:
     // thread. A window that shows no progress ignores it.
     virtual void show_progress(SplitMethod /*method*/, const JobProgress& /*progress*/) {}
 
+    // Asks the user before a job makes more than a thousand parts: about
+    // `parts` of them. Called on the job's thread before any part is made;
+    // the job waits for the answer. True to go on; false and the job makes
+    // nothing (JobOutcome::declined). A window that cannot ask goes on.
+    virtual bool confirm_many_parts(std::int64_t parts) = 0;
+
+    // Tells the user that a job stopped because they asked it to (the
+    // runner's stop_jobs): the complete parts it made, and the part it was
+    // writing, removed or not (JobSummary::unfinished). Called once, after
+    // its button is usable again. Shows nothing once the window is gone.
+    virtual void report_stopped(const JobSummary& summary) = 0;
+
     // Tells the user why a job stopped, or why a click started none: a
     // message box owned by the main window. Called once per job at most,
     // after its button is enabled again, or once for a click whose path was

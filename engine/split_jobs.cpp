@@ -29,12 +29,13 @@ JobResult run_split_job(JobWindow& window, SplitMethod method, std::stop_token s
     if (stop.stop_requested()) return JobResult::stopped();
     window.set_button_enabled(method, false);
     const JobResult result = split(window, method, std::move(stop), tuning);
-    if (result.outcome == JobOutcome::stopped) return result;  // the window is going
     window.set_button_enabled(method, true);
-    if (result.outcome == JobOutcome::done) {
-        window.report_done(result.summary);
-    } else {
-        window.report_failure(result.failure);
+    switch (result.outcome) {
+        case JobOutcome::done: window.report_done(result.summary); break;
+        case JobOutcome::stopped: window.report_stopped(result.summary); break;
+        case JobOutcome::declined: break;  // the user said no: nothing to tell
+        case JobOutcome::refused:
+        case JobOutcome::failed: window.report_failure(result.failure); break;
     }
     return result;
 }

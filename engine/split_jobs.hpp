@@ -23,7 +23,9 @@ struct SplitTuning {
 };
 
 // One whole job on the calling thread. `stop` asks it to stop between blocks:
-// it then ends with JobOutcome::stopped and leaves the window alone.
+// it then ends with JobOutcome::stopped, its button usable again and the
+// user told (JobWindow::report_stopped); asked before it began, it leaves
+// the window alone.
 JobResult run_split_job(JobWindow& window, SplitMethod method, std::stop_token stop = {},
                         const SplitTuning& tuning = {});
 

@@ -2,12 +2,17 @@
 
 #include <vector>
 
+#include "engine/job_result.hpp"
 #include "services/text.hpp"
 
 namespace cjb::shell {
 namespace {
 
 constexpr const char* kDoneTitle = "分隔完成";
+constexpr const char* kStoppedTitle = "已停止";
+constexpr const char* kComplete = "完整的文件有 ";
+constexpr const char* kCompleteCount = " 个：";
+constexpr const char* kNoneComplete = "还没有写完任何一个文件。";
 constexpr const char* kHeedTitle = "请注意";
 constexpr const char* kMade = "已生成 ";
 constexpr const char* kFiles = " 个文件：";
@@ -66,6 +71,17 @@ BalloonWords words_for(const JobSummary& summary) {
     words.icon = warnings.empty() ? BalloonIcon::info : BalloonIcon::warning;
     words.text = concatenate({kMade, decimal(summary.parts), kFiles, names_of(summary.made)});
     for (const std::string& warning : warnings) words.text = concatenate({words.text, "\r\n", warning});
+    return words;
+}
+
+BalloonWords words_for_stop(const JobSummary& summary) {
+    BalloonWords words;
+    words.title = kStoppedTitle;
+    words.icon = BalloonIcon::warning;
+    words.text = summary.parts > 0
+                     ? concatenate({kComplete, decimal(summary.parts), kCompleteCount, names_of(summary.made)})
+                     : std::string(kNoneComplete);
+    if (summary.unfinished) words.text = concatenate({words.text, "\r\n", unfinished_part_words(*summary.unfinished)});
     return words;
 }
 

@@ -62,6 +62,12 @@ public:
         }
         tasks_.post([&view = progress_, text = failure.message()] { view.show_failure(text); });
     }
+    // Not asked yet: the question before many parts comes with its box.
+    bool confirm_many_parts(std::int64_t /*parts*/) override { return true; }
+    void report_stopped(const JobSummary& summary) override {
+        tasks_.post([&balloons = balloons_, button = button_of(summary.method), words = words_for_stop(summary),
+                     selected = summary.made.first] { balloons.show(button, words, selected); });
+    }
     void report_done(const JobSummary& summary) override {
         if (summary.unclosed_quote_line) {
             tasks_.post([&window = window_, text = unclosed_quote_box_text(summary)] { window.show_warning_box(text); });

@@ -38,6 +38,10 @@ public:
         : path_(std::move(path)), lines_(std::move(lines)), table_(table), progress_(progress), words_(words) {}
 
     cjb::JobInputs read_inputs() override { return {path_, lines_, table_}; }
+    // The driver never asks: it is run by developers who chose the count.
+    bool confirm_many_parts(std::int64_t) override { return true; }
+    // Nothing stops the driver's job but the end of the process.
+    void report_stopped(const cjb::JobSummary&) override {}
     void set_button_enabled(cjb::SplitMethod, bool) override {}
     void show_progress(cjb::SplitMethod, const cjb::JobProgress& progress) override {
         if (!progress_) return;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -33,6 +34,8 @@ public:
         show_progress,
         report_failure,
         report_done,
+        confirm_many_parts,
+        report_stopped,
     };
 
     struct Entry {
@@ -65,6 +68,36 @@ public:
             failures_.push_back(failure);
         }
         enter(Call::report_failure);
+    }
+
+    // Answers as answer_many_parts() said (yes at first), and keeps the number asked about.
+    bool confirm_many_parts(std::int64_t parts) override {
+        {
+            std::lock_guard lock(mutex_);
+            asked_.push_back(parts);
+        }
+        enter(Call::confirm_many_parts);
+        std::lock_guard lock(mutex_);
+        return go_on_;
+    }
+
+    void report_stopped(const JobSummary& summary) override {
+        {
+            std::lock_guard lock(mutex_);
+            summaries_.push_back(summary);
+        }
+        enter(Call::report_stopped);
+    }
+
+    // What the question before many parts is answered.
+    void answer_many_parts(bool go_on) {
+        std::lock_guard lock(mutex_);
+        go_on_ = go_on;
+    }
+    // The numbers of parts the job asked about.
+    std::vector<std::int64_t> asked() const {
+        std::lock_guard lock(mutex_);
+        return asked_;
     }
 
     void report_done(const JobSummary& summary) override {
@@ -151,7 +184,9 @@ private:
     std::condition_variable changed_;
     std::vector<Entry> calls_;
     std::vector<JobFailure> failures_;
-    std::vector<JobSummary> summaries_;
+    std::vector<JobSummary> summaries_;  // of jobs done or stopped
+    std::vector<std::int64_t> asked_;
+    bool go_on_ = true;
     Call hold_ = Call::read_inputs;
     int hold_after_ = 0;
     bool holding_ = false;

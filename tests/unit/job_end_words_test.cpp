@@ -120,6 +120,40 @@ TEST(JobEndWords, TellWhatWasMadeAndWhatNeedsTheUsersEye) {
     }
 }
 
+// A job stopped on the user's request: its complete parts, or none, and what
+// became of the one it was writing.
+TEST(JobEndWords, AStoppedJobTellsItsCompletePartsAndTheUnfinishedOne) {
+    const auto stopped = [](int complete, std::optional<UnfinishedPart> unfinished) {
+        JobSummary s = summary(SplitMethod::streaming, complete, 0);
+        s.made = complete > 0 ? parts(1, complete) : PartRange{};
+        s.unfinished = std::move(unfinished);
+        return s;
+    };
+    const std::string part_5 = "D:\\数据\\大文件—5.txt";
+    struct Case {
+        const char* name;
+        JobSummary summary;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"four complete, the fifth removed", stopped(4, UnfinishedPart{5, part_5, true}),
+         "完整的文件有 4 个：大文件—1.txt 到 大文件—4.txt\r\n没写完的第 5 个文件已删除。"},
+        {"one complete", stopped(1, UnfinishedPart{2, "D:\\数据\\大文件—2.txt", true}),
+         "完整的文件有 1 个：大文件—1.txt\r\n没写完的第 2 个文件已删除。"},
+        {"none complete", stopped(0, UnfinishedPart{1, "D:\\数据\\大文件—1.txt", true}),
+         "还没有写完任何一个文件。\r\n没写完的第 1 个文件已删除。"},
+        {"the unfinished one could not be removed", stopped(4, UnfinishedPart{5, part_5, false}),
+         "完整的文件有 4 个：大文件—1.txt 到 大文件—4.txt\r\n没写完的第 5 个文件无法删除，它的内容不完整：" + part_5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BalloonWords words = words_for_stop(c.summary);
+        EXPECT_EQ(gbk_to_utf8(words.title), gbk_to_utf8("已停止"));
+        EXPECT_EQ(words.icon, BalloonIcon::warning);
+        EXPECT_EQ(gbk_to_utf8(words.text), gbk_to_utf8(c.text));
+    }
+}
+
 // A quote left open is told in a box: its line and what became of the rest
 // first, then what the balloon would have said, warnings and all.
 TEST(JobEndWords, AQuoteLeftOpenIsToldBeforeWhatWasMade) {
