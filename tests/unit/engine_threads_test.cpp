@@ -128,10 +128,10 @@ TEST(PartFilesDeathTest, TwoThreadsAtOnceEndACheckedBuild) {
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempFolder folder;
-    const std::string base = folder.path("in") + "\xA1\xAA";
+    const PartNames names = part_names(folder.path("in.txt"), false);
     EXPECT_DEATH(
         {
-            PartFiles files(base);
+            PartFiles files(names);
             if (files.create_first_part()) {
                 BlockedWrite held = BlockedWrite::from_write(1);
                 std::thread writer([&] { static_cast<void>(files.write("bytes")); });
