@@ -31,7 +31,7 @@ struct JobFailure {
     bool warning = false;
     // The part the job was writing when it failed: removed, or left
     // incomplete. The message says which, on a line of its own.
-    std::optional<UnfinishedPart> unfinished;
+    std::optional<UnfinishedPart> unfinished = std::nullopt;
 
     // The heading and the path, then the reason on a line of its own, after
     // a sharing conflict the advice (kCloseTheOtherProgram) on another, and

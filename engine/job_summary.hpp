@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/job_window.hpp"
+#include "engine/part_rule.hpp"
 
 namespace cjb {
 
@@ -30,6 +31,8 @@ struct JobSummary {
     std::int32_t parts = 0;  // part files made: 1 or more
     std::int64_t lines = 0;  // lines placed: the input's lines, as the method finds them
     std::int64_t most_lines_in_a_part = 0;  // of those, the most that one part holds
+    PartRule rule;                    // how the parts were measured
+    std::int32_t oversize_parts = 0;  // by megabytes: parts over the size, each one line too long
     // The job made one part, and it is the input byte for byte: every line
     // already ended in CR LF, the last one too.
     bool part_is_input = false;

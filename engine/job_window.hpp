@@ -28,12 +28,18 @@ struct JobProgress {
     int percent = 0;
 };
 
+// The unit of the count beside the count box: lines (in table mode records)
+// to a part, megabytes to a part, or a number of parts.
+enum class PartUnit { lines, megabytes, files };
+
 // What a job reads of the window when it starts: fresh copies of the boxes'
-// texts and the header checkbox's state, all as they are at one moment.
+// texts, the unit and the header checkbox's state, all as they are at one
+// moment.
 struct JobInputs {
-    std::string path;        // the path box's text, as typed
-    std::string line_count;  // the line-count box's text
-    bool table = false;      // the header checkbox: the first record heads every part
+    std::string path;                  // the path box's text, as typed
+    std::string count;                 // the count box's text
+    bool table = false;                // the header checkbox: the first record heads every part
+    PartUnit unit = PartUnit::lines;   // the unit the count is in
 };
 
 class JobWindow {

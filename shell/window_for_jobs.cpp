@@ -24,7 +24,7 @@ public:
         JobInputs inputs;
         tasks_.send([&] {
             inputs.path = access_.text_of(ControlId::path_box).value_or(std::string());
-            inputs.line_count = access_.text_of(ControlId::line_count_box).value_or(std::string());
+            inputs.count = access_.text_of(ControlId::line_count_box).value_or(std::string());
             inputs.table = access_.is_checked(ControlId::header_checkbox).value_or(false);
         });
         return inputs;

@@ -133,12 +133,13 @@ inline std::vector<std::string> parts(std::string_view input, LineEnds ends, std
 // megabytes to a part, or a number of parts.
 enum class Unit { lines, megabytes, files };
 
+inline constexpr std::size_t kMegabyte = 1048576;
+
 struct PartRule {
     Unit unit = Unit::lines;
-    std::size_t value = 1;  // lines a part, megabytes a part, or files
+    std::size_t value = 1;             // lines a part, megabytes a part, or files
+    std::size_t megabyte = kMegabyte;  // its bytes: fewer for tests of small texts
 };
-
-inline constexpr std::size_t kMegabyte = 1048576;
 
 // The contents of the part files of `lines`, views into `content` (the text
 // after the mark; in table mode after the header and its line end), by
@@ -165,7 +166,7 @@ inline std::vector<std::string> parts_by(const std::vector<std::string_view>& li
         if (rule.unit == Unit::lines) {
             fresh = in_part == rule.value;
         } else if (rule.unit == Unit::megabytes) {
-            fresh = in_part > 0 && out.back().size() + line.size() + line_end.size() > rule.value * kMegabyte;
+            fresh = in_part > 0 && out.back().size() + line.size() + line_end.size() > rule.value * rule.megabyte;
         } else {
             const auto s = static_cast<std::size_t>(line.data() - content.data());
             std::size_t of = 0;

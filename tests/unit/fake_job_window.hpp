@@ -51,8 +51,11 @@ public:
 
     JobInputs read_inputs() override {
         enter(Call::read_inputs);
-        return {path_, line_count_, table_};
+        return {path_, line_count_, table_, unit_};
     }
+
+    // The unit beside the count box, lines until set.
+    void set_unit(PartUnit unit) { unit_ = unit; }
 
     void set_button_enabled(SplitMethod method, bool enabled) override {
         enter(enabled ? Call::enable : Call::disable, method);
@@ -179,6 +182,7 @@ private:
     const std::string path_;
     const std::string line_count_;
     const bool table_;
+    PartUnit unit_ = PartUnit::lines;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
