@@ -4,7 +4,7 @@
 // most lines end in the block they begin in, and their end is known; for
 // the one a block's end cuts in two, by megabytes, the input is read ahead
 // from where the block ends until its end is found or it is known not to
-// fit, into a buffer of one block, so that memory stays flat.
+// fit, into a buffer of its own, so that memory stays flat.
 #pragma once
 
 #include <algorithm>
@@ -18,75 +18,82 @@
 
 namespace cjb {
 
-template <typename Units>
+template <typename Units, PartUnit kPart>
 class StreamCuts {
 public:
-    // `content_size`: the input's bytes after its mark; `base`: what a part
-    // holds before its lines (the mark).
+    // `content_size`: the input's bytes after its mark, of `mark_size`.
     StreamCuts(const PartRule& rule, File& input, std::size_t mark_size, std::size_t block_size,
                std::uint64_t content_size)
         : rule_(rule),
           input_(input),
           mark_size_(mark_size),
           chunk_(std::max(kUnit, block_size / kUnit * kUnit)),
-          content_size_(content_size) {
-        cutter_.emplace(rule, mark_size, content_size);
-    }
+          content_size_(content_size),
+          cutter_(rule, mark_size, content_size) {}
 
     // A block's bytes from `begin` on start `offset` bytes into the content.
     void at_block(const char* begin, std::uint64_t offset) {
         begin_ = begin;
         begin_offset_ = offset;
+        to_offset_ = offset - records_ - reinterpret_cast<std::uintptr_t>(begin);
     }
-    std::uint64_t offset_of(const char* at) const { return begin_offset_ + static_cast<std::uint64_t>(at - begin_); }
 
     // Table mode: the header ended right before `records` (in the current
-    // block), `header_size` bytes without its line end. Parts are cut
-    // among the records that follow.
+    // block), `header_size` bytes without its line end. Parts are cut among
+    // the records that follow, each starting with the header.
     void header_ended(const char* records, std::size_t header_size) {
         records_ = offset_of(records);
-        cutter_.emplace(rule_, mark_size_ + header_size + Units::kLineEnd.size(), content_size_ - records_);
+        to_offset_ -= records_;
+        cutter_ = PartCutter<kPart>(rule_, mark_size_ + header_size + Units::kLineEnd.size(), content_size_ - records_);
     }
 
     // Whether the line that starts at `at` begins a new part: its LF at `lf`
-    // in the block, or, when its end lies past the block's bytes, which end
-    // at `hold`, none; `ahead` then finds it (a copy of the table's record
-    // finder, or nothing).
-    template <typename Ahead>
-    bool begins_part(const char* at, const char* lf, const char* hold, Ahead&& ahead) {
+    // in the block (`cr`: a CR right before it), or, when its end lies past
+    // the block's bytes, which end at `hold`, none; `ahead` then finds it (a
+    // copy of the table's record finder, or nothing). An LF line gains its
+    // CR as written once it is placed (gains_cr).
+    [[gnu::always_inline]] bool begins_part(const char* at, const char* lf, bool cr) {
+        return cutter_.begins_part(record_offset(at), record_offset(lf) + (cr ? kUnit : 2 * kUnit));
+    }
+
+    // The same for a line whose end lies past the block's bytes, which end
+    // at `hold`: by megabytes, `make_ahead()` gives what finds its end in
+    // the input read ahead (an LF, or a record's end).
+    template <typename MakeAhead>
+    bool begins_part_past(const char* at, const char* hold, MakeAhead&& make_ahead) {
+        const std::uint64_t start = record_offset(at);
         std::uint64_t written = 0;
-        if (lf) {
-            written = static_cast<std::uint64_t>(lf - at) + (lf > at && Units::is(lf - kUnit, '\r') ? kUnit : 2 * kUnit);
-        } else if (rule_.unit == PartUnit::megabytes && cutter_->holds_a_line()) {
-            written = written_ahead(at, hold, ahead);
+        if constexpr (kPart == PartUnit::megabytes) {
+            if (const std::optional<std::uint64_t> room = cutter_.room_at(start)) {
+                auto ahead = make_ahead();
+                written = written_ahead(at, hold, *room, ahead);
+            }
         }
-        return begins_part_with(offset_of(at), written);
+        return cutter_.begins_part(start, start + written);
     }
 
-    // The same for a line that starts `offset` bytes into the content and
-    // is `written` bytes as written.
-    bool begins_part_with(std::uint64_t offset, std::uint64_t written) {
-        line_start_ = offset;
-        return cutter_->begins_part(offset - records_, written);
+    // The same for the last line, which starts `offset` bytes into the
+    // content and is `written` bytes as written.
+    bool begins_last_part(std::uint64_t offset, std::uint64_t written) {
+        return cutter_.begins_part(offset - records_, offset - records_ + written);
     }
 
-    // The last line begun, whose end was past its block, ends at the LF at
-    // `lf`: what it holds as written is known now.
-    void line_ended(const char* lf) {
-        const bool cr = lf > begin_ && Units::is(lf - kUnit, '\r');
-        cutter_->amend_last(offset_of(lf) - line_start_ + (cr ? kUnit : 2 * kUnit));
-    }
+    // An LF line placed: as written it gains a CR.
+    void gains_cr() { cutter_.gains(kUnit); }
 
 private:
     static constexpr std::size_t kUnit = Units::kUnit;
 
+    std::uint64_t offset_of(const char* at) const { return begin_offset_ + static_cast<std::uint64_t>(at - begin_); }
+    // Into the records (table mode), or the content.
+    std::uint64_t record_offset(const char* at) const { return reinterpret_cast<std::uintptr_t>(at) + to_offset_; }
+
     // The line that starts at `at` and goes on past `hold`, as written: read
     // ahead in the input from where `hold` lies, until its end (as `ahead`
-    // finds it: an LF, or a record's end) or until it is more than the
-    // current part has room for (then room + 1: it does not fit).
+    // finds it: an LF, or a record's end) or until it is more than `room`,
+    // what the current part has room for (then room + 1: it does not fit).
     template <typename Ahead>
-    std::uint64_t written_ahead(const char* at, const char* hold, Ahead& ahead) {
-        const std::uint64_t room = cutter_->room();
+    std::uint64_t written_ahead(const char* at, const char* hold, std::uint64_t room, Ahead& ahead) {
         const auto known = static_cast<std::uint64_t>(hold - at);
         if (known + 2 * kUnit > room) return room + 1;
         if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(chunk_);
@@ -127,12 +134,17 @@ private:
     const std::size_t mark_size_;
     const std::size_t chunk_;  // the most read ahead at once: whole units
     const std::uint64_t content_size_;
-    std::optional<PartCutter> cutter_;
-    std::uint64_t records_ = 0;     // table mode: where the records start in the content
-    std::uint64_t line_start_ = 0;  // of the last line begun, in the content
+    PartCutter<kPart> cutter_;
+    std::uint64_t records_ = 0;  // table mode: where the records start in the content
     const char* begin_ = nullptr;
     std::uint64_t begin_offset_ = 0;
+    std::uint64_t to_offset_ = 0;  // a pointer into the block plus this: its record offset
     std::unique_ptr<char[]> buffer_;  // for reading ahead
+};
+
+// What a stream cut by lines keeps of the above: nothing.
+struct NoStreamCuts {
+    NoStreamCuts(const PartRule&, File&, std::size_t, std::size_t, std::uint64_t) {}
 };
 
 }  // namespace cjb

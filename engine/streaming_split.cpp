@@ -43,8 +43,10 @@ namespace {
 // table mode (kTable) the first record is the header and the lines are
 // records. Parts are cut by lines, or with kCut by megabytes or into a
 // number of parts (stream_cuts.hpp).
-template <typename Units, bool kTable, bool kCut>
+template <typename Units, bool kTable, PartUnit kPart>
 class LineSplitter {
+    static constexpr bool kCut = kPart != PartUnit::lines;
+
 public:
     LineSplitter(PartWriter& writer, std::size_t block_size, File& input, std::size_t mark_size,
                  std::uint64_t content_size)
@@ -76,11 +78,19 @@ public:
         const char* p = begin;  // where the line that the next LF ends starts, or goes on
         // The line that starts at `p`, or goes on there, ends at the LF at `lf`.
         const auto end_line = [&](const char* lf) {
-            if (!in_line && !begin_line(p, part_ends_before(p, lf, hold))) return false;
-            if (kCut && in_line) cuts_.line_ended(lf);
-            in_line = false;
-            p = lf + kUnit;
-            if (lf > begin && Units::is(lf - kUnit, '\r')) return true;  // stays in the run
+            if constexpr (kCut) {
+                const bool cr = lf > begin && Units::is(lf - kUnit, '\r');
+                if (!in_line && !begin_line(p, part_ends_before(p, lf, cr, hold))) return false;
+                in_line = false;
+                p = lf + kUnit;
+                if (cr) return true;  // stays in the run
+                cuts_.gains_cr();
+            } else {
+                if (!in_line && !begin_line(p, writer_.room() == 0)) return false;
+                in_line = false;
+                p = lf + kUnit;
+                if (lf > begin && Units::is(lf - kUnit, '\r')) return true;  // stays in the run
+            }
             if (!end_line_at(lf)) return false;
             run_ = p;
             return true;
@@ -106,7 +116,7 @@ public:
         }
         // What follows the last LF is a line that ends in a later block.
         if (p < hold && !in_line) {
-            if (!begin_line(p, part_ends_before(p, nullptr, hold))) return false;
+            if (!begin_line(p, part_ends_before(p, nullptr, false, hold))) return false;
             in_line = true;
         }
         in_line_ = in_line;
@@ -167,36 +177,46 @@ private:
 
     // Counts a new line, which starts at `at`, in a new part when the
     // current one ends before it (`full`): the bytes before `at` end that part.
-    bool begin_line(const char* at, bool full) {
+    [[gnu::always_inline]] bool begin_line(const char* at, bool full) {
         if (full && !(pass(at) && out_.hand_over_filled() && writer_.next_part() && copy_header())) return false;
         writer_.count_lines(1);
         return true;
     }
 
     // Whether the current part ends before the line that starts at `at` and
-    // ends at the LF at `lf`, or past `hold`, the end of the block's bytes,
-    // when `lf` is null.
-    bool part_ends_before(const char* at, const char* lf, const char* hold) {
+    // ends at the LF at `lf` (`cr` before it), or past `hold`, the end of the
+    // block's bytes, when `lf` is null.
+    [[gnu::always_inline]] bool part_ends_before(const char* at, const char* lf, bool cr, const char* hold) {
         if constexpr (!kCut) {
             return writer_.room() == 0;
-        } else if constexpr (kTable) {
-            return cuts_.begins_part(at, lf, hold, [ahead = *finder_](const char* from, const char* to) mutable {
-                ahead.take(from, to);
-                return ahead.next_end();
-            });
         } else {
-            return cuts_.begins_part(at, lf, hold, [](const char* from, const char* to) {
-                const char* lf = nullptr;
-                return Units::find_all(from, to, '\n', &lf, 1) == 1 ? lf : nullptr;
-            });
+            if (lf) return cuts_.begins_part(at, lf, cr);
+            if constexpr (kTable) {
+                return cuts_.begins_part_past(at, hold, [this] {
+                    return [ahead = *finder_](const char* from, const char* to) mutable {
+                        ahead.take(from, to);
+                        return ahead.next_end();
+                    };
+                });
+            } else {
+                return cuts_.begins_part_past(at, hold, [] {
+                    return [](const char* from, const char* to) {
+                        const char* found = nullptr;
+                        return Units::find_all(from, to, '\n', &found, 1) == 1 ? found : nullptr;
+                    };
+                });
+            }
         }
     }
 
     // The same for the last line, `rest` carried over from the last block
     // with no line end after it.
     bool part_ends_before_last(std::string_view rest) {
-        if constexpr (!kCut) return writer_.room() == 0;
-        return cuts_.begins_part_with(taken_ - rest.size(), (rest == kCr ? 0 : rest.size()) + kLineEnd.size());
+        if constexpr (!kCut) {
+            return writer_.room() == 0;
+        } else {
+            return cuts_.begins_last_part(taken_ - rest.size(), (rest == kCr ? 0 : rest.size()) + kLineEnd.size());
+        }
     }
 
     // Table mode, before the header's end: looks for it in [p, hold), the
@@ -230,7 +250,7 @@ private:
 
     // Passes the input's bytes from the run's start to an LF alone at `lf`
     // on, and CR LF after them: most often a short line, copied at once.
-    bool end_line_at(const char* lf) {
+    [[gnu::always_inline]] bool end_line_at(const char* lf) {
         const auto size = static_cast<std::size_t>(lf - run_);
         if (size < worth_a_piece_ && out_.copy_if_room(run_, size, kLineEnd)) return true;
         return pass(lf) && out_.copy(kLineEnd);
@@ -266,7 +286,7 @@ private:
     std::optional<RecordFinder<Units::kLayout, TableLineEnd::lf>> finder_;
     // The content's bytes taken so far, and where parts are cut when not by lines.
     std::uint64_t taken_ = 0;
-    StreamCuts<Units> cuts_;
+    std::conditional_t<kCut, StreamCuts<Units, kPart>, NoStreamCuts> cuts_;
 };
 
 }  // namespace
@@ -301,8 +321,8 @@ JobResult streaming_split(const SplitRequest& request) {
     const std::string_view mark = byte_order_mark(encoding);
     if (!writer.begin_text(mark)) return JobResult::failed(writer.failure());
 
-    const auto split = [&]<typename Units, bool kTable, bool kCut>() {
-        LineSplitter<Units, kTable, kCut> splitter(writer, request.block_size, input, mark.size(),
+    const auto split = [&]<typename Units, bool kTable, PartUnit kPart>() {
+        LineSplitter<Units, kTable, kPart> splitter(writer, request.block_size, input, mark.size(),
                                                    static_cast<std::uint64_t>(length) - mark.size());
         if (!splitter.take(blocks.current(), mark.size(), head)) return JobResult::failed(splitter.failure(input));
         request.progress.placed(head);
@@ -328,12 +348,10 @@ JobResult streaming_split(const SplitRequest& request) {
         return JobResult::done(std::move(made));
     };
     return with_units(encoding, [&]<typename Units>(Units) {
-        if (request.rule.unit != PartUnit::lines) {
-            return request.table ? split.template operator()<Units, true, true>()
-                                 : split.template operator()<Units, false, true>();
-        }
-        return request.table ? split.template operator()<Units, true, false>()
-                             : split.template operator()<Units, false, false>();
+        return with_unit(request.rule.unit, [&]<PartUnit kPart>() {
+            return request.table ? split.template operator()<Units, true, kPart>()
+                                 : split.template operator()<Units, false, kPart>();
+        });
     });
 }
 

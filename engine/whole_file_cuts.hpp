@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "engine/part_rule.hpp"
 #include "engine/part_writer.hpp"
@@ -25,7 +26,7 @@ enum class CutEnd { placed, stopped, failed };
 // order (ContentPieces of whole_file_split.cpp), `start` is where the lines'
 // content begins, `header` what every part after the first starts with
 // after its mark (empty but in table mode).
-template <typename Units, typename Pieces>
+template <typename Units, typename Pieces, PartUnit kPart>
 class WholeFileCuts {
 public:
     WholeFileCuts(const SplitRequest& request, Pieces& pieces, PartWriter& writer, const char* start,
@@ -36,28 +37,7 @@ public:
           start_(start),
           header_(header),
           block_(std::max(request.block_size / Units::kUnit * Units::kUnit, Units::kUnit)),
-          cutter_(request.rule, mark_size + header.size(), static_cast<std::uint64_t>(end - start)),
-          placed_(start) {}
-
-    // The line [at, to), `written` bytes as written: into a new part when it
-    // begins one. False when writing failed.
-    bool place(const char* at, const char* to, std::uint64_t written) {
-        if (cutter_.begins_part(static_cast<std::uint64_t>(at - start_), written)) {
-            if (!pieces_.hand_over_to(at) || !writer_.next_part() || !(header_.empty() || writer_.hand_over(header_)))
-                return false;
-        }
-        writer_.count_lines(1);
-        placed_ = to;
-        return true;
-    }
-
-    // Hands over the placed lines once they are a block long; asks for a
-    // stop then.
-    CutEnd hand_over_placed() {
-        if (placed_ - pieces_.run() < static_cast<std::ptrdiff_t>(block_)) return CutEnd::placed;
-        if (request_.stop.stop_requested()) return CutEnd::stopped;
-        return pieces_.hand_over_to(placed_) ? CutEnd::placed : CutEnd::failed;
-    }
+          cutter_(request.rule, mark_size + header.size(), static_cast<std::uint64_t>(end - start)) {}
 
     // The plain lines of [start, end): each ends at CR LF, the last where the
     // content ends, and gets its CR LF all the same.
@@ -68,18 +48,21 @@ public:
         const char* line = start_;
         for (const char* p = start_; p < end;) {
             const char* const to = p + std::min(block_, static_cast<std::size_t>(end - p));
+            std::int64_t found = 0;  // lines placed and not yet counted
             for (std::size_t seen = kBatch; seen == kBatch && p < to;) {
                 seen = Units::find_all(p, to, '\r', crs, kBatch);
                 for (std::size_t i = 0; i < seen; ++i) {
                     p = crs[i] + kUnit;
                     if (static_cast<std::size_t>(end - p) < kUnit || !Units::is(p, '\n')) continue;
                     p += kUnit;
-                    if (!place(line, p, static_cast<std::uint64_t>(p - line))) return CutEnd::failed;
+                    if (cutter_.begins_part(offset(line), offset(p)) && !cut_before(line, found)) return CutEnd::failed;
+                    ++found;
                     line = p;
                 }
             }
+            writer_.count_lines(found);
             p = std::max(p, to);
-            if (const CutEnd cut = hand_over_placed(); cut != CutEnd::placed) return cut;
+            if (const CutEnd cut = hand_over_placed(line); cut != CutEnd::placed) return cut;
         }
         return place_last(line, end);
     }
@@ -94,27 +77,50 @@ public:
             if (request_.stop.stop_requested()) return CutEnd::stopped;
             const char* const to = from + std::min(block_, static_cast<std::size_t>(units_end - from));
             finder.take(from, to);
-            for (std::size_t found = kBatch; found == kBatch;) {
-                found = finder.next_ends(ends, kBatch);
-                for (std::size_t i = 0; i < found; ++i) {
+            std::int64_t found = 0;
+            for (std::size_t taken = kBatch; taken == kBatch;) {
+                taken = finder.next_ends(ends, kBatch);
+                for (std::size_t i = 0; i < taken; ++i) {
                     const char* const next = ends[i] + Units::kUnit;
-                    if (!place(record, next, static_cast<std::uint64_t>(next - record))) return CutEnd::failed;
+                    if (cutter_.begins_part(offset(record), offset(next)) && !cut_before(record, found))
+                        return CutEnd::failed;
+                    ++found;
                     record = next;
                 }
             }
-            if (const CutEnd cut = hand_over_placed(); cut != CutEnd::placed) return cut;
+            writer_.count_lines(found);
+            if (const CutEnd cut = hand_over_placed(record); cut != CutEnd::placed) return cut;
             from = to;
         }
         return place_last(record, end);
     }
 
 private:
+    std::uint64_t offset(const char* at) const { return static_cast<std::uint64_t>(at - start_); }
+
+    // A new part begins with the line at `at`: the `found` lines before it
+    // are counted into the part that ends there. False when writing failed.
+    bool cut_before(const char* at, std::int64_t& found) {
+        writer_.count_lines(std::exchange(found, 0));
+        return pieces_.hand_over_to(at) && writer_.next_part() && (header_.empty() || writer_.hand_over(header_));
+    }
+
+    // Hands over the placed lines, those before `placed`, once they are a
+    // block long; asks for a stop then.
+    CutEnd hand_over_placed(const char* placed) {
+        if (placed - pieces_.run() < static_cast<std::ptrdiff_t>(block_)) return CutEnd::placed;
+        if (request_.stop.stop_requested()) return CutEnd::stopped;
+        return pieces_.hand_over_to(placed) ? CutEnd::placed : CutEnd::failed;
+    }
+
     // The last line, from `line` to `end`, without its line end: placed with
     // it, if it holds anything, and everything handed over.
     CutEnd place_last(const char* line, const char* end) {
         const bool last = line < end;
-        if (last && !place(line, end, static_cast<std::uint64_t>(end - line) + Units::kLineEnd.size()))
+        std::int64_t found = 0;
+        if (last && cutter_.begins_part(offset(line), offset(end) + Units::kLineEnd.size()) && !cut_before(line, found))
             return CutEnd::failed;
+        writer_.count_lines(last ? 1 : 0);
         if (!pieces_.hand_over_to(end) || !(!last || writer_.hand_over(Units::kLineEnd))) return CutEnd::failed;
         return CutEnd::placed;
     }
@@ -125,8 +131,7 @@ private:
     const char* const start_;
     const std::string_view header_;
     const std::size_t block_;
-    PartCutter cutter_;
-    const char* placed_;  // the end of the lines placed so far
+    PartCutter<kPart> cutter_;
 };
 
 }  // namespace cjb

@@ -94,10 +94,29 @@ JobResult end_text(FileContent& content, PartWriter& writer, std::string_view te
     return JobResult::done(std::move(made));
 }
 
+// Cuts `text` into the parts by megabytes or into a number of parts; apart,
+// so that the loop by lines keeps its registers to itself.
+template <typename Units, PartUnit kPart>
+[[gnu::noinline]] JobResult split_text_cut(const SplitRequest& request, FileContent& content, PartWriter& writer,
+                                           std::string_view text) {
+    const auto failure = [&] { return failure_of(request, content, writer); };
+    ContentPieces pieces(request, content, writer, text.data());
+    const char* const end = text.data() + text.size();
+    WholeFileCuts<Units, ContentPieces, kPart> cuts(request, pieces, writer, text.data(), end, {},
+                                                    writer.bytes_in_part());
+    const CutEnd cut = cuts.place_lines(end);
+    if (cut == CutEnd::stopped) return JobResult::stopped();
+    if (cut == CutEnd::failed) return failure();
+    return end_text<Units>(content, writer, text, failure);
+}
+
 // Cuts `text`, the content after its mark, into the parts.
 template <typename Units>
 JobResult split_text(const SplitRequest& request, FileContent& content, PartWriter& writer,
                      std::string_view text) {
+    if (request.rule.unit == PartUnit::megabytes)
+        return split_text_cut<Units, PartUnit::megabytes>(request, content, writer, text);
+    if (request.rule.unit == PartUnit::files) return split_text_cut<Units, PartUnit::files>(request, content, writer, text);
     const auto failure = [&] { return failure_of(request, content, writer); };
 
     // Consecutive lines are joined by exactly one CR LF in the content, so a
@@ -113,13 +132,6 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
     const char* const end = text.data() + text.size();
     ContentPieces pieces(request, content, writer, text.data());
 
-    if (request.rule.unit != PartUnit::lines) {
-        WholeFileCuts<Units, ContentPieces> cuts(request, pieces, writer, text.data(), end, {}, writer.bytes_in_part());
-        const CutEnd cut = cuts.place_lines(end);
-        if (cut == CutEnd::stopped) return JobResult::stopped();
-        if (cut == CutEnd::failed) return failure();
-        return end_text<Units>(content, writer, text, failure);
-    }
     constexpr std::size_t kBatch = 64;  // CRs looked for at once
     const char* crs[kBatch];
     for (const char* p = text.data(); p < end;) {
@@ -212,9 +224,15 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
         RecordFinder<Units::kLayout, TableLineEnd::crlf> finder(header_count.delimiter(), header_search.lines() + 1);
         const char* record = header_end + 2 * kUnit;  // where the record that the next end ends began
         if (request.rule.unit != PartUnit::lines) {
-            WholeFileCuts<Units, ContentPieces> cuts(request, pieces, writer, record, end, header,
-                                                     writer.bytes_in_part());
-            const CutEnd cut = cuts.place_records(finder, record, units_end, end);
+            const CutEnd cut = with_unit(request.rule.unit, [&]<PartUnit kPart>() {
+                if constexpr (kPart == PartUnit::lines) {
+                    return CutEnd::failed;  // not reached: lines are cut below
+                } else {
+                    WholeFileCuts<Units, ContentPieces, kPart> cuts(request, pieces, writer, record, end, header,
+                                                                    writer.bytes_in_part());
+                    return cuts.place_records(finder, record, units_end, end);
+                }
+            });
             if (cut == CutEnd::stopped) return JobResult::stopped();
             if (cut == CutEnd::failed) return failure();
             if (finder.in_quoted_field()) unclosed = static_cast<std::int64_t>(finder.open_quote_line());
