@@ -19,7 +19,14 @@ std::string JobFailure::message() const {
     std::string text = concatenate({heading, path});
     if (!reason.empty()) text = concatenate({text, "\r\n", reason});
     if (sharing_conflict) text = concatenate({text, "\r\n", kCloseTheOtherProgram});
+    if (unfinished) text = concatenate({text, "\r\n", unfinished_part_words(*unfinished)});
     return text;
+}
+
+std::string unfinished_part_words(const UnfinishedPart& part) {
+    const std::string number = to_text(part.number);
+    if (part.removed) return concatenate({"没写完的第 ", number, " 个文件已删除。"});
+    return concatenate({"没写完的第 ", number, " 个文件无法删除，它的内容不完整：", part.path});
 }
 
 JobFailure read_failure(std::string_view path, const std::optional<FileError>& error) {

@@ -26,11 +26,23 @@ struct JobFailure {
     bool sharing_conflict = false;
     // A refusal of what the user typed: the box to mend.
     InputBox to_mend = InputBox::none;
+    // A refusal that is no failure of a file: shown with the warning icon
+    // (a disk without room for the parts).
+    bool warning = false;
+    // The part the job was writing when it failed: removed, or left
+    // incomplete. The message says which, on a line of its own.
+    std::optional<UnfinishedPart> unfinished = std::nullopt;
 
-    // The heading and the path, then the reason on a line of its own, and
-    // after a sharing conflict the advice (kCloseTheOtherProgram) on another.
+    // The heading and the path, then the reason on a line of its own, after
+    // a sharing conflict the advice (kCloseTheOtherProgram) on another, and
+    // what became of the unfinished part on the last.
     std::string message() const;
 };
+
+// What became of the part a job was writing when it stopped or failed:
+// "没写完的第 K 个文件已删除。", or that it could not be removed, is incomplete,
+// and where it is.
+std::string unfinished_part_words(const UnfinishedPart& part);
 
 // What the user is told to do about a file that another program holds.
 inline constexpr const char* kCloseTheOtherProgram = "请先关闭正在使用它的程序，再试一次。";
@@ -41,8 +53,9 @@ JobFailure write_failure(std::string_view path, const std::optional<FileError>& 
 enum class JobOutcome {
     done,     // every line is in the part files
     refused,  // nothing was created: a bad line count, or the parts are being written
-    failed,   // stopped at a read or write failure; the parts written so far stay
-    stopped,  // the program is ending; the parts written so far stay
+    failed,    // stopped at a read or write failure; the complete parts stay, the unfinished one is removed
+    stopped,   // stopped on request; the complete parts stay, the unfinished one is removed
+    declined,  // the user answered no to the question before many parts: nothing was made
 };
 
 struct JobResult {
@@ -68,9 +81,15 @@ struct JobResult {
         result.failure = std::move(failure);
         return result;
     }
-    static JobResult stopped() {
+    static JobResult stopped(JobSummary summary = {}) {
         JobResult result;
         result.outcome = JobOutcome::stopped;
+        result.summary = std::move(summary);
+        return result;
+    }
+    static JobResult declined() {
+        JobResult result;
+        result.outcome = JobOutcome::declined;
         return result;
     }
 };

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/job_window.hpp"
+#include "engine/part_rule.hpp"
 
 namespace cjb {
 
@@ -17,11 +18,21 @@ struct PartRange {
     std::string last;
 };
 
+// The part a job was writing when it stopped or failed: incomplete, so it is
+// removed, and the words say whether that worked.
+struct UnfinishedPart {
+    std::int32_t number = 0;  // one more than the complete parts
+    std::string path;
+    bool removed = false;     // else it stays, incomplete
+};
+
 struct JobSummary {
     SplitMethod method = SplitMethod::streaming;
     std::int32_t parts = 0;  // part files made: 1 or more
     std::int64_t lines = 0;  // lines placed: the input's lines, as the method finds them
     std::int64_t most_lines_in_a_part = 0;  // of those, the most that one part holds
+    PartRule rule;                    // how the parts were measured
+    std::int32_t oversize_parts = 0;  // by megabytes: parts over the size, each one line too long
     // The job made one part, and it is the input byte for byte: every line
     // already ended in CR LF, the last one too.
     bool part_is_input = false;
@@ -40,6 +51,10 @@ struct JobSummary {
     // Parts that an earlier run left right beyond the last one: from part
     // `parts` + 1, when that one is a file, to the last of the run.
     std::optional<PartRange> leftovers;
+    // A job that stopped on the user's request: `parts` counts its complete
+    // parts (`made` names them when there are any), and this is the one it
+    // was writing.
+    std::optional<UnfinishedPart> unfinished;
     // A part holds more rows than a sheet of Excel does (kExcelRows): the
     // header and its records in table mode; otherwise its lines, for an
     // input named *.csv, which Excel opens by a double-click.

@@ -28,12 +28,18 @@ struct JobProgress {
     int percent = 0;
 };
 
+// The unit of the count beside the count box: lines (in table mode records)
+// to a part, megabytes to a part, or a number of parts.
+enum class PartUnit { lines, megabytes, files };
+
 // What a job reads of the window when it starts: fresh copies of the boxes'
-// texts and the header checkbox's state, all as they are at one moment.
+// texts, the unit and the header checkbox's state, all as they are at one
+// moment.
 struct JobInputs {
-    std::string path;        // the path box's text, as typed
-    std::string line_count;  // the line-count box's text
-    bool table = false;      // the header checkbox: the first record heads every part
+    std::string path;                  // the path box's text, as typed
+    std::string count;                 // the count box's text
+    bool table = false;                // the header checkbox: the first record heads every part
+    PartUnit unit = PartUnit::lines;   // the unit the count is in
 };
 
 class JobWindow {
@@ -52,6 +58,18 @@ public:
     // when the percentage has changed; it must not wait for the window's
     // thread. A window that shows no progress ignores it.
     virtual void show_progress(SplitMethod /*method*/, const JobProgress& /*progress*/) {}
+
+    // Asks the user before a job makes more than a thousand parts: about
+    // `parts` of them. Called on the job's thread before any part is made;
+    // the job waits for the answer. True to go on; false and the job makes
+    // nothing (JobOutcome::declined). A window that cannot ask goes on.
+    virtual bool confirm_many_parts(std::int64_t parts) = 0;
+
+    // Tells the user that a job stopped because they asked it to (the
+    // runner's stop_jobs): the complete parts it made, and the part it was
+    // writing, removed or not (JobSummary::unfinished). Called once, after
+    // its button is usable again. Shows nothing once the window is gone.
+    virtual void report_stopped(const JobSummary& summary) = 0;
 
     // Tells the user why a job stopped, or why a click started none: a
     // message box owned by the main window. Called once per job at most,

@@ -47,6 +47,9 @@ public:
                out.copy(Units::kLineEnd);
     }
 
+    // The header's bytes, without its line end.
+    std::size_t size() const { return size_; }
+
     // How the header was read: its delimiter, its lines, a quote it left open.
     const HeaderFinder<Units, TableLineEnd::lf>& search() const { return search_; }
     // Whether reading the header again from the input failed.

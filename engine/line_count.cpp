@@ -29,4 +29,21 @@ std::optional<std::int32_t> parse_line_count(std::string_view text) {
     return text_to_integer(text);
 }
 
+std::optional<std::int64_t> parse_part_count(PartUnit unit, std::string_view text) {
+    const std::optional<std::int32_t> count = parse_line_count(text);
+    if (!count) return std::nullopt;
+    const std::int64_t most = unit == PartUnit::megabytes ? 1048576 : unit == PartUnit::files ? 100000 : INT32_MAX;
+    if (*count > most) return std::nullopt;
+    return *count;
+}
+
+const char* count_refused_words(PartUnit unit) {
+    switch (unit) {
+        case PartUnit::megabytes: return kMegabytesRefused;
+        case PartUnit::files: return kFilesRefused;
+        case PartUnit::lines: break;
+    }
+    return kLineCountRefused;
+}
+
 }  // namespace cjb

@@ -1,9 +1,12 @@
-// The number of lines per part file, from the text of the line-count box.
+// The count of a job, from the text of the count box: lines (records) a
+// part, megabytes a part, or a number of parts.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "engine/job_window.hpp"
 
 namespace cjb {
 
@@ -15,5 +18,15 @@ std::optional<std::int32_t> parse_line_count(std::string_view text);
 
 // What the user is told about a refused count.
 inline constexpr const char* kLineCountRefused = "每个文件的行数必须是 1 到 2147483647 之间的整数。";
+inline constexpr const char* kMegabytesRefused = "每个文件的大小必须是 1 到 1048576 之间的整数（MB）。";
+inline constexpr const char* kFilesRefused = "文件的个数必须是 1 到 100000 之间的整数。";
+
+// The count in `unit`, read as parse_line_count reads the text, within the
+// unit's range (lines 1 to 2147483647, megabytes 1 to 1048576, files 1 to
+// 100000); otherwise nullopt.
+std::optional<std::int64_t> parse_part_count(PartUnit unit, std::string_view text);
+
+// What the user is told about a count refused in `unit`.
+const char* count_refused_words(PartUnit unit);
 
 }  // namespace cjb

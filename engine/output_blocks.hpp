@@ -44,7 +44,7 @@ public:
     // Copies `size` bytes at `from` and then `end` behind those in the
     // filling block when both fit there, as one step: the fast way of a
     // short line. False when they do not fit.
-    bool copy_if_room(const char* from, std::size_t size, std::string_view end) {
+    [[gnu::always_inline]] bool copy_if_room(const char* from, std::size_t size, std::string_view end) {
         if (used_ + size + end.size() > size_) return false;
         char* const out = filling() + used_;
         copy_bytes(out, from, size);

@@ -6,11 +6,12 @@
 
 namespace cjb {
 
-PartWriter::PartWriter(std::unique_ptr<PartNamesClaim> claim, std::int64_t lines_per_part)
+PartWriter::PartWriter(std::unique_ptr<PartNamesClaim> claim, PartRule rule)
     : claim_(std::move(claim)),
       files_(claim_->names()),
       queue_(files_),
-      lines_per_part_(lines_per_part) {}
+      rule_(rule),
+      lines_per_part_(rule.unit == PartUnit::lines ? rule.value : INT64_MAX) {}
 
 // Once everything queued is written the queue's thread, if it has one,
 // leaves the part files alone until the next step is queued: this thread
@@ -23,6 +24,8 @@ bool PartWriter::begin_text(std::string_view mark) {
 bool PartWriter::next_part() {
     lines_in_full_parts_ += line_counter_;
     most_in_a_part_ = std::max(most_in_a_part_, line_counter_);
+    oversize_parts_ += oversize() ? 1 : 0;
+    part_began_at_ = handed_over_;
     ++parts_;
     line_counter_ = 0;
     return queue_.queue_next_part();
@@ -32,11 +35,10 @@ bool PartWriter::close_last_part() {
     return queue_.wait_until_written() && files_.close_current_part();
 }
 
-JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path, bool table,
-                                                 std::int64_t lines_per_part) {
+JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path, bool table, PartRule rule) {
     std::unique_ptr<PartNamesClaim> claim = PartNamesClaim::claim(part_names(path, table));
     if (!claim) return JobResult::refused(kPartsBusy);
-    auto writer = std::make_unique<PartWriter>(std::move(claim), lines_per_part);
+    auto writer = std::make_unique<PartWriter>(std::move(claim), rule);
     if (!writer->files_.create_first_part()) return JobResult::failed(writer->failure());
     return writer;
 }

@@ -33,13 +33,14 @@
 
 #include "engine/job_result.hpp"
 #include "engine/part_files.hpp"
+#include "engine/part_rule.hpp"
 #include "engine/write_behind.hpp"
 
 namespace cjb {
 
 class PartWriter {
 public:
-    PartWriter(std::unique_ptr<PartNamesClaim> claim, std::int64_t lines_per_part);
+    PartWriter(std::unique_ptr<PartNamesClaim> claim, PartRule rule);
     PartWriter(const PartWriter&) = delete;
     PartWriter& operator=(const PartWriter&) = delete;
 
@@ -48,8 +49,15 @@ public:
     // are handed over. False when writing failed.
     [[nodiscard]] bool begin_text(std::string_view mark);
 
-    // Lines the current part still takes; 0 when the next line needs a new part.
+    // By lines: lines the current part still takes; 0 when the next line
+    // needs a new part. By the other units, the methods cut the parts
+    // themselves (rule()), and this is never 0.
     std::int64_t room() const { return lines_per_part_ - line_counter_; }
+    // The lines counted into the current part.
+    std::int64_t lines_in_part() const { return line_counter_; }
+    // The bytes handed over into the current part, its mark among them.
+    std::uint64_t bytes_in_part() const { return mark_size_ + handed_over_ - part_began_at_; }
+    const PartRule& rule() const { return rule_; }
     // Counts `n` lines into the current part, at most room() of them.
     void count_lines(std::int64_t n) { line_counter_ += n; }
     // Moves on to the next part, behind the bytes handed over before.
@@ -75,9 +83,11 @@ public:
     // (the input's lines, once the last part is closed) and the most in one.
     JobSummary summary() const {
         JobSummary made;
+        made.rule = rule_;
         made.parts = parts_;
         made.lines = lines_in_full_parts_ + line_counter_;
         made.most_lines_in_a_part = std::max(most_in_a_part_, line_counter_);
+        made.oversize_parts = oversize_parts_ + (oversize() ? 1 : 0);
         return made;
     }
 
@@ -94,25 +104,31 @@ public:
     const JobFailure& failure() const { return *files_.failure(); }
 
 private:
-    friend JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view, bool, std::int64_t);
+    friend JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view, bool, PartRule);
+
+    // By megabytes: whether the current part holds more than the rule's
+    // size (a line too long for any part, alone in its own).
+    bool oversize() const { return rule_.unit == PartUnit::megabytes && bytes_in_part() > rule_.budget(); }
 
     std::unique_ptr<PartNamesClaim> claim_;
     PartFiles files_;
     WriteBehind queue_;  // after files_: it goes first
-    std::int64_t lines_per_part_;
+    const PartRule rule_;
+    const std::int64_t lines_per_part_;
     std::int64_t line_counter_ = 0;
     std::int32_t parts_ = 1;
     std::int64_t lines_in_full_parts_ = 0;
     std::int64_t most_in_a_part_ = 0;
+    std::int32_t oversize_parts_ = 0;  // full parts over the size
     std::uint64_t mark_size_ = 0;
     std::uint64_t handed_over_ = 0;
+    std::uint64_t part_began_at_ = 0;  // handed_over_ when the current part began
 };
 
 // The parts of the input at `path`: their names (part_names.hpp; `table`
 // keeps the input's extension) are claimed for this job, and part file 1 is
 // created. A job whose parts another job is writing is refused with
 // kPartsBusy; a part 1 that cannot be made is a write failure.
-[[nodiscard]] JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path, bool table,
-                                                              std::int64_t lines_per_part);
+[[nodiscard]] JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path, bool table, PartRule rule);
 
 }  // namespace cjb

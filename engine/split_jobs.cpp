@@ -9,11 +9,11 @@ namespace {
 
 JobResult split(JobWindow& window, SplitMethod method, std::stop_token stop, const SplitTuning& tuning) {
     const JobInputs inputs = window.read_inputs();
-    const std::optional<std::int32_t> count = parse_line_count(inputs.line_count);
-    if (!count) return JobResult::refused(kLineCountRefused, InputBox::line_count);
+    const std::optional<std::int64_t> count = parse_part_count(inputs.unit, inputs.count);
+    if (!count) return JobResult::refused(count_refused_words(inputs.unit), InputBox::line_count);
     ProgressMeter progress(window, method);
-    const SplitRequest request{path_as_used(inputs.path), *count, inputs.table, tuning.block_size, std::move(stop),
-                               progress};
+    const SplitRequest request{path_as_used(inputs.path), PartRule{inputs.unit, *count, tuning.megabyte},
+                               inputs.table, tuning.block_size, std::move(stop), progress};
     JobResult result = method == SplitMethod::streaming ? streaming_split(request) : whole_file_split(request);
     if (result.outcome != JobOutcome::done) return result;
     progress.finish();
@@ -29,12 +29,13 @@ JobResult run_split_job(JobWindow& window, SplitMethod method, std::stop_token s
     if (stop.stop_requested()) return JobResult::stopped();
     window.set_button_enabled(method, false);
     const JobResult result = split(window, method, std::move(stop), tuning);
-    if (result.outcome == JobOutcome::stopped) return result;  // the window is going
     window.set_button_enabled(method, true);
-    if (result.outcome == JobOutcome::done) {
-        window.report_done(result.summary);
-    } else {
-        window.report_failure(result.failure);
+    switch (result.outcome) {
+        case JobOutcome::done: window.report_done(result.summary); break;
+        case JobOutcome::stopped: window.report_stopped(result.summary); break;
+        case JobOutcome::declined: break;  // the user said no: nothing to tell
+        case JobOutcome::refused:
+        case JobOutcome::failed: window.report_failure(result.failure); break;
     }
     return result;
 }

@@ -12,6 +12,7 @@
 
 #include "engine/job_result.hpp"
 #include "engine/job_window.hpp"
+#include "engine/part_rule.hpp"
 
 namespace cjb {
 
@@ -20,10 +21,15 @@ namespace cjb {
 // writer at a time.
 struct SplitTuning {
     std::size_t block_size = std::size_t{1} << 20;
+    // The bytes of a megabyte for parts by size: small in the tests, so that
+    // parts of a few "megabytes" fit a text of a few dozen bytes.
+    std::uint64_t megabyte = kMegabyte;
 };
 
 // One whole job on the calling thread. `stop` asks it to stop between blocks:
-// it then ends with JobOutcome::stopped and leaves the window alone.
+// it then ends with JobOutcome::stopped, its button usable again and the
+// user told (JobWindow::report_stopped); asked before it began, it leaves
+// the window alone.
 JobResult run_split_job(JobWindow& window, SplitMethod method, std::stop_token stop = {},
                         const SplitTuning& tuning = {});
 

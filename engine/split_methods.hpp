@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/job_result.hpp"
+#include "engine/part_rule.hpp"
 #include "engine/progress.hpp"
 
 namespace cjb {
@@ -15,7 +16,7 @@ namespace cjb {
 // What a method is given: everything the job read from the window, once.
 struct SplitRequest {
     std::string path;             // the input, as the path box named it
-    std::int64_t lines_per_part;  // 1 or more: lines, or in table mode records
+    PartRule rule;                // lines (records) a part, megabytes a part, or parts
     bool table;                   // table mode: the first record is every part's header
     std::size_t block_size;       // how much is read, and handed to the writer, at a time
     std::stop_token stop;         // asked between blocks and between parts
@@ -24,8 +25,8 @@ struct SplitRequest {
 
 // In table mode the first record of the content (table_header.hpp) is a
 // header, written whole after the mark at the start of every part and
-// followed by CR LF; the rest is records (table_records.hpp),
-// `lines_per_part` to a part, never cut inside a quoted field, and the parts
+// followed by CR LF; the rest is records (table_records.hpp), parted by the
+// rule as lines are, never cut inside a quoted field, and the parts
 // keep the input's extension. A part is begun only for a record. The
 // result's summary says whether a quoted field was left open at the end, and
 // on which line.

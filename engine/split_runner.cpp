@@ -71,6 +71,11 @@ bool SplitJobRunner::start(std::shared_ptr<JobWindow> window, SplitMethod method
     return true;
 }
 
+void SplitJobRunner::stop_jobs() {
+    std::lock_guard lock(jobs_->mutex);
+    for (std::jthread& t : jobs_->threads) t.request_stop();
+}
+
 void SplitJobRunner::request_stop() {
     {
         std::lock_guard lock(jobs_->mutex);

@@ -25,9 +25,14 @@ public:
     // False when no job started.
     bool start(std::shared_ptr<JobWindow> window, SplitMethod method);
 
-    // Asks every running job to stop after the block it is on; the parts
-    // then end on whole blocks. Jobs started afterwards stop at once.
+    // Asks every running job to stop after the block it is on, for the end
+    // of the program; jobs started afterwards stop at once.
     void request_stop();
+
+    // Asks every running job to stop after the block it is on, the window
+    // staying: each removes its unfinished part and tells the user
+    // (JobWindow::report_stopped). Jobs started afterwards run as ever.
+    void stop_jobs();
 
     // True once no job runs; false when some still ran after `timeout`.
     bool wait_until_idle(std::chrono::milliseconds timeout) const;

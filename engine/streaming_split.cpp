@@ -31,6 +31,7 @@
 #include "engine/output_blocks.hpp"
 #include "engine/part_writer.hpp"
 #include "engine/split_methods.hpp"
+#include "engine/stream_cuts.hpp"
 #include "engine/table_records.hpp"
 #include "engine/text_encoding.hpp"
 #include "services/file_content.hpp"
@@ -40,15 +41,20 @@ namespace {
 
 // Turns blocks of input into lines in the part files, as told at the top. In
 // table mode (kTable) the first record is the header and the lines are
-// records.
-template <typename Units, bool kTable>
+// records. Parts are cut by lines, or with kCut by megabytes or into a
+// number of parts (stream_cuts.hpp).
+template <typename Units, bool kTable, PartUnit kPart>
 class LineSplitter {
+    static constexpr bool kCut = kPart != PartUnit::lines;
+
 public:
-    LineSplitter(PartWriter& writer, std::size_t block_size, File& input, std::size_t mark_size)
+    LineSplitter(PartWriter& writer, std::size_t block_size, File& input, std::size_t mark_size,
+                 std::uint64_t content_size)
         : writer_(writer),
           out_(writer, block_size),
           worth_a_piece_(std::max<std::size_t>(block_size / 16, 1)),
-          header_(input, mark_size, block_size) {}
+          header_(input, mark_size, block_size),
+          cuts_(writer.rule(), input, mark_size, block_size, content_size) {}
     LineSplitter(const LineSplitter&) = delete;
     LineSplitter& operator=(const LineSplitter&) = delete;
 
@@ -60,6 +66,8 @@ public:
     bool take(char* block, std::size_t skip, std::size_t size) {
         char* const begin = block + skip - carry_.size;
         std::memcpy(begin, carry_.bytes.data(), carry_.size);
+        if constexpr (kCut) cuts_.at_block(begin, taken_ - carry_.size);
+        taken_ += size - skip;
         const char* const end = block + size;
         // Whole units only, and not a CR at their end.
         const char* hold = end - static_cast<std::size_t>(end - begin) % kUnit;
@@ -70,10 +78,19 @@ public:
         const char* p = begin;  // where the line that the next LF ends starts, or goes on
         // The line that starts at `p`, or goes on there, ends at the LF at `lf`.
         const auto end_line = [&](const char* lf) {
-            if (!in_line && !begin_line(p)) return false;
-            in_line = false;
-            p = lf + kUnit;
-            if (lf > begin && Units::is(lf - kUnit, '\r')) return true;  // stays in the run
+            if constexpr (kCut) {
+                const bool cr = lf > begin && Units::is(lf - kUnit, '\r');
+                if (!in_line && !begin_line(p, part_ends_before(p, lf, cr, hold))) return false;
+                in_line = false;
+                p = lf + kUnit;
+                if (cr) return true;  // stays in the run
+                cuts_.gains_cr();
+            } else {
+                if (!in_line && !begin_line(p, writer_.room() == 0)) return false;
+                in_line = false;
+                p = lf + kUnit;
+                if (lf > begin && Units::is(lf - kUnit, '\r')) return true;  // stays in the run
+            }
             if (!end_line_at(lf)) return false;
             run_ = p;
             return true;
@@ -99,7 +116,7 @@ public:
         }
         // What follows the last LF is a line that ends in a later block.
         if (p < hold && !in_line) {
-            if (!begin_line(p)) return false;
+            if (!begin_line(p, part_ends_before(p, nullptr, false, hold))) return false;
             in_line = true;
         }
         in_line_ = in_line;
@@ -116,7 +133,7 @@ public:
         const std::string_view rest(carry_.bytes.data(), carry_.size);
         if (!rest.empty() && !in_line_) {
             // In table mode, before the header's end, it is the header.
-            if (!(kTable && !finder_) && !begin_line(run_)) return false;
+            if (!(kTable && !finder_) && !begin_line(run_, part_ends_before_last(rest))) return false;
             in_line_ = true;
         }
         if (in_line_ && !(out_.copy(rest) && out_.copy(rest == kCr ? kLf : kLineEnd))) return false;
@@ -159,12 +176,47 @@ private:
     static_assert(OutputBlocks::kLeast >= kCarry + kLineEnd.size(), "finish() copies at once");
 
     // Counts a new line, which starts at `at`, in a new part when the
-    // current one is full: the bytes before `at` end that part.
-    bool begin_line(const char* at) {
-        if (writer_.room() == 0 && !(pass(at) && out_.hand_over_filled() && writer_.next_part() && copy_header()))
-            return false;
+    // current one ends before it (`full`): the bytes before `at` end that part.
+    [[gnu::always_inline]] bool begin_line(const char* at, bool full) {
+        if (full && !(pass(at) && out_.hand_over_filled() && writer_.next_part() && copy_header())) return false;
         writer_.count_lines(1);
         return true;
+    }
+
+    // Whether the current part ends before the line that starts at `at` and
+    // ends at the LF at `lf` (`cr` before it), or past `hold`, the end of the
+    // block's bytes, when `lf` is null.
+    [[gnu::always_inline]] bool part_ends_before(const char* at, const char* lf, bool cr, const char* hold) {
+        if constexpr (!kCut) {
+            return writer_.room() == 0;
+        } else {
+            if (lf) return cuts_.begins_part(at, lf, cr);
+            if constexpr (kTable) {
+                return cuts_.begins_part_past(at, hold, [this] {
+                    return [ahead = *finder_](const char* from, const char* to) mutable {
+                        ahead.take(from, to);
+                        return ahead.next_end();
+                    };
+                });
+            } else {
+                return cuts_.begins_part_past(at, hold, [] {
+                    return [](const char* from, const char* to) {
+                        const char* found = nullptr;
+                        return Units::find_all(from, to, '\n', &found, 1) == 1 ? found : nullptr;
+                    };
+                });
+            }
+        }
+    }
+
+    // The same for the last line, `rest` carried over from the last block
+    // with no line end after it.
+    bool part_ends_before_last(std::string_view rest) {
+        if constexpr (!kCut) {
+            return writer_.room() == 0;
+        } else {
+            return cuts_.begins_last_part(taken_ - rest.size(), (rest == kCr ? 0 : rest.size()) + kLineEnd.size());
+        }
     }
 
     // Table mode, before the header's end: looks for it in [p, hold), the
@@ -181,10 +233,10 @@ private:
         p = lf + kUnit;
         in_line = false;
         finder_.emplace(header_.search().delimiter(), header_.search().lines() + 1);
-        if (lf > begin && Units::is(lf - kUnit, '\r')) {  // the CR belongs to the line end
-            header_.drop_cr();
-            return true;
-        }
+        const bool cr = lf > begin && Units::is(lf - kUnit, '\r');  // the CR belongs to the line end
+        if (cr) header_.drop_cr();
+        if constexpr (kCut) cuts_.header_ended(p, header_.size());
+        if (cr) return true;
         if (!end_line_at(lf)) return false;
         run_ = p;
         return true;
@@ -198,7 +250,7 @@ private:
 
     // Passes the input's bytes from the run's start to an LF alone at `lf`
     // on, and CR LF after them: most often a short line, copied at once.
-    bool end_line_at(const char* lf) {
+    [[gnu::always_inline]] bool end_line_at(const char* lf) {
         const auto size = static_cast<std::size_t>(lf - run_);
         if (size < worth_a_piece_ && out_.copy_if_room(run_, size, kLineEnd)) return true;
         return pass(lf) && out_.copy(kLineEnd);
@@ -232,6 +284,9 @@ private:
     // Table mode: the header, and once its end is found, the record finder.
     KeptHeader<Units> header_;
     std::optional<RecordFinder<Units::kLayout, TableLineEnd::lf>> finder_;
+    // The content's bytes taken so far, and where parts are cut when not by lines.
+    std::uint64_t taken_ = 0;
+    std::conditional_t<kCut, StreamCuts<Units, kPart>, NoStreamCuts> cuts_;
 };
 
 }  // namespace
@@ -246,7 +301,7 @@ JobResult streaming_split(const SplitRequest& request) {
     const std::int64_t length = input.is_open() ? input.length() : -1;
     if (length < 0) return JobResult::failed(read_failure(request.path, input.error()));
 
-    auto parts = begin_parts(request.path, request.table, request.lines_per_part);
+    auto parts = begin_parts(request.path, request.table, request.rule);
     if (!parts) return std::move(parts).job_result();
     PartWriter& writer = **parts;
     if (request.stop.stop_requested()) return JobResult::stopped();
@@ -266,8 +321,9 @@ JobResult streaming_split(const SplitRequest& request) {
     const std::string_view mark = byte_order_mark(encoding);
     if (!writer.begin_text(mark)) return JobResult::failed(writer.failure());
 
-    const auto split = [&]<typename Units, bool kTable>() {
-        LineSplitter<Units, kTable> splitter(writer, request.block_size, input, mark.size());
+    const auto split = [&]<typename Units, bool kTable, PartUnit kPart>() {
+        LineSplitter<Units, kTable, kPart> splitter(writer, request.block_size, input, mark.size(),
+                                                   static_cast<std::uint64_t>(length) - mark.size());
         if (!splitter.take(blocks.current(), mark.size(), head)) return JobResult::failed(splitter.failure(input));
         request.progress.placed(head);
         for (;;) {
@@ -292,7 +348,10 @@ JobResult streaming_split(const SplitRequest& request) {
         return JobResult::done(std::move(made));
     };
     return with_units(encoding, [&]<typename Units>(Units) {
-        return request.table ? split.template operator()<Units, true>() : split.template operator()<Units, false>();
+        return with_unit(request.rule.unit, [&]<PartUnit kPart>() {
+            return request.table ? split.template operator()<Units, true, kPart>()
+                                 : split.template operator()<Units, false, kPart>();
+        });
     });
 }
 

@@ -22,6 +22,7 @@
 #include "engine/table_header.hpp"
 #include "engine/table_records.hpp"
 #include "engine/text_encoding.hpp"
+#include "engine/whole_file_cuts.hpp"
 #include "services/file_content.hpp"
 
 namespace cjb {
@@ -81,10 +82,41 @@ void note_line_ends(JobSummary& summary, std::string_view text) {
     summary.lf_found = Units::find_all(text.data(), text.data() + text.size(), '\n', &hit, 1) == 1;
 }
 
+// The end of a job in plain mode, its lines all handed over: once they are
+// written, the last part is closed, and the summary says what was made.
+template <typename Units, typename Failure>
+JobResult end_text(FileContent& content, PartWriter& writer, std::string_view text, const Failure& failure) {
+    if (!writer.wait_until_written() || !content.intact()) return failure();
+    if (!writer.close_last_part()) return JobResult::failed(writer.failure());
+    JobSummary made = writer.summary();
+    made.part_is_input = writer.wrote_the_input(content.text().size());
+    note_line_ends<Units>(made, text);
+    return JobResult::done(std::move(made));
+}
+
+// Cuts `text` into the parts by megabytes or into a number of parts; apart,
+// so that the loop by lines keeps its registers to itself.
+template <typename Units, PartUnit kPart>
+[[gnu::noinline]] JobResult split_text_cut(const SplitRequest& request, FileContent& content, PartWriter& writer,
+                                           std::string_view text) {
+    const auto failure = [&] { return failure_of(request, content, writer); };
+    ContentPieces pieces(request, content, writer, text.data());
+    const char* const end = text.data() + text.size();
+    WholeFileCuts<Units, ContentPieces, kPart> cuts(request, pieces, writer, text.data(), end, {},
+                                                    writer.bytes_in_part());
+    const CutEnd cut = cuts.place_lines(end);
+    if (cut == CutEnd::stopped) return JobResult::stopped();
+    if (cut == CutEnd::failed) return failure();
+    return end_text<Units>(content, writer, text, failure);
+}
+
 // Cuts `text`, the content after its mark, into the parts.
 template <typename Units>
 JobResult split_text(const SplitRequest& request, FileContent& content, PartWriter& writer,
                      std::string_view text) {
+    if (request.rule.unit == PartUnit::megabytes)
+        return split_text_cut<Units, PartUnit::megabytes>(request, content, writer, text);
+    if (request.rule.unit == PartUnit::files) return split_text_cut<Units, PartUnit::files>(request, content, writer, text);
     const auto failure = [&] { return failure_of(request, content, writer); };
 
     // Consecutive lines are joined by exactly one CR LF in the content, so a
@@ -136,11 +168,27 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
         writer.count_lines(1);
         if (!writer.hand_over(Units::kLineEnd)) return failure();
     }
+    return end_text<Units>(content, writer, text, failure);
+}
+
+// The end of a job in table mode, its records all handed over: once they
+// are written, the last part is closed, and the summary says what was made;
+// without a CR LF the content is looked at for an LF, as in plain mode.
+template <typename Units, typename Failure>
+JobResult end_table(FileContent& content, PartWriter& writer, std::string_view text, bool crlf_found,
+                    std::optional<std::int64_t> unclosed, const Failure& failure) {
     if (!writer.wait_until_written() || !content.intact()) return failure();
     if (!writer.close_last_part()) return JobResult::failed(writer.failure());
     JobSummary made = writer.summary();
+    made.table = true;
+    made.unclosed_quote_line = unclosed;
     made.part_is_input = writer.wrote_the_input(content.text().size());
-    note_line_ends<Units>(made, text);
+    made.crlf_found = crlf_found;
+    if (!made.crlf_found && !text.empty()) {
+        const char* hit = nullptr;
+        made.lf_found =
+            Units::find_all(text.data(), text.data() + text.size() - text.size() % Units::kUnit, '\n', &hit, 1) == 1;
+    }
     return JobResult::done(std::move(made));
 }
 
@@ -175,6 +223,22 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
         static_cast<void>(header_count.take(text.data(), header_lf + kUnit));
         RecordFinder<Units::kLayout, TableLineEnd::crlf> finder(header_count.delimiter(), header_search.lines() + 1);
         const char* record = header_end + 2 * kUnit;  // where the record that the next end ends began
+        if (request.rule.unit != PartUnit::lines) {
+            const CutEnd cut = with_unit(request.rule.unit, [&]<PartUnit kPart>() {
+                if constexpr (kPart == PartUnit::lines) {
+                    return CutEnd::failed;  // not reached: lines are cut below
+                } else {
+                    WholeFileCuts<Units, ContentPieces, kPart> cuts(request, pieces, writer, record, end, header,
+                                                                    writer.bytes_in_part());
+                    return cuts.place_records(finder, record, units_end, end);
+                }
+            });
+            if (cut == CutEnd::stopped) return JobResult::stopped();
+            if (cut == CutEnd::failed) return failure();
+            if (finder.in_quoted_field()) unclosed = static_cast<std::int64_t>(finder.open_quote_line());
+            return end_table<Units>(content, writer, text, header_lf != nullptr || header_search.lines() > 1,
+                                    unclosed, failure);
+        }
         bool in_record = false;
         // A record begins at `at`: in a new part, after the header, when the
         // current one is full.
@@ -213,21 +277,10 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
         if (!pieces.hand_over_to(end) || !(!in_record || writer.hand_over(Units::kLineEnd))) return failure();
         if (finder.in_quoted_field()) unclosed = static_cast<std::int64_t>(finder.open_quote_line());
     }
-    if (!writer.wait_until_written() || !content.intact()) return failure();
-    if (!writer.close_last_part()) return JobResult::failed(writer.failure());
-    JobSummary made = writer.summary();
-    made.table = true;
-    made.unclosed_quote_line = unclosed;
-    made.part_is_input = writer.wrote_the_input(content.text().size());
     // Lines were cut at the header's CR LF, or inside its quoted fields, if
-    // anywhere; without one the content is looked at for an LF, as in plain
-    // mode.
-    made.crlf_found = header_lf != nullptr || header_search.lines() > 1;
-    if (!made.crlf_found && !text.empty()) {
-        const char* hit = nullptr;
-        made.lf_found = Units::find_all(text.data(), units_end, '\n', &hit, 1) == 1;
-    }
-    return JobResult::done(std::move(made));
+    // anywhere.
+    return end_table<Units>(content, writer, text, header_lf != nullptr || header_search.lines() > 1, unclosed,
+                            failure);
 }
 
 }  // namespace
@@ -238,7 +291,7 @@ JobResult whole_file_split(const SplitRequest& request) {
     if (!content) return JobResult::failed(read_failure(request.path, error));
     if (request.stop.stop_requested()) return JobResult::stopped();
 
-    auto parts = begin_parts(request.path, request.table, request.lines_per_part);
+    auto parts = begin_parts(request.path, request.table, request.rule);
     if (!parts) return std::move(parts).job_result();
     PartWriter& writer = **parts;
 

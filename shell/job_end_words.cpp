@@ -2,19 +2,32 @@
 
 #include <vector>
 
+#include "engine/job_result.hpp"
 #include "services/text.hpp"
 
 namespace cjb::shell {
 namespace {
 
 constexpr const char* kDoneTitle = "分隔完成";
+constexpr const char* kStoppedTitle = "已停止";
+constexpr const char* kComplete = "完整的文件有 ";
+constexpr const char* kCompleteCount = " 个：";
+constexpr const char* kNoneComplete = "还没有写完任何一个文件。";
 constexpr const char* kHeedTitle = "请注意";
 constexpr const char* kMade = "已生成 ";
 constexpr const char* kFiles = " 个文件：";
 constexpr const char* kTo = " 到 ";
 constexpr const char* kOnlyLines = "文件只有 ";
-constexpr const char* kLinesFit = " 行，不足一个分卷，";
-constexpr const char* kRecordsFit = " 条记录，不足一个分卷，";
+constexpr const char* kLinesWord = " 行";
+constexpr const char* kRecordsWord = " 条记录";
+constexpr const char* kNotOnePart = "，不足一个分卷，";
+constexpr const char* kSmallerThan = "文件不到 ";
+constexpr const char* kThere = "有 ";
+constexpr const char* kLongerThan = "比 ";
+constexpr const char* kEachAlone = " 还长，各自单独成了一个文件。";
+constexpr const char* kOnlyMade = "，只分成了 ";
+constexpr const char* kFilesEnd = " 个文件。";
+constexpr const char* kSomeTooLong = "有的行太长，只分成了 ";
 constexpr const char* kSameAsInput = "第 1 个文件与原文件内容相同。";
 constexpr const char* kAllInPart1 = "全部内容都在第 1 个文件里。";
 constexpr const char* kTooManyRowsForExcel =
@@ -39,6 +52,33 @@ std::string decimal(std::int64_t value) {
     return std::to_string(value);  // digits only: the same in GBK
 }
 
+// The warning of a job whose parts came out other than asked: all in one
+// part, lines too long for a part, fewer files than asked. None when they
+// came out as asked.
+std::optional<std::string> unit_warning(const JobSummary& summary) {
+    const char* const lines = summary.table ? kRecordsWord : kLinesWord;
+    const std::string megabytes = decimal(summary.rule.value) + " MB";
+    const char* const in_part_1 = summary.part_is_input ? kSameAsInput : kAllInPart1;
+    switch (summary.rule.unit) {
+        case PartUnit::lines:
+            if (summary.parts != 1) return std::nullopt;
+            return concatenate({kOnlyLines, decimal(summary.lines), lines, kNotOnePart, in_part_1});
+        case PartUnit::megabytes:
+            if (summary.oversize_parts > 0)
+                return concatenate({kThere, decimal(summary.oversize_parts), lines, kLongerThan, megabytes,
+                                    kEachAlone});
+            if (summary.parts != 1) return std::nullopt;
+            return concatenate({kSmallerThan, megabytes, kNotOnePart, in_part_1});
+        case PartUnit::files:
+            if (summary.parts >= summary.rule.value) return std::nullopt;
+            if (summary.lines < summary.rule.value)
+                return concatenate({kOnlyLines, decimal(summary.lines), lines, kOnlyMade, decimal(summary.parts),
+                                    kFilesEnd});
+            return concatenate({kSomeTooLong, decimal(summary.parts), kFilesEnd});
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view file_name_of(std::string_view path) {
@@ -53,9 +93,8 @@ BalloonWords words_for(const JobSummary& summary) {
     std::vector<std::string> warnings;
     if (summary.method == SplitMethod::whole_file && !summary.crlf_found && summary.lf_found) {
         warnings.emplace_back(kLinesEndInLf);
-    } else if (summary.parts == 1) {
-        warnings.push_back(concatenate({kOnlyLines, decimal(summary.lines), summary.table ? kRecordsFit : kLinesFit,
-                                        summary.part_is_input ? kSameAsInput : kAllInPart1}));
+    } else if (std::optional<std::string> warning = unit_warning(summary)) {
+        warnings.push_back(std::move(*warning));
     }
     if (summary.too_many_rows_for_excel) warnings.emplace_back(kTooManyRowsForExcel);
     if (summary.leftovers)
@@ -66,6 +105,17 @@ BalloonWords words_for(const JobSummary& summary) {
     words.icon = warnings.empty() ? BalloonIcon::info : BalloonIcon::warning;
     words.text = concatenate({kMade, decimal(summary.parts), kFiles, names_of(summary.made)});
     for (const std::string& warning : warnings) words.text = concatenate({words.text, "\r\n", warning});
+    return words;
+}
+
+BalloonWords words_for_stop(const JobSummary& summary) {
+    BalloonWords words;
+    words.title = kStoppedTitle;
+    words.icon = BalloonIcon::warning;
+    words.text = summary.parts > 0
+                     ? concatenate({kComplete, decimal(summary.parts), kCompleteCount, names_of(summary.made)})
+                     : std::string(kNoneComplete);
+    if (summary.unfinished) words.text = concatenate({words.text, "\r\n", unfinished_part_words(*summary.unfinished)});
     return words;
 }
 

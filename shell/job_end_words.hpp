@@ -43,6 +43,12 @@ struct BalloonWords {
 
 BalloonWords words_for(const JobSummary& summary);
 
+// The words at the end of a job that stopped on the user's request: the
+// title "已停止" with the warning icon, "完整的文件有 K 个：" with the first and
+// last complete part's names (or "还没有写完任何一个文件。" when there is
+// none), then what became of the unfinished part on a line of its own.
+BalloonWords words_for_stop(const JobSummary& summary);
+
 // Table mode: the words about a quoted field left open at the end of the
 // input; none when there was none.
 std::optional<std::string> unclosed_quote_words(const JobSummary& summary);

@@ -24,7 +24,7 @@ public:
         JobInputs inputs;
         tasks_.send([&] {
             inputs.path = access_.text_of(ControlId::path_box).value_or(std::string());
-            inputs.line_count = access_.text_of(ControlId::line_count_box).value_or(std::string());
+            inputs.count = access_.text_of(ControlId::line_count_box).value_or(std::string());
             inputs.table = access_.is_checked(ControlId::header_checkbox).value_or(false);
         });
         return inputs;
@@ -61,6 +61,12 @@ public:
             return;
         }
         tasks_.post([&view = progress_, text = failure.message()] { view.show_failure(text); });
+    }
+    // Not asked yet: the question before many parts comes with its box.
+    bool confirm_many_parts(std::int64_t /*parts*/) override { return true; }
+    void report_stopped(const JobSummary& summary) override {
+        tasks_.post([&balloons = balloons_, button = button_of(summary.method), words = words_for_stop(summary),
+                     selected = summary.made.first] { balloons.show(button, words, selected); });
     }
     void report_done(const JobSummary& summary) override {
         if (summary.unclosed_quote_line) {

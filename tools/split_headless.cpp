@@ -2,9 +2,10 @@
 // checks by the developers. It runs the same engine code as a click on a
 // split button; the path box and the line-count box become arguments.
 //
-//   split_headless --method stream|whole --lines TEXT [--table] [--progress] [--words] PATH
+//   split_headless --method stream|whole --lines|--size|--parts TEXT [--table] [--progress] [--words] PATH
 //
-// TEXT is read as the line-count box's text is. --table is the header
+// TEXT is read as the count box's text is, in the unit its option names:
+// lines (records) a part, megabytes a part, or a number of parts. --table is the header
 // checkbox ticked: the first record is every part's header, and TEXT counts
 // records; when the input ends inside a quoted field, what the window's box
 // would say of it goes to standard error (in UTF-8), and the exit status is
@@ -34,10 +35,15 @@ namespace {
 
 class ArgumentWindow final : public cjb::JobWindow {
 public:
-    ArgumentWindow(std::string path, std::string lines, bool table, bool progress, bool words)
-        : path_(std::move(path)), lines_(std::move(lines)), table_(table), progress_(progress), words_(words) {}
+    ArgumentWindow(std::string path, std::string count, cjb::PartUnit unit, bool table, bool progress, bool words)
+        : path_(std::move(path)), count_(std::move(count)), unit_(unit), table_(table), progress_(progress),
+          words_(words) {}
 
-    cjb::JobInputs read_inputs() override { return {path_, lines_, table_}; }
+    cjb::JobInputs read_inputs() override { return {path_, count_, table_, unit_}; }
+    // The driver never asks: it is run by developers who chose the count.
+    bool confirm_many_parts(std::int64_t) override { return true; }
+    // Nothing stops the driver's job but the end of the process.
+    void report_stopped(const cjb::JobSummary&) override {}
     void set_button_enabled(cjb::SplitMethod, bool) override {}
     void show_progress(cjb::SplitMethod, const cjb::JobProgress& progress) override {
         if (!progress_) return;
@@ -65,14 +71,16 @@ public:
 
 private:
     std::string path_;
-    std::string lines_;
+    std::string count_;
+    cjb::PartUnit unit_;
     bool table_;
     bool progress_;
     bool words_;
 };
 
 int usage() {
-    std::fputs("usage: split_headless --method stream|whole --lines TEXT [--table] [--progress] [--words] PATH\n",
+    std::fputs("usage: split_headless --method stream|whole --lines|--size|--parts TEXT [--table] [--progress] "
+               "[--words] PATH\n",
                stderr);
     return 2;
 }
@@ -81,7 +89,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::optional<cjb::SplitMethod> method;
-    std::optional<std::string> lines;
+    std::optional<std::string> count;
+    cjb::PartUnit unit = cjb::PartUnit::lines;
     std::optional<std::string> path;
     bool progress = false;
     bool words = false;
@@ -99,16 +108,17 @@ int main(int argc, char** argv) {
             table = true;
         } else if (arg == "--words") {
             words = true;
-        } else if (arg == "--lines" && i + 1 < argc) {
-            lines = argv[++i];
+        } else if ((arg == "--lines" || arg == "--size" || arg == "--parts") && i + 1 < argc && !count) {
+            unit = arg == "--size" ? cjb::PartUnit::megabytes : arg == "--parts" ? cjb::PartUnit::files : cjb::PartUnit::lines;
+            count = argv[++i];
         } else if (!path && !(arg.size() > 1 && arg.starts_with("--"))) {
             path = std::string(arg);
         } else {
             return usage();
         }
     }
-    if (!method || !lines || !path) return usage();
-    ArgumentWindow window(*path, *lines, table, progress, words);
+    if (!method || !count || !path) return usage();
+    ArgumentWindow window(*path, *count, unit, table, progress, words);
     // Refused as the window's click refuses it: nothing typed, a path that
     // names nothing (a wildcard among them) or a folder.
     if (const std::optional<cjb::JobFailure> refusal = cjb::refuse_input(cjb::path_as_used(*path))) {

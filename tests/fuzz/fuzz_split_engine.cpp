@@ -3,7 +3,7 @@
 // model of the lines gives. Few lines per part (1 to 8), so that parts roll
 // over often.
 //
-// The first byte of an input chooses the lines per part, how the count is
+// The first byte of an input chooses the count (1 to 8), how the count is
 // typed, which byte order mark, if any, starts the input (UTF-16 LE or BE,
 // UTF-8) and whether the job is in table mode (the first line every part's
 // header, records never cut inside quotes; checked against the model of
@@ -11,7 +11,9 @@
 // as it is or spelt in a small alphabet of the bytes that matter to line
 // ends (CR, LF, NUL, Ctrl-Z, lead bytes; in pairs, the UTF-16 units CR and
 // LF of either byte order), and whether a long line before it puts it
-// across the boundary of the streaming method's reads.
+// across the boundary of the streaming method's reads; the third the unit
+// of the count: lines, megabytes (of 8 bytes here, so that parts by size
+// hold a few lines) or a number of parts.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -85,7 +87,19 @@ std::string typed_count(std::size_t per_part, unsigned form) {
     }
 }
 
-void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per_part,
+// The model's rule for a count of `per_part` in `unit`.
+model::PartRule model_rule(PartUnit unit, std::size_t per_part, const SplitTuning& tuning) {
+    const model::Unit of = unit == PartUnit::megabytes ? model::Unit::megabytes
+                           : unit == PartUnit::files   ? model::Unit::files
+                                                       : model::Unit::lines;
+    return {of, per_part, static_cast<std::size_t>(tuning.megabyte)};
+}
+
+const char* unit_name(PartUnit unit) {
+    return unit == PartUnit::megabytes ? " MB a part" : unit == PartUnit::files ? " files" : " lines a part";
+}
+
+void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per_part, PartUnit unit,
                      const std::string& count_text, const SplitTuning& tuning, bool table) {
     const std::string input = folder().path("in.txt");
     {
@@ -94,10 +108,11 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
         if (!out.flush()) fail("writing the input file", bytes, "a failed write", "the bytes written");
     }
     const std::string how = std::string(method_name(method)) + ", " + std::to_string(per_part) +
-                            " lines per part, block " + std::to_string(tuning.block_size) +
+                            unit_name(unit) + ", block " + std::to_string(tuning.block_size) +
                             (table ? ", table mode" : "");
 
     cjb::testing::FakeJobWindow window(input, count_text, table);
+    window.set_unit(unit);
     const JobResult result = run_split_job(window, method, {}, tuning);
     if (result.outcome != JobOutcome::done || !window.failures().empty()) {
         fail("the job did not finish (" + how + ")", bytes,
@@ -116,8 +131,9 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
     for (std::size_t k = 1; k <= parts.size(); ++k) std::filesystem::remove(part_path(k));
 
     const auto ends = method == SplitMethod::streaming ? model::LineEnds::lf : model::LineEnds::crlf;
-    const model::TableParts table_parts = model::table_parts(bytes, ends, per_part);
-    const std::vector<std::string> wanted = table ? table_parts.parts : model::parts(bytes, ends, per_part);
+    const model::PartRule rule = model_rule(unit, per_part, tuning);
+    const model::TableParts table_parts = model::table_parts(bytes, ends, rule);
+    const std::vector<std::string> wanted = table ? table_parts.parts : model::parts(bytes, ends, rule);
     const model::Encoding encoding = model::text_of(bytes).encoding;
     if (parts.empty()) fail("part 1 (" + how + ")", bytes, "missing", "present");
     if (table) {
@@ -138,7 +154,7 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
         fail("the parts put together (" + how + ")", bytes, excerpt(joined, at),
              excerpt(wanted_joined, at));
     }
-    for (std::size_t k = 0; !table && k + 1 < parts.size(); ++k) {
+    for (std::size_t k = 0; !table && unit == PartUnit::lines && k + 1 < parts.size(); ++k) {
         const std::size_t n = model::count_line_ends(parts[k], encoding);
         if (n != per_part) fail("lines in part " + std::to_string(k + 1) + " (" + how + ")", bytes,
                                 std::to_string(n), std::to_string(per_part));
@@ -165,20 +181,22 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cjb::fuzz;
     using cjb::SplitMethod;
-    if (size < 2) return 0;
+    if (size < 3) return 0;
     const std::size_t per_part = 1 + data[0] % 8;
     const unsigned form_and_mark = data[0] / 8;
     const std::string count_text = typed_count(per_part, form_and_mark);
     const std::string_view mark = kMarks[form_and_mark / 3 % std::size(kMarks)];
     const bool table = form_and_mark >= 16;  // every form and mark either way
     const std::uint8_t choice = data[1];
-    std::string bytes(as_text(data + 2, size - 2));
+    const auto unit = static_cast<cjb::PartUnit>(data[2] % 3);
+    std::string bytes(as_text(data + 3, size - 3));
     if (choice & 0x80) {
         const std::string_view alphabet = table ? kTableAlphabet : kAlphabet;
         for (char& c : bytes) c = alphabet[static_cast<unsigned char>(c) % alphabet.size()];
     }
     bytes.insert(0, mark);
-    const cjb::SplitTuning tuning{kBlockSizes[choice % std::size(kBlockSizes)]};
+    // A "megabyte" of 8 bytes: parts by size of a few lines each.
+    const cjb::SplitTuning tuning{kBlockSizes[choice % std::size(kBlockSizes)], 8};
     if ((choice & 0x70) == 0x70) {
         // The streaming method reads its input 1 MiB at a time: one long line
         // after the mark puts the input's byte (choice >> 2 & 3) on the
@@ -187,10 +205,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t into = (choice >> 2) & 3;
         const std::size_t rest = bytes.size() - mark.size();
         bytes.insert(mark.size(), std::string(kStreamingRead - mark.size() - std::min(into, rest), 'a'));
-        split_and_check(bytes, SplitMethod::streaming, per_part, count_text, {}, table);
+        split_and_check(bytes, SplitMethod::streaming, per_part, unit, count_text, {kStreamingRead, 8}, table);
     } else {
         for (SplitMethod method : {SplitMethod::streaming, SplitMethod::whole_file}) {
-            split_and_check(bytes, method, per_part, count_text, tuning, table);
+            split_and_check(bytes, method, per_part, unit, count_text, tuning, table);
         }
     }
     return 0;

@@ -133,7 +133,7 @@ TEST_F(WindowForJobsTest, JobsReadTheBoxesAndGreyTheirButtons) {
         inputs = jobs_->read_inputs();
     });
     EXPECT_EQ(inputs.path, "");
-    EXPECT_EQ(inputs.line_count, "3000000");
+    EXPECT_EQ(inputs.count, "3000000");
     EXPECT_FALSE(inputs.table);
     EXPECT_FALSE(IsWindowEnabled(window_->control(ControlId::streaming_button)));
     EXPECT_TRUE(IsWindowEnabled(window_->control(ControlId::whole_file_button)));
@@ -168,7 +168,7 @@ TEST_F(WindowForJobsTest, OnceTheWindowIsGoneJobsSeeEmptyBoxesAndShowNothing) {
     });
     run_posted();
     EXPECT_EQ(inputs.path, "");
-    EXPECT_EQ(inputs.line_count, "");
+    EXPECT_EQ(inputs.count, "");
     EXPECT_FALSE(inputs.table);
     EXPECT_TRUE(watcher.seen().empty()) << "a box showed";
 }

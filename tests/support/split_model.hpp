@@ -129,6 +129,67 @@ inline std::vector<std::string> parts(std::string_view input, LineEnds ends, std
     return parts(lines_in(text.body, text.encoding, ends), per_part, text.mark, line_end(text.encoding));
 }
 
+// How the parts are measured: lines (in table mode records) to a part,
+// megabytes to a part, or a number of parts.
+enum class Unit { lines, megabytes, files };
+
+inline constexpr std::size_t kMegabyte = 1048576;
+
+struct PartRule {
+    Unit unit = Unit::lines;
+    std::size_t value = 1;             // lines a part, megabytes a part, or files
+    std::size_t megabyte = kMegabyte;  // its bytes: fewer for tests of small texts
+};
+
+// The contents of the part files of `lines`, views into `content` (the text
+// after the mark; in table mode after the header and its line end), by
+// `rule`. Every part starts with `start` (the mark, and in table mode the
+// header with its line end) and holds whole lines, each followed by
+// `line_end`; part 1 exists even without a line.
+//   - lines: `value` lines a part, the last holding the rest;
+//   - megabytes: a part file is at most value x 1048576 bytes; a new part
+//     begins when the next line (with its line end) would not fit and the
+//     current part holds a line; a line too long for any part is a part of
+//     its own;
+//   - files: with C = content.size() and K = value, a line that starts at
+//     byte s of the content belongs to group 1 + the number of i in 1..K-1
+//     with s x K >= i x C; a new part begins with the first line of a later
+//     group, so that a line spanning several of those points makes fewer
+//     parts, numbered without gaps.
+inline std::vector<std::string> parts_by(const std::vector<std::string_view>& lines, std::string_view content,
+                                         PartRule rule, std::string_view start, std::string_view line_end) {
+    std::vector<std::string> out(1, std::string(start));
+    std::size_t in_part = 0;
+    std::size_t group = 0;  // files: of the last line placed
+    for (const std::string_view line : lines) {
+        bool fresh = false;
+        if (rule.unit == Unit::lines) {
+            fresh = in_part == rule.value;
+        } else if (rule.unit == Unit::megabytes) {
+            fresh = in_part > 0 && out.back().size() + line.size() + line_end.size() > rule.value * rule.megabyte;
+        } else {
+            const auto s = static_cast<std::size_t>(line.data() - content.data());
+            std::size_t of = 0;
+            for (std::size_t i = 1; i < rule.value; ++i) of += s * rule.value >= i * content.size();
+            fresh = in_part > 0 && of > group;
+            group = of;
+        }
+        if (fresh) {
+            out.emplace_back(start);
+            in_part = 0;
+        }
+        out.back().append(line).append(line_end);
+        ++in_part;
+    }
+    return out;
+}
+
+// The parts of `input` split by `rule`, plain mode.
+inline std::vector<std::string> parts(std::string_view input, LineEnds ends, PartRule rule) {
+    const Text text = text_of(input);
+    return parts_by(lines_in(text.body, text.encoding, ends), text.body, rule, text.mark, line_end(text.encoding));
+}
+
 // The lines of a part of an input in `encoding` that holds no line with CR
 // LF inside: its CR LFs, after its mark, at the starts of units. (A last
 // odd byte of the input puts the last line end off its units; that one is
@@ -247,6 +308,7 @@ struct Table {
     std::string_view header;   // without its line end
     char delimiter = '\0';     // '\0': none
     std::vector<std::string_view> records;  // without their line ends
+    std::size_t records_start = 0;          // in the text: past the header's line end
     // The line on which a quoted field still open at the end of the text
     // began, counted from 1 at the text's first line by the method's line ends.
     std::optional<std::size_t> unclosed_quote_line;
@@ -314,9 +376,11 @@ inline Table table_in(std::string_view body, Encoding encoding, LineEnds ends) {
     }
     if (!ended) {
         table.header = last_line(0);
+        table.records_start = body.size();
         if (quoted) table.unclosed_quote_line = quote_line;
         return table;
     }
+    table.records_start = start;
     ++line;
     table.delimiter = table_delimiter(counts);
 
@@ -353,23 +417,18 @@ struct TableParts {
     std::optional<std::size_t> unclosed_quote_line;
 };
 
-inline TableParts table_parts(std::string_view input, LineEnds ends, std::size_t per_part) {
+inline TableParts table_parts(std::string_view input, LineEnds ends, PartRule rule) {
     const Text text = text_of(input);
     const Table table = table_in(text.body, text.encoding, ends);
     if (table.empty) return {{std::string(text.mark)}, std::nullopt};
     std::string head(text.mark);
     head.append(table.header).append(line_end(text.encoding));
-    TableParts out{{head}, table.unclosed_quote_line};
-    std::size_t in_part = 0;
-    for (const std::string_view record : table.records) {
-        if (in_part == per_part) {
-            out.parts.push_back(head);
-            in_part = 0;
-        }
-        out.parts.back().append(record).append(line_end(text.encoding));
-        ++in_part;
-    }
-    return out;
+    return {parts_by(table.records, text.body.substr(table.records_start), rule, head, line_end(text.encoding)),
+            table.unclosed_quote_line};
+}
+
+inline TableParts table_parts(std::string_view input, LineEnds ends, std::size_t per_part) {
+    return table_parts(input, ends, PartRule{Unit::lines, per_part});
 }
 
 }  // namespace cjb::model

@@ -44,4 +44,33 @@ else
   echo "FAIL a file is split"
   failures=$((failures + 1))
 fi
+
+# A count refused in its unit: exit 1, the unit's words, nothing made (the
+# folder keeps its two entries).
+refuse_count() {
+  local name=$1 option=$2 text=$3 words=$4 err status
+  err=$("$tool" --method stream "$option" "$text" "$dir/in.txt" 2>&1 >/dev/null)
+  status=$?
+  if [ "$status" -ne 1 ] || [ "$err" != "$words" ] || [ "$(ls "$dir" | wc -l)" -ne 2 ]; then
+    echo "FAIL $name: exit $status, said \"$err\""
+    failures=$((failures + 1))
+  else
+    echo "PASS $name"
+  fi
+}
+rm -f "$dir"/in?*.txt
+refuse_count "a size of 0" --size 0 "每个文件的大小必须是 1 到 1048576 之间的整数（MB）。"
+refuse_count "a size past 1048576" --size 1048577 "每个文件的大小必须是 1 到 1048576 之间的整数（MB）。"
+refuse_count "no number of files" --parts " " "文件的个数必须是 1 到 100000 之间的整数。"
+refuse_count "too many files" --parts 100001 "文件的个数必须是 1 到 100000 之间的整数。"
+
+# Into two files (the count in full-width digits, GBK A3 B2), and by a size
+# the whole input fits in: two parts, then one.
+if "$tool" --method whole --parts $'\xa3\xb2' "$dir/in.txt" && [ "$(ls "$dir" | wc -l)" -eq 4 ] &&
+  rm -f "$dir"/in?*.txt && "$tool" --method stream --size 1 "$dir/in.txt" && [ "$(ls "$dir" | wc -l)" -eq 3 ]; then
+  echo "PASS by files and by size"
+else
+  echo "FAIL by files and by size: the folder holds $(ls "$dir" | wc -l) entries"
+  failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ]

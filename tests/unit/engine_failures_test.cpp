@@ -158,6 +158,13 @@ TEST(JobFailureTest, MessageLaysOutHeadingPathReasonAndAdvice) {
         {{"无法读取文件：", "D:\\a.txt", "另一个程序正在使用此文件，进程无法访问。", true},
          "无法读取文件：D:\\a.txt\r\n另一个程序正在使用此文件，进程无法访问。\r\n"
          "请先关闭正在使用它的程序，再试一次。"},
+        {{"无法写入文件：", "D:\\a—3.txt", "磁盘已满。", false, InputBox::none, false,
+          UnfinishedPart{3, "D:\\a—3.txt", true}},
+         "无法写入文件：D:\\a—3.txt\r\n磁盘已满。\r\n没写完的第 3 个文件已删除。"},
+        {{"无法读取文件：", "D:\\a.txt", "另一个程序正在使用此文件，进程无法访问。", true, InputBox::none, false,
+          UnfinishedPart{1, "D:\\a—1.txt", false}},
+         "无法读取文件：D:\\a.txt\r\n另一个程序正在使用此文件，进程无法访问。\r\n"
+         "请先关闭正在使用它的程序，再试一次。\r\n没写完的第 1 个文件无法删除，它的内容不完整：D:\\a—1.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(gbk_to_utf8(c.message));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -33,6 +34,8 @@ public:
         show_progress,
         report_failure,
         report_done,
+        confirm_many_parts,
+        report_stopped,
     };
 
     struct Entry {
@@ -48,8 +51,11 @@ public:
 
     JobInputs read_inputs() override {
         enter(Call::read_inputs);
-        return {path_, line_count_, table_};
+        return {path_, line_count_, table_, unit_};
     }
+
+    // The unit beside the count box, lines until set.
+    void set_unit(PartUnit unit) { unit_ = unit; }
 
     void set_button_enabled(SplitMethod method, bool enabled) override {
         enter(enabled ? Call::enable : Call::disable, method);
@@ -65,6 +71,36 @@ public:
             failures_.push_back(failure);
         }
         enter(Call::report_failure);
+    }
+
+    // Answers as answer_many_parts() said (yes at first), and keeps the number asked about.
+    bool confirm_many_parts(std::int64_t parts) override {
+        {
+            std::lock_guard lock(mutex_);
+            asked_.push_back(parts);
+        }
+        enter(Call::confirm_many_parts);
+        std::lock_guard lock(mutex_);
+        return go_on_;
+    }
+
+    void report_stopped(const JobSummary& summary) override {
+        {
+            std::lock_guard lock(mutex_);
+            summaries_.push_back(summary);
+        }
+        enter(Call::report_stopped);
+    }
+
+    // What the question before many parts is answered.
+    void answer_many_parts(bool go_on) {
+        std::lock_guard lock(mutex_);
+        go_on_ = go_on;
+    }
+    // The numbers of parts the job asked about.
+    std::vector<std::int64_t> asked() const {
+        std::lock_guard lock(mutex_);
+        return asked_;
     }
 
     void report_done(const JobSummary& summary) override {
@@ -146,12 +182,15 @@ private:
     const std::string path_;
     const std::string line_count_;
     const bool table_;
+    PartUnit unit_ = PartUnit::lines;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Entry> calls_;
     std::vector<JobFailure> failures_;
-    std::vector<JobSummary> summaries_;
+    std::vector<JobSummary> summaries_;  // of jobs done or stopped
+    std::vector<std::int64_t> asked_;
+    bool go_on_ = true;
     Call hold_ = Call::read_inputs;
     int hold_after_ = 0;
     bool holding_ = false;

@@ -120,6 +120,78 @@ TEST(JobEndWords, TellWhatWasMadeAndWhatNeedsTheUsersEye) {
     }
 }
 
+// By megabytes and into a number of files, the warnings say it in the
+// unit's words: all in one part, lines longer than a part, fewer files.
+TEST(JobEndWords, PartsByTheOtherUnitsAreToldInTheirWords) {
+    const auto by = [](PartUnit unit, std::int64_t value, int made, std::int64_t lines, std::int32_t oversize = 0) {
+        JobSummary s = summary(SplitMethod::streaming, made, lines);
+        s.rule = PartRule{unit, value};
+        s.oversize_parts = oversize;
+        return s;
+    };
+    const std::string two = "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt";
+    const std::string one = "已生成 1 个文件：大文件—1.txt";
+    struct Case {
+        const char* name;
+        JobSummary summary;
+        std::string text;  // the icon is the warning's when there is one
+    };
+    const Case cases[] = {
+        {"by size, parts as asked", by(PartUnit::megabytes, 100, 2, 9), two},
+        {"by size, all in one part", by(PartUnit::megabytes, 100, 1, 9),
+         one + "\r\n文件不到 100 MB，不足一个分卷，全部内容都在第 1 个文件里。"},
+        {"by size, lines too long", by(PartUnit::megabytes, 25, 2, 9, 2),
+         two + "\r\n有 2 行比 25 MB 还长，各自单独成了一个文件。"},
+        {"by size, one line too long, alone", by(PartUnit::megabytes, 25, 1, 1, 1),
+         one + "\r\n有 1 行比 25 MB 还长，各自单独成了一个文件。"},
+        {"into files, as asked", by(PartUnit::files, 2, 2, 9), two},
+        {"into one file, as asked", by(PartUnit::files, 1, 1, 9), one},
+        {"into files, fewer lines than files", by(PartUnit::files, 4, 2, 2),
+         two + "\r\n文件只有 2 行，只分成了 2 个文件。"},
+        {"into files, long lines", by(PartUnit::files, 4, 2, 9), two + "\r\n有的行太长，只分成了 2 个文件。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BalloonWords words = words_for(c.summary);
+        EXPECT_EQ(gbk_to_utf8(words.text), gbk_to_utf8(c.text));
+        EXPECT_EQ(words.icon, c.text.find("\r\n") == std::string::npos ? BalloonIcon::info : BalloonIcon::warning);
+    }
+}
+
+// A job stopped on the user's request: its complete parts, or none, and what
+// became of the one it was writing.
+TEST(JobEndWords, AStoppedJobTellsItsCompletePartsAndTheUnfinishedOne) {
+    const auto stopped = [](int complete, std::optional<UnfinishedPart> unfinished) {
+        JobSummary s = summary(SplitMethod::streaming, complete, 0);
+        s.made = complete > 0 ? parts(1, complete) : PartRange{};
+        s.unfinished = std::move(unfinished);
+        return s;
+    };
+    const std::string part_5 = "D:\\数据\\大文件—5.txt";
+    struct Case {
+        const char* name;
+        JobSummary summary;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"four complete, the fifth removed", stopped(4, UnfinishedPart{5, part_5, true}),
+         "完整的文件有 4 个：大文件—1.txt 到 大文件—4.txt\r\n没写完的第 5 个文件已删除。"},
+        {"one complete", stopped(1, UnfinishedPart{2, "D:\\数据\\大文件—2.txt", true}),
+         "完整的文件有 1 个：大文件—1.txt\r\n没写完的第 2 个文件已删除。"},
+        {"none complete", stopped(0, UnfinishedPart{1, "D:\\数据\\大文件—1.txt", true}),
+         "还没有写完任何一个文件。\r\n没写完的第 1 个文件已删除。"},
+        {"the unfinished one could not be removed", stopped(4, UnfinishedPart{5, part_5, false}),
+         "完整的文件有 4 个：大文件—1.txt 到 大文件—4.txt\r\n没写完的第 5 个文件无法删除，它的内容不完整：" + part_5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BalloonWords words = words_for_stop(c.summary);
+        EXPECT_EQ(gbk_to_utf8(words.title), gbk_to_utf8("已停止"));
+        EXPECT_EQ(words.icon, BalloonIcon::warning);
+        EXPECT_EQ(gbk_to_utf8(words.text), gbk_to_utf8(c.text));
+    }
+}
+
 // A quote left open is told in a box: its line and what became of the rest
 // first, then what the balloon would have said, warnings and all.
 TEST(JobEndWords, AQuoteLeftOpenIsToldBeforeWhatWasMade) {
