@@ -116,7 +116,9 @@ protected:
                     ADD_FAILURE() << "the job failed: " << gbk_to_utf8(result.failure.message());
                     break;
             }
-            if (at == 1) EXPECT_EQ(result.outcome, JobOutcome::declined) << "a stop at the input's open";
+            if (at == 1) {
+                EXPECT_EQ(result.outcome, JobOutcome::declined) << "a stop at the input's open";
+            }
         }
         return seen;
     }
@@ -298,7 +300,9 @@ TEST_F(SplitJobTest, StopJobsEndsARunningJobAndTellsTheWindow) {
             EXPECT_EQ(told[0].made.last, part_path(input, told[0].parts));
             EXPECT_TRUE(whole_parts_only(input, full));
             EXPECT_EQ(told[0].parts, static_cast<std::int32_t>(read_parts(input).size()));
-            if (told[0].unfinished) EXPECT_TRUE(removed_unfinished(told[0].unfinished, input, told[0].parts));
+            if (told[0].unfinished) {
+                EXPECT_TRUE(removed_unfinished(told[0].unfinished, input, told[0].parts));
+            }
             const std::vector<FakeJobWindow::Entry> calls = window->calls();
             ASSERT_GE(calls.size(), 2u);
             EXPECT_EQ(calls[calls.size() - 2].call, FakeJobWindow::Call::enable);
