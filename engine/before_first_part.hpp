@@ -63,13 +63,36 @@ std::string size_words(std::uint64_t bytes);
 // when the system cannot say how much there is.
 std::optional<JobFailure> lack_of_room(std::string_view path, std::uint64_t input_size);
 
-// What `stretch`, the start of a text after its mark, holds: its line ends
-// by the method's line end (`kEnd`: LF, or CR LF whole in the stretch); in
-// table mode the header is its head and the record ends after it are
-// counted, none when the header goes on past the stretch. A last byte that
-// is no whole unit is not looked at.
+// The line ends in [from, to), whole units: LFs, or CR LFs whole in the
+// range, as `kEnd` says.
 template <typename Units, TableLineEnd kEnd>
-FirstStretch first_stretch(std::string_view stretch, bool table) {
+std::int64_t line_ends_in(const char* from, const char* to) {
+    constexpr std::size_t kUnit = Units::kUnit;
+    constexpr std::size_t kBatch = 64;
+    const char* hits[kBatch];
+    std::int64_t ends = 0;
+    for (std::size_t found = kBatch; found == kBatch;) {
+        found = Units::find_all(from, to, kEnd == TableLineEnd::lf ? '\n' : '\r', hits, kBatch);
+        if constexpr (kEnd == TableLineEnd::lf) {
+            ends += static_cast<std::int64_t>(found);
+        } else {
+            for (std::size_t i = 0; i < found; ++i)
+                ends += to - hits[i] >= static_cast<std::ptrdiff_t>(2 * kUnit) && Units::is(hits[i] + kUnit, '\n');
+        }
+        if (found > 0) from = hits[found - 1] + kUnit;
+    }
+    return ends;
+}
+
+// What `stretch`, the start of a text after its mark, holds: its line ends
+// by the method's line end (`kEnd`: LF, or CR LF whole in the stretch). In
+// table mode the header is its head, and after it are counted the record
+// ends when `records`, else the line ends, of which the record ends are
+// some (a cheaper look that tells as much when it finds few); none when the
+// header goes on past the stretch. A last byte that is no whole unit is not
+// looked at.
+template <typename Units, TableLineEnd kEnd>
+FirstStretch first_stretch(std::string_view stretch, bool table, bool records) {
     constexpr std::size_t kUnit = Units::kUnit;
     const char* from = stretch.data();
     const char* const to = from + (stretch.size() - stretch.size() % kUnit);
@@ -80,24 +103,14 @@ FirstStretch first_stretch(std::string_view stretch, bool table) {
         if (!header_lf) return {stretch.size(), 0, 0};
         from = header_lf + kUnit;
         seen.head = static_cast<std::uint64_t>(from - stretch.data());
-        RecordFinder<Units::kLayout, kEnd> records(header.delimiter(), header.lines() + 1);
-        records.take(from, to);
-        const char* last = nullptr;
-        seen.line_ends = static_cast<std::int64_t>(records.take_ends(UINT64_MAX, last));
-    } else {
-        constexpr std::size_t kBatch = 64;
-        const char* hits[kBatch];
-        for (std::size_t found = kBatch; found == kBatch;) {
-            found = Units::find_all(from, to, kEnd == TableLineEnd::lf ? '\n' : '\r', hits, kBatch);
-            if constexpr (kEnd == TableLineEnd::lf) {
-                seen.line_ends += static_cast<std::int64_t>(found);
-            } else {
-                for (std::size_t i = 0; i < found; ++i)
-                    seen.line_ends += to - hits[i] >= static_cast<std::ptrdiff_t>(2 * kUnit) && Units::is(hits[i] + kUnit, '\n');
-            }
-            if (found > 0) from = hits[found - 1] + kUnit;
+        if (records) {
+            RecordFinder<Units::kLayout, kEnd> finder(header.delimiter(), header.lines() + 1);
+            finder.take(from, to);
+            const char* last = nullptr;
+            seen.line_ends = static_cast<std::int64_t>(finder.take_ends(UINT64_MAX, last));
         }
     }
+    if (!table || !records) seen.line_ends = line_ends_in<Units, kEnd>(from, to);
     seen.bytes = stretch.size() - seen.head;
     return seen;
 }
@@ -109,9 +122,10 @@ FirstStretch first_stretch(std::string_view stretch, bool table) {
 // room refuses it (lack_of_room); a job that would make more than
 // kPartsWithoutAsking parts asks the window (JobWindow::confirm_many_parts,
 // with the estimate to two digits), and a no ends it as declined; and a stop
-// asked meanwhile ends it so too. `count_stretch()` gives the first stretch
-// (first_stretch); it is called only when the text could make that many
-// parts at all (every line takes a byte at least).
+// asked meanwhile ends it so too. `count_stretch(records)` gives the first
+// stretch (first_stretch); it is called only when the text could make that
+// many parts at all (every line takes a byte at least), and in table mode
+// for its records only when its lines could make that many.
 template <typename CountStretch>
 std::optional<JobResult> before_first_part(const SplitRequest& request, std::uint64_t input_size,
                                            std::uint64_t text_bytes, CountStretch&& count_stretch) {
@@ -119,7 +133,9 @@ std::optional<JobResult> before_first_part(const SplitRequest& request, std::uin
     if (std::optional<JobFailure> refusal = lack_of_room(request.path, input_size))
         return JobResult::refused(std::move(*refusal));
     if (text_bytes > static_cast<std::uint64_t>(kPartsWithoutAsking * request.lines_per_part)) {
-        const std::int64_t parts = estimated_parts(text_bytes, count_stretch(), request.lines_per_part);
+        std::int64_t parts = estimated_parts(text_bytes, count_stretch(false), request.lines_per_part);
+        if (parts > kPartsWithoutAsking && request.table)
+            parts = estimated_parts(text_bytes, count_stretch(true), request.lines_per_part);
         if (parts > kPartsWithoutAsking && !request.window.confirm_many_parts(rounded_to_two_digits(parts)))
             return JobResult::declined();
     }

@@ -331,7 +331,9 @@ JobResult streaming_split(const SplitRequest& request) {
     return with_units(encoding, [&]<typename Units>(Units) {
         const std::string_view stretch(blocks.current() + mark.size(), head - mark.size());
         const auto size = static_cast<std::uint64_t>(std::max(length, bytes_read));
-        const auto count_stretch = [&] { return first_stretch<Units, TableLineEnd::lf>(stretch, request.table); };
+        const auto count_stretch = [&](bool records) {
+            return first_stretch<Units, TableLineEnd::lf>(stretch, request.table, records);
+        };
         if (std::optional<JobResult> not_begun = before_first_part(request, size, size - mark.size(), count_stretch))
             return std::move(*not_begun);
 

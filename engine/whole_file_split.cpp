@@ -183,22 +183,22 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
         RecordFinder<Units::kLayout, TableLineEnd::crlf> finder(header_count.delimiter(), header_search.lines() + 1);
         const char* record = header_end + 2 * kUnit;  // where the record that the next end ends began
         bool in_record = false;
-        bool stopped = false;  // between parts
+        bool stop_between_parts = false;
         // A record begins at `at`: in a new part, after the header, when the
         // current one is full, which is whole once the bytes before `at` are
         // handed over; a stop asked for is taken there.
         const auto begin_record = [&](const char* at) {
             if (writer.room() == 0) {
                 if (!pieces.hand_over_to(at)) return false;
-                stopped = request.stop.stop_requested();
-                if (stopped || !(writer.next_part() && writer.hand_over(header))) return false;
+                stop_between_parts = request.stop.stop_requested();
+                if (stop_between_parts || !(writer.next_part() && writer.hand_over(header))) return false;
             }
             writer.count_lines(1);
             in_record = true;
             return true;
         };
-        // Why begin_record returned false.
-        const auto ended = [&] { return stopped ? writer.stopped(true) : failure(); };
+        // What the job ends with when begin_record returned false.
+        const auto stopped_or_failed = [&] { return stop_between_parts ? writer.stopped(true) : failure(); };
         for (const char* from = record; from < units_end;) {
             if (request.stop.stop_requested()) {
                 // Between ranges, a part whose last record has ended and that
@@ -216,7 +216,7 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
             for (;;) {
                 if (!in_record) {
                     if (record >= to) break;
-                    if (!begin_record(record)) return ended();
+                    if (!begin_record(record)) return stopped_or_failed();
                 }
                 const char* last = nullptr;
                 const std::uint64_t ended = finder.take_ends(1 + static_cast<std::uint64_t>(writer.room()), last);
@@ -229,7 +229,7 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
             from = to;
         }
         // A last odd byte after a record's end is a record of its own.
-        if (!in_record && record < end && !begin_record(record)) return ended();
+        if (!in_record && record < end && !begin_record(record)) return stopped_or_failed();
         // The last record has no line end: it gets its CR LF all the same.
         if (!pieces.hand_over_to(end) || !(!in_record || writer.hand_over(Units::kLineEnd))) return failure();
         if (finder.in_quoted_field()) unclosed = static_cast<std::int64_t>(finder.open_quote_line());
@@ -263,8 +263,8 @@ JobResult whole_file_split(const SplitRequest& request) {
     const std::string_view mark = byte_order_mark(encoding);
     const std::string_view body = text.substr(mark.size());
     return with_units(encoding, [&]<typename Units>(Units) {
-        const auto count_stretch = [&] {
-            return first_stretch<Units, TableLineEnd::crlf>(body.substr(0, kWholeFileStretch), request.table);
+        const auto count_stretch = [&](bool records) {
+            return first_stretch<Units, TableLineEnd::crlf>(body.substr(0, kWholeFileStretch), request.table, records);
         };
         if (std::optional<JobResult> not_begun = before_first_part(request, text.size(), body.size(), count_stretch))
             return std::move(*not_begun);
