@@ -13,6 +13,15 @@ bool sharing_conflict_in(const std::optional<FileError>& error) {
     return error && is_sharing_conflict(*error);
 }
 
+JobFailure file_failure(const char* heading, std::string_view path, const std::optional<FileError>& error) {
+    JobFailure failure;
+    failure.heading = heading;
+    failure.path = path;
+    failure.reason = reason_of(error);
+    failure.sharing_conflict = sharing_conflict_in(error);
+    return failure;
+}
+
 }  // namespace
 
 std::string JobFailure::message() const {
@@ -30,11 +39,11 @@ std::string unfinished_part_words(const UnfinishedPart& part) {
 }
 
 JobFailure read_failure(std::string_view path, const std::optional<FileError>& error) {
-    return {"无法读取文件：", std::string(path), reason_of(error), sharing_conflict_in(error)};
+    return file_failure("无法读取文件：", path, error);
 }
 
 JobFailure write_failure(std::string_view path, const std::optional<FileError>& error) {
-    return {"无法写入文件：", std::string(path), reason_of(error), sharing_conflict_in(error)};
+    return file_failure("无法写入文件：", path, error);
 }
 
 }  // namespace cjb

@@ -52,16 +52,19 @@ JobFailure write_failure(std::string_view path, const std::optional<FileError>& 
 
 enum class JobOutcome {
     done,     // every line is in the part files
-    refused,  // nothing was created: a bad line count, or the parts are being written
+    refused,   // nothing was created: a bad line count, the parts are being written, no room on the disk
     failed,    // stopped at a read or write failure; the complete parts stay, the unfinished one is removed
     stopped,   // stopped on request; the complete parts stay, the unfinished one is removed
-    declined,  // the user answered no to the question before many parts: nothing was made
+    // Nothing was made, and there is nothing to tell: the user answered no
+    // to the question before many parts, or asked the job to stop before it
+    // made its first part.
+    declined,
 };
 
 struct JobResult {
     JobOutcome outcome = JobOutcome::done;
-    JobFailure failure;  // why, unless done
-    JobSummary summary;  // what it made, when done
+    JobFailure failure;  // why, when refused or failed
+    JobSummary summary;  // what it made, when done or stopped
 
     static JobResult done(JobSummary summary = {}) {
         JobResult result;
@@ -73,6 +76,12 @@ struct JobResult {
         result.outcome = JobOutcome::refused;
         result.failure.heading = std::move(heading);
         result.failure.to_mend = to_mend;
+        return result;
+    }
+    static JobResult refused(JobFailure failure) {
+        JobResult result;
+        result.outcome = JobOutcome::refused;
+        result.failure = std::move(failure);
         return result;
     }
     static JobResult failed(JobFailure failure) {

@@ -26,4 +26,13 @@ void name_parts(JobSummary& summary, std::string_view path) {
     summary.too_many_rows_for_excel = (summary.table || names_a_csv(path)) && rows > kExcelRows;
 }
 
+void name_whole_parts(JobSummary& summary, std::string_view path) {
+    if (summary.parts < 1) {
+        summary.made = {};
+        return;
+    }
+    const PartNames names = part_names(path, summary.table);
+    summary.made = {part_file_name(names, 1), part_file_name(names, summary.parts)};
+}
+
 }  // namespace cjb

@@ -28,7 +28,7 @@ struct UnfinishedPart {
 
 struct JobSummary {
     SplitMethod method = SplitMethod::streaming;
-    std::int32_t parts = 0;  // part files made: 1 or more
+    std::int32_t parts = 0;  // part files made: 1 or more (a stopped job: its whole parts, 0 or more)
     std::int64_t lines = 0;  // lines placed: the input's lines, as the method finds them
     std::int64_t most_lines_in_a_part = 0;  // of those, the most that one part holds
     PartRule rule;                    // how the parts were measured
@@ -68,5 +68,10 @@ inline constexpr std::int64_t kExcelRows = 1048576;
 // input at `path`, looks on the disk for the parts an earlier run left
 // beyond them, and notes whether a part holds more rows than Excel opens.
 void name_parts(JobSummary& summary, std::string_view path);
+
+// Names the whole parts of a job that stopped on request (its part count and
+// table mode set) for the input at `path`: part 1 and the last whole one,
+// none when there is none.
+void name_whole_parts(JobSummary& summary, std::string_view path);
 
 }  // namespace cjb

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "services/file.hpp"
 
 namespace cjb {
 namespace {
@@ -47,7 +48,7 @@ bool PartFiles::start_parts_with(std::string_view prologue) {
 bool PartFiles::next_part() {
     const auto turn = turns_.turn();
     if (failure_) return false;
-    if (std::optional<FileError> error = current_.close()) return fail(error);
+    if (!close_whole()) return false;
     ++number_;
     return open_current() && write(prologue_);
 }
@@ -62,8 +63,20 @@ bool PartFiles::write(std::string_view bytes) {
 bool PartFiles::close_current_part() {
     const auto turn = turns_.turn();
     if (!current_.is_open()) return !failure_;
-    if (std::optional<FileError> error = current_.close()) return fail(error);
-    return !failure_;
+    return close_whole() && !failure_;
+}
+
+std::int32_t PartFiles::whole_parts() const {
+    const auto turn = turns_.turn();
+    return whole_;
+}
+
+std::optional<UnfinishedPart> PartFiles::remove_unfinished() {
+    const auto turn = turns_.turn();
+    if (!ours_) return std::nullopt;
+    ours_ = false;
+    static_cast<void>(current_.close());
+    return UnfinishedPart{number_, current_path_, !remove_file(current_path_)};
 }
 
 const std::optional<JobFailure>& PartFiles::failure() const {
@@ -71,11 +84,21 @@ const std::optional<JobFailure>& PartFiles::failure() const {
     return failure_;
 }
 
+// Closes the current part, which holds all its bytes: whole, unless the
+// close fails (a write the system held back fails then).
+bool PartFiles::close_whole() {
+    if (std::optional<FileError> error = current_.close()) return fail(error);
+    ++whole_;
+    ours_ = false;
+    return true;
+}
+
 // Empties (or creates) the part file of the current number and opens it.
 bool PartFiles::open_current() {
     current_path_ = part_file_name(names_, number_);
     File emptied = File::open(current_path_, {FileAccess::write, FileSharing::none,
                                               FileCreation::create_always});
+    ours_ = emptied.is_open();
     if (std::optional<FileError> error = emptied.close()) return fail(error);
     current_ = File::open(current_path_, {FileAccess::write, FileSharing::read_write});
     if (!current_.is_open()) return fail(current_.error());

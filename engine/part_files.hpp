@@ -9,6 +9,13 @@
 // prologue (the input's byte order mark), ahead of its lines. After the
 // first failure every step does nothing and says so.
 //
+// A part is this job's once it was emptied (or created) for it, and whole
+// once it was closed after its last byte. A job that stops or fails before
+// its last part is whole removes the part it was writing, if that is its
+// own: the parts before it stay, and no part is left looking complete. A
+// file that could not be emptied (another program holds it, a folder is in
+// its place) is not this job's and stays as it was.
+//
 // Two threads take turns with the part files of a job: at any moment only
 // one thread touches them, the job's, or the write-behind thread while steps
 // are queued (write_behind.hpp). A build with the checks (services/checks.hpp)
@@ -60,14 +67,24 @@ public:
     [[nodiscard]] bool next_part();
     // Writes bytes at the end of the current part.
     [[nodiscard]] bool write(std::string_view bytes);
-    // Closes the current part, the last one.
+    // Closes the current part, the last one, or the last a stopped job
+    // keeps: whole, unless the close fails.
     [[nodiscard]] bool close_current_part();
+
+    // The parts closed whole so far: parts 1 to this one.
+    std::int32_t whole_parts() const;
+    // Removes the part after the whole ones, when it is this job's: closed
+    // first, its failure no longer of interest. What became of it; none when
+    // there is no such part (every part made is whole, or the next one
+    // could not be emptied and so is not this job's).
+    [[nodiscard]] std::optional<UnfinishedPart> remove_unfinished();
 
     // Why a step failed: the part file that could not be written, and the
     // system's reason. Set once a step has returned false.
     const std::optional<JobFailure>& failure() const;
 
 private:
+    bool close_whole();
     bool open_current();
     bool fail(const std::optional<FileError>& error);
 
@@ -76,6 +93,8 @@ private:
         "write-behind thread while steps are queued"};
     PartNames names_;
     std::int32_t number_ = 0;
+    std::int32_t whole_ = 0;  // parts closed whole
+    bool ours_ = false;       // part number_ was emptied for this job and is not whole
     std::string current_path_;
     std::string_view prologue_;
     File current_;

@@ -35,11 +35,28 @@ bool PartWriter::close_last_part() {
     return queue_.wait_until_written() && files_.close_current_part();
 }
 
+JobResult PartWriter::stopped(bool current_part_whole) {
+    if (!queue_.wait_until_written()) return end_with(JobResult::failed(failure()));
+    // A part whose close fails is not whole: it goes as the unfinished one.
+    if (current_part_whole) static_cast<void>(files_.close_current_part());
+    JobSummary left;
+    left.unfinished = files_.remove_unfinished();
+    left.parts = files_.whole_parts();
+    return JobResult::stopped(std::move(left));
+}
+
+JobResult PartWriter::end_with(JobResult result) {
+    if (result.outcome != JobOutcome::failed) return result;
+    static_cast<void>(queue_.wait_until_written());
+    result.failure.unfinished = files_.remove_unfinished();
+    return result;
+}
+
 JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path, bool table, PartRule rule) {
     std::unique_ptr<PartNamesClaim> claim = PartNamesClaim::claim(part_names(path, table));
     if (!claim) return JobResult::refused(kPartsBusy);
     auto writer = std::make_unique<PartWriter>(std::move(claim), rule);
-    if (!writer->files_.create_first_part()) return JobResult::failed(writer->failure());
+    if (!writer->files_.create_first_part()) return writer->end_with(JobResult::failed(writer->failure()));
     return writer;
 }
 

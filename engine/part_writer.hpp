@@ -24,6 +24,11 @@
 // mark() taken after it was handed over) or closed the last part
 // (close_last_part()). The first failure on the way stops every later step
 // and is the job's (failed(), failure()).
+//
+// A job that stops on request, or fails, before its last part is closed
+// leaves its whole parts and removes the one it was writing, once every
+// piece handed over is written or given up (stopped(), end_with()): no part
+// is left looking complete when it is not.
 #pragma once
 
 #include <algorithm>
@@ -78,6 +83,20 @@ public:
     // Waits until everything handed over is written, then closes the last
     // part. False when either failed.
     [[nodiscard]] bool close_last_part();
+
+    // Ends a job that stops on request: waits until everything handed over
+    // is written, then closes the current part and keeps it when
+    // `current_part_whole` (the method has handed over all of its lines),
+    // else removes it. The job's result: stopped, with the whole parts
+    // (JobSummary::parts) and the part removed (JobSummary::unfinished); or
+    // failed, when writing had failed meanwhile.
+    [[nodiscard]] JobResult stopped(bool current_part_whole);
+
+    // The result a job that began its parts ends with: `result` as it is,
+    // but that a failed job first removes the part it was writing, once
+    // every piece handed over is written or given up, and says what became
+    // of it (JobFailure::unfinished).
+    [[nodiscard]] JobResult end_with(JobResult result);
 
     // What the job has made so far: the parts, the lines counted into them
     // (the input's lines, once the last part is closed) and the most in one.

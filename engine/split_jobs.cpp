@@ -13,8 +13,13 @@ JobResult split(JobWindow& window, SplitMethod method, std::stop_token stop, con
     if (!count) return JobResult::refused(count_refused_words(inputs.unit), InputBox::line_count);
     ProgressMeter progress(window, method);
     const SplitRequest request{path_as_used(inputs.path), PartRule{inputs.unit, *count, tuning.megabyte},
-                               inputs.table, tuning.block_size, std::move(stop), progress};
+                               inputs.table, tuning.block_size, std::move(stop), progress, window};
     JobResult result = method == SplitMethod::streaming ? streaming_split(request) : whole_file_split(request);
+    if (result.outcome == JobOutcome::stopped) {
+        result.summary.method = method;
+        result.summary.table = inputs.table;
+        name_whole_parts(result.summary, request.path);
+    }
     if (result.outcome != JobOutcome::done) return result;
     progress.finish();
     result.summary.method = method;

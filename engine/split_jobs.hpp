@@ -2,8 +2,9 @@
 //
 // A job greys its button, reads the line count, the path and the header
 // checkbox from the window once, together (JobWindow::read_inputs), splits,
-// makes its button usable again and tells the user what it made or why it
-// did not. The shell starts jobs through SplitJobRunner (split_runner.hpp);
+// makes its button usable again and tells the user what it made, what it
+// left when it was stopped, or why it did not do its work; a job the user
+// declined at the question before many parts tells nothing. The shell starts jobs through SplitJobRunner (split_runner.hpp);
 // tests and the headless driver run them directly.
 #pragma once
 
@@ -26,10 +27,12 @@ struct SplitTuning {
     std::uint64_t megabyte = kMegabyte;
 };
 
-// One whole job on the calling thread. `stop` asks it to stop between blocks:
-// it then ends with JobOutcome::stopped, its button usable again and the
-// user told (JobWindow::report_stopped); asked before it began, it leaves
-// the window alone.
+// One whole job on the calling thread. `stop` asks it to stop between blocks
+// or parts: it then ends with JobOutcome::stopped, its whole parts kept and
+// the one it was writing removed, its button usable again and the user told
+// (JobWindow::report_stopped). Asked before the job made its first part, it
+// ends it with nothing made and nothing told (JobOutcome::declined), and
+// asked before the job began, it leaves the window alone.
 JobResult run_split_job(JobWindow& window, SplitMethod method, std::stop_token stop = {},
                         const SplitTuning& tuning = {});
 

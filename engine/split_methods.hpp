@@ -1,5 +1,9 @@
 // Inside the engine: the two split methods, as a job runs them. Each reads
-// its input, begins the parts and fills them through the part writer.
+// its input, looks before its first part (before_first_part.hpp), begins the
+// parts and fills them through the part writer. Asked to stop, or at a
+// failure, each leaves its whole parts and removes the one it was writing
+// (PartWriter::stopped, end_with); between parts it stops with the part it
+// had just filled whole.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +13,7 @@
 
 #include "engine/job_result.hpp"
 #include "engine/part_rule.hpp"
+#include "engine/job_window.hpp"
 #include "engine/progress.hpp"
 
 namespace cjb {
@@ -21,6 +26,7 @@ struct SplitRequest {
     std::size_t block_size;       // how much is read, and handed to the writer, at a time
     std::stop_token stop;         // asked between blocks and between parts
     ProgressMeter& progress;      // told the input's size, then each piece placed
+    JobWindow& window;            // asked before a great many parts (before_first_part.hpp)
 };
 
 // In table mode the first record of the content (table_header.hpp) is a

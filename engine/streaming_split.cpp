@@ -17,14 +17,21 @@
 // record finder (table_records.hpp) gives the LFs that end records, each
 // passed on as a line is. Each later part starts with the header and CR LF
 // (kept_header.hpp).
+//
+// The first block is read before the parts begin: it decides the encoding,
+// and how many parts there will be (before_first_part.hpp). A stop is taken
+// between blocks, and between parts, where the part just filled is whole.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "engine/before_first_part.hpp"
 #include "engine/input_blocks.hpp"
 #include "engine/kept_header.hpp"
 #include "engine/line_units.hpp"
@@ -41,18 +48,19 @@ namespace {
 
 // Turns blocks of input into lines in the part files, as told at the top. In
 // table mode (kTable) the first record is the header and the lines are
-// records. Parts are cut by lines, or with kCut by megabytes or into a
-// number of parts (stream_cuts.hpp).
+// records. Parts are cut by lines, or by megabytes or into a number of
+// parts (kPart; stream_cuts.hpp).
 template <typename Units, bool kTable, PartUnit kPart>
 class LineSplitter {
     static constexpr bool kCut = kPart != PartUnit::lines;
 
 public:
     LineSplitter(PartWriter& writer, std::size_t block_size, File& input, std::size_t mark_size,
-                 std::uint64_t content_size)
+                 std::uint64_t content_size, const std::stop_token& stop)
         : writer_(writer),
           out_(writer, block_size),
           worth_a_piece_(std::max<std::size_t>(block_size / 16, 1)),
+          stop_(stop),
           header_(input, mark_size, block_size),
           cuts_(writer.rule(), input, mark_size, block_size, content_size) {}
     LineSplitter(const LineSplitter&) = delete;
@@ -62,7 +70,7 @@ public:
     // input's mark), behind the bytes carried over from the last block, which
     // go into the kCarry bytes before `block`. What it hands over from the
     // block must be written before the block changes. False when writing
-    // failed.
+    // failed or a stop was asked for (ended() says which).
     bool take(char* block, std::size_t skip, std::size_t size) {
         char* const begin = block + skip - carry_.size;
         std::memcpy(begin, carry_.bytes.data(), carry_.size);
@@ -146,6 +154,23 @@ public:
     // is read into again.
     bool handed_over_from_block() { return std::exchange(handed_over_from_block_, false); }
 
+    // Ends the job at a stop asked for between blocks: the part being
+    // written is kept when every line counted into it has ended and it is
+    // full (the block ended right after its last line end), else removed.
+    JobResult stop() {
+        const bool whole = writer_.room() == 0 && !in_line_;
+        if (whole && !out_.hand_over_filled()) return JobResult::failed(writer_.failure());
+        return writer_.stopped(whole);
+    }
+
+    // What the job ends with after a call returned false: a stop between
+    // parts, with the part just filled whole, or a failure (reading the
+    // header again, or writing).
+    JobResult ended(File& input) {
+        if (stopped_) return writer_.stopped(true);
+        return JobResult::failed(failure(input));
+    }
+
     // Table mode: the line on which a quoted field left open at the end
     // began; none when every field was closed.
     std::optional<std::int64_t> unclosed_quote_line() const {
@@ -157,6 +182,7 @@ public:
         return static_cast<std::int64_t>(finder_->open_quote_line());
     }
 
+private:
     // Why the last call returned false: reading the header again, or writing.
     JobFailure failure(File& input) const {
         if (header_.read_failed()) {
@@ -166,7 +192,6 @@ public:
         return writer_.failure();
     }
 
-private:
     static constexpr std::size_t kUnit = Units::kUnit;
     static constexpr std::string_view kLineEnd = Units::kLineEnd;
     static constexpr std::string_view kCr = kLineEnd.substr(0, kUnit);
@@ -176,9 +201,9 @@ private:
     static_assert(OutputBlocks::kLeast >= kCarry + kLineEnd.size(), "finish() copies at once");
 
     // Counts a new line, which starts at `at`, in a new part when the
-    // current one ends before it (`full`): the bytes before `at` end that part.
+    // current one ends before it (`full`).
     [[gnu::always_inline]] bool begin_line(const char* at, bool full) {
-        if (full && !(pass(at) && out_.hand_over_filled() && writer_.next_part() && copy_header())) return false;
+        if (full && !next_part(at)) return false;
         writer_.count_lines(1);
         return true;
     }
@@ -217,6 +242,18 @@ private:
         } else {
             return cuts_.begins_last_part(taken_ - rest.size(), (rest == kCr ? 0 : rest.size()) + kLineEnd.size());
         }
+    }
+
+    // Moves on to a new part for the line that starts at `at`: the bytes
+    // before it end the full part, which is whole once they are handed over.
+    // A stop asked for is taken there (stopped_).
+    bool next_part(const char* at) {
+        if (!(pass(at) && out_.hand_over_filled())) return false;
+        if (stop_.stop_requested()) {
+            stopped_ = true;
+            return false;
+        }
+        return writer_.next_part() && copy_header();
     }
 
     // Table mode, before the header's end: looks for it in [p, hold), the
@@ -278,6 +315,8 @@ private:
     // A run of the input shorter than this is copied, not handed over.
     const std::size_t worth_a_piece_;
     const char* run_ = nullptr;  // the input's bytes not yet passed on start here
+    const std::stop_token& stop_;
+    bool stopped_ = false;  // between parts
     bool handed_over_from_block_ = false;
     bool in_line_ = false;
     Carry carry_;
@@ -288,6 +327,37 @@ private:
     std::uint64_t taken_ = 0;
     std::conditional_t<kCut, StreamCuts<Units, kPart>, NoStreamCuts> cuts_;
 };
+
+// Splits the input of `length` bytes at the start, whose first blocks were
+// read into the current block (`head` bytes, the mark among them), into the
+// parts, begun with the mark.
+template <typename Units, bool kTable, PartUnit kPart>
+JobResult split_lines(const SplitRequest& request, File& input, std::int64_t length, InputBlocks& blocks,
+                      std::size_t head, std::string_view mark, PartWriter& writer) {
+    LineSplitter<Units, kTable, kPart> splitter(writer, request.block_size, input, mark.size(),
+                                                static_cast<std::uint64_t>(length) - mark.size(), request.stop);
+    if (!splitter.take(blocks.current(), mark.size(), head)) return splitter.ended(input);
+    request.progress.placed(head);
+    auto bytes_read = static_cast<std::int64_t>(head);
+    for (;;) {
+        if (request.stop.stop_requested()) return splitter.stop();
+        if (!blocks.next(writer, splitter.handed_over_from_block())) return JobResult::failed(writer.failure());
+        const std::int64_t n = input.read(blocks.current(), request.block_size);
+        if (n < 0) return JobResult::failed(read_failure(request.path, input.error()));
+        if (n == 0) break;
+        bytes_read += n;
+        if (!splitter.take(blocks.current(), 0, static_cast<std::size_t>(n))) return splitter.ended(input);
+        request.progress.placed(static_cast<std::uint64_t>(n));
+    }
+    if (bytes_read < length) return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
+    if (!splitter.finish()) return splitter.ended(input);
+    if (!writer.close_last_part()) return JobResult::failed(writer.failure());
+    JobSummary made = writer.summary();
+    made.table = kTable;
+    made.part_is_input = writer.wrote_the_input(static_cast<std::uint64_t>(bytes_read));
+    made.unclosed_quote_line = splitter.unclosed_quote_line();
+    return JobResult::done(std::move(made));
+}
 
 }  // namespace
 
@@ -301,15 +371,9 @@ JobResult streaming_split(const SplitRequest& request) {
     const std::int64_t length = input.is_open() ? input.length() : -1;
     if (length < 0) return JobResult::failed(read_failure(request.path, input.error()));
 
-    auto parts = begin_parts(request.path, request.table, request.rule);
-    if (!parts) return std::move(parts).job_result();
-    PartWriter& writer = **parts;
-    if (request.stop.stop_requested()) return JobResult::stopped();
-    request.progress.begin(static_cast<std::uint64_t>(length));
-
     // The first blocks are read one after the other until they hold the
     // longest mark, or the whole input when it is shorter.
-    InputBlocks blocks(writer, request.block_size);
+    InputBlocks blocks(request.block_size);
     std::int64_t bytes_read = 0;
     for (std::int64_t n = 1; n > 0 && bytes_read < static_cast<std::int64_t>(kLongestMark);) {
         n = input.read(blocks.current() + bytes_read, request.block_size);
@@ -319,39 +383,25 @@ JobResult streaming_split(const SplitRequest& request) {
     const auto head = static_cast<std::size_t>(bytes_read);
     const TextEncoding encoding = encoding_of(std::string_view(blocks.current(), head));
     const std::string_view mark = byte_order_mark(encoding);
-    if (!writer.begin_text(mark)) return JobResult::failed(writer.failure());
 
-    const auto split = [&]<typename Units, bool kTable, PartUnit kPart>() {
-        LineSplitter<Units, kTable, kPart> splitter(writer, request.block_size, input, mark.size(),
-                                                   static_cast<std::uint64_t>(length) - mark.size());
-        if (!splitter.take(blocks.current(), mark.size(), head)) return JobResult::failed(splitter.failure(input));
-        request.progress.placed(head);
-        for (;;) {
-            if (request.stop.stop_requested()) return JobResult::stopped();
-            if (!blocks.next(splitter.handed_over_from_block())) return JobResult::failed(writer.failure());
-            const std::int64_t n = input.read(blocks.current(), request.block_size);
-            if (n < 0) return JobResult::failed(read_failure(request.path, input.error()));
-            if (n == 0) break;
-            bytes_read += n;
-            if (!splitter.take(blocks.current(), 0, static_cast<std::size_t>(n)))
-                return JobResult::failed(splitter.failure(input));
-            request.progress.placed(static_cast<std::uint64_t>(n));
-        }
-        if (bytes_read < length)
-            return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
-        if (!splitter.finish()) return JobResult::failed(splitter.failure(input));
-        if (!writer.close_last_part()) return JobResult::failed(writer.failure());
-        JobSummary made = writer.summary();
-        made.table = kTable;
-        made.part_is_input = writer.wrote_the_input(static_cast<std::uint64_t>(bytes_read));
-        made.unclosed_quote_line = splitter.unclosed_quote_line();
-        return JobResult::done(std::move(made));
-    };
     return with_units(encoding, [&]<typename Units>(Units) {
-        return with_unit(request.rule.unit, [&]<PartUnit kPart>() {
-            return request.table ? split.template operator()<Units, true, kPart>()
-                                 : split.template operator()<Units, false, kPart>();
-        });
+        const std::string_view stretch(blocks.current() + mark.size(), head - mark.size());
+        const auto size = static_cast<std::uint64_t>(std::max(length, bytes_read));
+        const auto count_stretch = [&](bool records) {
+            return first_stretch<Units, TableLineEnd::lf>(stretch, request.table, records);
+        };
+        if (std::optional<JobResult> not_begun = before_first_part(request, size, size - mark.size(), count_stretch))
+            return std::move(*not_begun);
+
+        auto parts = begin_parts(request.path, request.table, request.rule);
+        if (!parts) return std::move(parts).job_result();
+        PartWriter& writer = **parts;
+        request.progress.begin(static_cast<std::uint64_t>(length));
+        if (!writer.begin_text(mark)) return writer.end_with(JobResult::failed(writer.failure()));
+        return writer.end_with(with_unit(request.rule.unit, [&]<PartUnit kPart>() {
+            return request.table ? split_lines<Units, true, kPart>(request, input, length, blocks, head, mark, writer)
+                                 : split_lines<Units, false, kPart>(request, input, length, blocks, head, mark, writer);
+        }));
     });
 }
 

@@ -13,9 +13,14 @@
 // (table_records.hpp) gives the CR LFs that end records. The
 // content is still handed over as it lies, in large pieces; each later part
 // starts with the header and its CR LF, handed over from the content too.
+//
+// Before the parts begin, the content's first MiB tells how many there will
+// be (before_first_part.hpp). A stop is taken between blocks, and between
+// parts, where the part just filled is whole.
 #include <algorithm>
 #include <cstring>
 
+#include "engine/before_first_part.hpp"
 #include "engine/line_units.hpp"
 #include "engine/part_writer.hpp"
 #include "engine/split_methods.hpp"
@@ -105,7 +110,7 @@ template <typename Units, PartUnit kPart>
     WholeFileCuts<Units, ContentPieces, kPart> cuts(request, pieces, writer, text.data(), end, {},
                                                     writer.bytes_in_part());
     const CutEnd cut = cuts.place_lines(end);
-    if (cut == CutEnd::stopped) return JobResult::stopped();
+    if (cut == CutEnd::stopped) return writer.stopped(false);
     if (cut == CutEnd::failed) return failure();
     return end_text<Units>(content, writer, text, failure);
 }
@@ -153,11 +158,13 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
         writer.count_lines(found);
         if (found == room && p < end) {
             // The part is full, and a line follows.
-            if (request.stop.stop_requested()) return JobResult::stopped();
-            if (!pieces.hand_over_to(p) || !writer.next_part()) return failure();
-        } else if (p - pieces.run() >= static_cast<std::ptrdiff_t>(block)) {
-            if (request.stop.stop_requested()) return JobResult::stopped();
             if (!pieces.hand_over_to(p)) return failure();
+            if (request.stop.stop_requested()) return writer.stopped(true);
+            if (!writer.next_part()) return failure();
+        } else if (p - pieces.run() >= static_cast<std::ptrdiff_t>(block)) {
+            if (!pieces.hand_over_to(p)) return failure();
+            // The part still takes lines: it is not whole.
+            if (p < end && request.stop.stop_requested()) return writer.stopped(false);
         }
     }
     if (!pieces.hand_over_to(end)) return failure();
@@ -233,24 +240,38 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
                     return cuts.place_records(finder, record, units_end, end);
                 }
             });
-            if (cut == CutEnd::stopped) return JobResult::stopped();
+            if (cut == CutEnd::stopped) return writer.stopped(false);
             if (cut == CutEnd::failed) return failure();
             if (finder.in_quoted_field()) unclosed = static_cast<std::int64_t>(finder.open_quote_line());
             return end_table<Units>(content, writer, text, header_lf != nullptr || header_search.lines() > 1,
                                     unclosed, failure);
         }
         bool in_record = false;
+        bool stop_between_parts = false;
         // A record begins at `at`: in a new part, after the header, when the
-        // current one is full.
+        // current one is full, which is whole once the bytes before `at` are
+        // handed over; a stop asked for is taken there.
         const auto begin_record = [&](const char* at) {
-            if (writer.room() == 0 && !(pieces.hand_over_to(at) && writer.next_part() && writer.hand_over(header)))
-                return false;
+            if (writer.room() == 0) {
+                if (!pieces.hand_over_to(at)) return false;
+                stop_between_parts = request.stop.stop_requested();
+                if (stop_between_parts || !(writer.next_part() && writer.hand_over(header))) return false;
+            }
             writer.count_lines(1);
             in_record = true;
             return true;
         };
+        // What the job ends with when begin_record returned false.
+        const auto stopped_or_failed = [&] { return stop_between_parts ? writer.stopped(true) : failure(); };
         for (const char* from = record; from < units_end;) {
-            if (request.stop.stop_requested()) return JobResult::stopped();
+            if (request.stop.stop_requested()) {
+                // Between ranges, a part whose last record has ended and that
+                // takes no more is whole once what is before `from` is handed
+                // over: the next record, not begun, starts there.
+                const bool whole = !in_record && writer.room() == 0;
+                if (whole && !pieces.hand_over_to(from)) return failure();
+                return writer.stopped(whole);
+            }
             const char* const to = from + std::min(block, static_cast<std::size_t>(units_end - from));
             finder.take(from, to);
             // Each record seen in the range is begun; then its end and the
@@ -259,7 +280,7 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
             for (;;) {
                 if (!in_record) {
                     if (record >= to) break;
-                    if (!begin_record(record)) return failure();
+                    if (!begin_record(record)) return stopped_or_failed();
                 }
                 const char* last = nullptr;
                 const std::uint64_t ended = finder.take_ends(1 + static_cast<std::uint64_t>(writer.room()), last);
@@ -272,7 +293,7 @@ JobResult split_table(const SplitRequest& request, FileContent& content, PartWri
             from = to;
         }
         // A last odd byte after a record's end is a record of its own.
-        if (!in_record && record < end && !begin_record(record)) return failure();
+        if (!in_record && record < end && !begin_record(record)) return stopped_or_failed();
         // The last record has no line end: it gets its CR LF all the same.
         if (!pieces.hand_over_to(end) || !(!in_record || writer.hand_over(Units::kLineEnd))) return failure();
         if (finder.in_quoted_field()) unclosed = static_cast<std::int64_t>(finder.open_quote_line());
@@ -289,21 +310,26 @@ JobResult whole_file_split(const SplitRequest& request) {
     FileError error;
     std::optional<FileContent> content = read_file_content(request.path, error);
     if (!content) return JobResult::failed(read_failure(request.path, error));
-    if (request.stop.stop_requested()) return JobResult::stopped();
-
-    auto parts = begin_parts(request.path, request.table, request.rule);
-    if (!parts) return std::move(parts).job_result();
-    PartWriter& writer = **parts;
 
     const std::string_view text = content->text();
-    request.progress.begin(text.size());
     const TextEncoding encoding = encoding_of(text.substr(0, kLongestMark));
     const std::string_view mark = byte_order_mark(encoding);
-    if (!writer.begin_text(mark)) return JobResult::failed(writer.failure());
-    request.progress.placed(mark.size());
+    const std::string_view body = text.substr(mark.size());
     return with_units(encoding, [&]<typename Units>(Units) {
-        if (request.table) return split_table<Units>(request, *content, writer, text.substr(mark.size()));
-        return split_text<Units>(request, *content, writer, text.substr(mark.size()));
+        const auto count_stretch = [&](bool records) {
+            return first_stretch<Units, TableLineEnd::crlf>(body.substr(0, kWholeFileStretch), request.table, records);
+        };
+        if (std::optional<JobResult> not_begun = before_first_part(request, text.size(), body.size(), count_stretch))
+            return std::move(*not_begun);
+
+        auto parts = begin_parts(request.path, request.table, request.rule);
+        if (!parts) return std::move(parts).job_result();
+        PartWriter& writer = **parts;
+        request.progress.begin(text.size());
+        if (!writer.begin_text(mark)) return writer.end_with(JobResult::failed(writer.failure()));
+        request.progress.placed(mark.size());
+        return writer.end_with(request.table ? split_table<Units>(request, *content, writer, body)
+                                             : split_text<Units>(request, *content, writer, body));
     });
 }
 

@@ -30,6 +30,10 @@ File File::open(std::string_view path, OpenMode mode) { return open_with(path, r
 File File::open_with(std::string_view path, const detail::OpenRequest& request) {
     File file;
     file.state_.path.assign(path);
+    if (const auto injected = detail::injected_failure(detail::FileCall::open, file)) {
+        file.note(FileOperation::open, injected);
+        return file;
+    }
     detail::SystemErrorCode code = 0;
     file.state_.platform = detail::PlatformFile::open(path, request, code);
     if (!file.state_.platform) file.note(FileOperation::open, code);
@@ -141,7 +145,9 @@ std::optional<File::FailureNote> File::failure_note() const {
 std::optional<FileError> File::close() {
     if (is_open()) {
         detail::SystemErrorCode code = 0;
+        const auto injected = detail::injected_failure(detail::FileCall::close, *this);
         if (!state_.platform->close(code)) note(FileOperation::close, code);
+        if (injected) note(FileOperation::close, injected);
         state_.platform.reset();
     }
     return error();
@@ -149,6 +155,19 @@ std::optional<FileError> File::close() {
 
 PathKind path_kind(std::string_view path) {
     return path.empty() ? PathKind::nothing : detail::path_kind(path);
+}
+
+std::optional<FileError> remove_file(std::string_view path) {
+    detail::SystemErrorCode code = detail::injected_removal_failure(path);
+    if (code == 0 && detail::remove_file(path, code)) return std::nullopt;
+    return file_error_of(FileOperation::remove, path, code);
+}
+
+std::optional<std::uint64_t> free_space_of(std::string_view path) {
+    if (const detail::FreeSpaceAnswer said = detail::injected_free_space(path); said.said) return said.bytes;
+    std::uint64_t bytes = 0;
+    if (!detail::free_space(path, bytes)) return std::nullopt;
+    return bytes;
 }
 
 MappedView::~MappedView() {

@@ -169,4 +169,14 @@ enum class PathKind {
 };
 [[nodiscard]] PathKind path_kind(std::string_view path);
 
+// Removes the file at `path`: nothing when it is gone, else the system's
+// failure with the path (FileOperation::remove). The system refuses while
+// the file is open, by this program too.
+[[nodiscard]] std::optional<FileError> remove_file(std::string_view path);
+
+// The bytes free to this user on the volume that holds `path` (a file or a
+// folder), as the system counts them for the user (quotas included); none
+// when the system cannot say.
+[[nodiscard]] std::optional<std::uint64_t> free_space_of(std::string_view path);
+
 }  // namespace cjb

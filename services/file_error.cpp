@@ -11,6 +11,7 @@ std::string_view operation_name(FileOperation operation) {
         case FileOperation::write: return "write";
         case FileOperation::measure: return "measure";
         case FileOperation::close: return "close";
+        case FileOperation::remove: return "remove";
     }
     return "use";
 }

@@ -8,7 +8,7 @@
 
 namespace cjb {
 
-enum class FileOperation { open, read, write, measure, close };
+enum class FileOperation { open, read, write, measure, close, remove };
 
 struct FileError {
     FileOperation operation;
@@ -17,7 +17,7 @@ struct FileError {
     std::int64_t code;   // errno on Linux, GetLastError() on Windows
 };
 
-// "open", "read", "write", "measure" or "close".
+// "open", "read", "write", "measure", "close" or "remove".
 std::string_view operation_name(FileOperation operation);
 
 // Whether the system refused the operation because another program (or

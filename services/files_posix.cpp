@@ -3,7 +3,8 @@
 // POSIX has no sharing modes, so this process keeps its own: every open handle
 // records its access and what it lets others do, by device and inode, and an
 // open that conflicts with one in place fails with EBUSY. The rules hold among
-// the opens of this process only.
+// the opens of this process only. As on Windows, where no open here lets
+// others delete, a file is not removed while an open of it lasts.
 //
 // A file with no write permission bit counts as read-only for every user, the
 // superuser included, as the read-only attribute does on Windows.
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -335,6 +337,30 @@ PathKind path_kind(std::string_view path) {
         default:
             return PathKind::unknown;
     }
+}
+
+bool remove_file(std::string_view path, SystemErrorCode& error) {
+    const std::string name(path);
+    std::lock_guard lock(g_claims_mutex);
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0) {
+        for (const ShareClaim* c = g_claims; c; c = c->next) {
+            if (c->device == st.st_dev && c->inode == st.st_ino) {
+                error = EBUSY;
+                return false;
+            }
+        }
+    }
+    if (::unlink(name.c_str()) == 0) return true;
+    error = errno;
+    return false;
+}
+
+bool free_space(std::string_view path, std::uint64_t& bytes) {
+    struct statvfs volume {};
+    if (::statvfs(std::string(path).c_str(), &volume) != 0) return false;
+    bytes = static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+    return true;
 }
 
 // This layer's own sharing rules refuse a conflicting open with EBUSY; a

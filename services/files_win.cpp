@@ -224,6 +224,26 @@ PathKind path_kind(std::string_view path) {
     }
 }
 
+bool remove_file(std::string_view path, SystemErrorCode& error) {
+    if (DeleteFileW(path_for_system(path).c_str())) return true;
+    error = GetLastError();
+    return false;
+}
+
+// GetDiskFreeSpaceExW takes a folder, with its backslash at the end (a
+// share's root needs it): the folder that holds `path`, made full.
+bool free_space(std::string_view path, std::uint64_t& bytes) {
+    const std::optional<std::wstring> full = system_full_path(widen(path));
+    if (!full) return false;
+    const std::size_t cut = full->rfind(L'\\');
+    if (cut == std::wstring::npos) return false;
+    const std::wstring folder = extended_length_path(std::wstring_view(*full).substr(0, cut + 1));
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) return false;
+    bytes = available.QuadPart;
+    return true;
+}
+
 bool is_sharing_conflict(SystemErrorCode code) {
     return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
 }

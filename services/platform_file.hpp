@@ -1,6 +1,7 @@
 // The platform under the file services: one open file read and written at
 // explicit offsets, a read-only view of a file, memory straight from the
-// system, and the test for a path. files_posix.cpp and files_win.cpp each
+// system, the test for a path, the removal of a file and the free space of
+// a volume. files_posix.cpp and files_win.cpp each
 // define everything declared here; the portable files call only this.
 // Every step that can fail says so by a result its caller cannot ignore. No
 // handle or descriptor opened here is inherited by a process this one starts.
@@ -107,6 +108,15 @@ void release_memory(char* data, std::size_t size);
 
 // What `path` (not empty) names: one call to the system, no wildcards.
 [[nodiscard]] PathKind path_kind(std::string_view path);
+
+// Removes the file at `path`. False with the reason in `error` when the
+// system refuses: among others while any open of it lasts, here or in
+// another program (no open this layer makes lets a file be removed).
+[[nodiscard]] bool remove_file(std::string_view path, SystemErrorCode& error);
+
+// The bytes free to this user on the volume that holds `path` (a file or a
+// folder), quotas included, into `bytes`; false when the system cannot say.
+[[nodiscard]] bool free_space(std::string_view path, std::uint64_t& bytes);
 
 // Whether `code` says that another open of the file, in this process or
 // another program, keeps this one from it (a sharing or lock violation).

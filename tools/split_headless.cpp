@@ -18,8 +18,10 @@
 // folder the tool runs in. Exit status: 0 after a job that
 // did its whole work (nothing printed); 1 when PATH is refused as the
 // window's click refuses it (empty, naming nothing, a wildcard or a folder:
-// nothing is created), when the job refused to start or when it stopped at a
-// failure (the message, in UTF-8, on standard error); 2 for bad arguments.
+// nothing is created), when the job refused to start (a disk without room
+// for the parts among the reasons) or when it stopped at a failure (the
+// message, in UTF-8, on standard error, with what became of the part it was
+// writing); 2 for bad arguments. It never asks before a great many parts.
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -57,6 +59,12 @@ public:
         if (!failure.reason.empty()) std::fprintf(stderr, "%s\n", cjb::gbk_to_utf8(failure.reason).c_str());
         if (failure.sharing_conflict)
             std::fprintf(stderr, "%s\n", cjb::gbk_to_utf8(cjb::kCloseTheOtherProgram).c_str());
+        if (failure.unfinished) {
+            // Its path, as the failure's, as given.
+            const cjb::UnfinishedPart& part = *failure.unfinished;
+            const std::string words = cjb::unfinished_part_words({part.number, "", part.removed});
+            std::fprintf(stderr, "%s%s\n", cjb::gbk_to_utf8(words).c_str(), part.removed ? "" : part.path.c_str());
+        }
     }
     void report_done(const cjb::JobSummary& summary) override {
         if (const std::optional<std::string> open = cjb::shell::unclosed_quote_words(summary))

@@ -83,8 +83,10 @@ TEST_F(SplitJobTest, InputThatCannotBeOpenedCreatesNoPart) {
 }
 
 // Part `blocked` cannot be made: the parts before it hold their lines, it
-// stays as it was, nothing comes after it, and its name is free again for
-// the next job. Only a part that another open holds is a sharing conflict.
+// stays as it was (the file was never this job's, so it is not removed, and
+// the failure tells of no unfinished part), nothing comes after it, and its
+// name is free again for the next job. Only a part that another open holds
+// is a sharing conflict.
 TEST_F(SplitJobTest, PartThatCannotBeWrittenStopsTheJobThere) {
     enum class Block { folder, read_only, held };
     const struct {
@@ -129,6 +131,7 @@ TEST_F(SplitJobTest, PartThatCannotBeWrittenStopsTheJobThere) {
             EXPECT_EQ(result.failure.path, blocked);
             EXPECT_NE(result.failure.reason, "");
             EXPECT_EQ(result.failure.sharing_conflict, c.block == Block::held);
+            EXPECT_FALSE(result.failure.unfinished.has_value());
             static_cast<void>(held.close());
 
             for (int k = 1; k < c.blocked; ++k)
@@ -191,6 +194,7 @@ using SplitJobDeathTest = SplitJobTest;
     EXPECT_EQ(result.failure.heading, "无法写入文件：");
     EXPECT_EQ(result.failure.path, part_path(input, 2));
     EXPECT_NE(result.failure.reason, "");
+    EXPECT_TRUE(removed_unfinished(result.failure.unfinished, input, 1));
     std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 
@@ -207,9 +211,7 @@ TEST_F(SplitJobDeathTest, FullDiskStopsAtThePartThatDoesNotFit) {
             EXPECT_EXIT(split_under_file_size_limit(input, method, kLimit),
                         ::testing::ExitedWithCode(0), "");
             EXPECT_EQ(read_bytes(part_path(input, 1)), "first\r\n");
-            const std::string part2 = read_bytes(part_path(input, 2));
-            EXPECT_LE(part2.size(), kLimit);
-            EXPECT_EQ(part2, second_line.substr(0, part2.size()));
+            EXPECT_FALSE(exists(part_path(input, 2))) << "the part that did not fit was left";
             EXPECT_FALSE(exists(part_path(input, 3)));
         }
     }

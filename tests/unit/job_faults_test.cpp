@@ -2,8 +2,9 @@
 // part 2, the input is deleted or cut short or its drive goes away while the
 // streaming split reads it, the parts' folder goes away between two parts.
 // Each job must end with its failure told to the window (or, where nothing
-// was lost, with success), its button usable again, no part that passes for
-// whole when it is not, and nothing in the way of the next job.
+// was lost, with success), its button usable again, its whole parts kept and
+// the part it was writing removed, so that no part passes for whole when it
+// is not, and nothing in the way of the next job.
 //
 // The faults are timed by the file services' test hook, which runs at the
 // start of each read and write of a File: the streaming split reads its
@@ -60,31 +61,6 @@ std::string numbered_lines(int first, int count, std::size_t length) {
     return bytes;
 }
 
-// Succeeds when the parts of `input` on disk are what a job that stopped
-// part-way leaves of `full`: every part but the last is whole, the last is
-// the start of its whole self, and the parts do not add up to all of `full`.
-::testing::AssertionResult stopped_short_of(std::string_view input,
-                                            const std::vector<std::string>& full) {
-    const std::vector<std::string> got = read_parts(input);
-    if (got.empty()) return ::testing::AssertionFailure() << "no part at all";
-    if (got.size() > full.size())
-        return ::testing::AssertionFailure() << got.size() << " parts, more than the "
-                                             << full.size() << " of the whole input";
-    for (std::size_t k = 0; k + 1 < got.size(); ++k) {
-        if (got[k] != full[k])
-            return ::testing::AssertionFailure()
-                   << "part " << k + 1 << " is not whole: " << got[k].size() << " bytes of "
-                   << full[k].size();
-    }
-    const std::string& last = got.back();
-    const std::string& whole = full[got.size() - 1];
-    if (!whole.starts_with(last))
-        return ::testing::AssertionFailure() << "part " << got.size() << " holds bytes of its own";
-    if (got.size() == full.size() && last.size() == whole.size())
-        return ::testing::AssertionFailure() << "every part is whole, as if nothing had failed";
-    return ::testing::AssertionSuccess();
-}
-
 #ifdef _WIN32
 constexpr std::int64_t kDriveGone = 55;  // ERROR_DEV_NOT_EXIST
 #else
@@ -123,12 +99,15 @@ protected:
         return result;
     }
 
+    // The whole parts stay, the one the job was writing is removed.
     void expect_read_failure(const JobResult& result) {
         EXPECT_EQ(result.outcome, JobOutcome::failed);
         EXPECT_EQ(result.failure.heading, "无法读取文件：");
         EXPECT_EQ(result.failure.path, input_);
         EXPECT_NE(result.failure.reason, "");
-        EXPECT_TRUE(stopped_short_of(input_, full_));
+        EXPECT_TRUE(whole_parts_only(input_, full_));
+        const auto whole = static_cast<std::int32_t>(read_parts(input_).size());
+        EXPECT_TRUE(removed_unfinished(result.failure.unfinished, input_, whole));
     }
 
     // The input whole again: the same job runs to the end, over the parts
@@ -296,7 +275,8 @@ TEST_F(SplitJobTest, FolderGoneBetweenTwoParts) {
 // A write that never returns (a network share that stopped answering) must
 // not keep the program alive: the runner, asked to stop as the window
 // closes, lets go of a job blocked inside the system within a bound, and the
-// part files written up to then stay. The blocked write is let go only once
+// whole parts written up to then stay; the job, let go, removes the part it
+// was writing. The blocked write is let go only once
 // the runner is gone, so that the job's thread can end before the test does.
 TEST_F(SplitJobTest, RunnerLetsGoOfAJobBlockedInAWrite) {
     const std::string bytes = numbered_lines(0, 40000, 105);  // about 4 MiB
@@ -322,7 +302,7 @@ TEST_F(SplitJobTest, RunnerLetsGoOfAJobBlockedInAWrite) {
         stuck.release();
         ASSERT_TRUE(wait_until_only_owner(window)) << "the job's thread never ended";
         EXPECT_EQ(read_bytes(part_path(input, 1)).size(), 10000u * 105) << "part 1 is not whole";
-        EXPECT_TRUE(exists(part_path(input, 2)));
+        EXPECT_TRUE(whole_parts_only(input, expected_parts(expected_lines(bytes, method), 10000)));
     }
 }
 
@@ -423,7 +403,8 @@ using SplitJobFaultDeathTest = SplitJobTest;
 
 // In a child process, as the disk would fill up, every file the process
 // writes is limited to `limit` bytes: the job must fail inside part 2,
-// leaving part 1 whole and the first `limit` bytes of part 2. Then, with the
+// leaving part 1 whole and removing part 2, which it could not finish
+// (which it can: its file is smaller than the limit). Then, with the
 // limit lifted, the same job must run to the end. Exits with 0 when all was
 // right, and with 1 and the checks that failed on standard error otherwise.
 [[noreturn]] void fill_the_disk_in_the_second_part(const std::string& input, SplitMethod method,
@@ -449,9 +430,7 @@ using SplitJobFaultDeathTest = SplitJobTest;
     EXPECT_EQ(result.failure.path, part_path(input, 2));
     EXPECT_EQ(result.failure.reason, std::strerror(EFBIG));
     EXPECT_EQ(read_bytes(part_path(input, 1)), full[0]);
-    const std::string part2 = read_bytes(part_path(input, 2));
-    EXPECT_EQ(part2.size(), limit);
-    EXPECT_TRUE(full[1].starts_with(part2)) << "part 2 holds bytes of its own";
+    EXPECT_TRUE(removed_unfinished(result.failure.unfinished, input, 1));
     EXPECT_FALSE(exists(part_path(input, 3)));
 
     FakeJobWindow again(input, std::to_string(per_part));

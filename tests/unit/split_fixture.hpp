@@ -13,10 +13,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/progress.hpp"
@@ -126,9 +129,54 @@ inline ::testing::AssertionResult parts_are(std::string_view input, const std::v
     return ::testing::AssertionSuccess();
 }
 
+// Succeeds when the parts of `input` on disk are what a job that ended
+// part-way leaves of `full`, the parts of the whole input: the first of them,
+// each whole, fewer than all, and nothing after them. (None at all when
+// `none_is_right`.)
+inline ::testing::AssertionResult whole_parts_only(std::string_view input, const std::vector<std::string>& full,
+                                                   bool table = false, bool none_is_right = false) {
+    const std::vector<std::string> got = read_parts(input, table);
+    if (got.empty() && !none_is_right) return ::testing::AssertionFailure() << "no part at all";
+    if (got.size() >= full.size())
+        return ::testing::AssertionFailure() << got.size() << " parts, as many as the " << full.size()
+                                             << " of the whole input or more";
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        if (got[k] != full[k])
+            return ::testing::AssertionFailure() << "part " << k + 1 << " is not whole: " << got[k].size()
+                                                 << " bytes of " << full[k].size();
+    }
+    for (std::size_t k = got.size() + 2; k <= full.size(); ++k) {
+        if (exists(part_path(input, static_cast<int>(k), table)))
+            return ::testing::AssertionFailure() << "part " << k << " exists after a gap";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Succeeds when a job that ended part-way with `whole` parts whole says so
+// of the part it was writing: it was part `whole` + 1 of `input`, and it
+// is gone.
+inline ::testing::AssertionResult removed_unfinished(const std::optional<UnfinishedPart>& told,
+                                                     std::string_view input, std::int32_t whole,
+                                                     bool table = false) {
+    if (!told) return ::testing::AssertionFailure() << "no unfinished part told";
+    const std::string path = part_path(input, whole + 1, table);
+    if (told->number != whole + 1 || told->path != path)
+        return ::testing::AssertionFailure() << "told part " << told->number << " (" << printable(told->path)
+                                             << "), not part " << whole + 1;
+    if (!told->removed) return ::testing::AssertionFailure() << "told it could not be removed";
+    if (exists(path)) return ::testing::AssertionFailure() << "part " << whole + 1 << " is still there";
+    return ::testing::AssertionSuccess();
+}
+
 // Succeeds for a job that did its whole work; otherwise says why it did not.
 inline ::testing::AssertionResult is_done(const JobResult& result) {
-    if (result.outcome == JobOutcome::done) return ::testing::AssertionSuccess();
+    switch (result.outcome) {
+        case JobOutcome::done: return ::testing::AssertionSuccess();
+        case JobOutcome::stopped: return ::testing::AssertionFailure() << "stopped";
+        case JobOutcome::declined: return ::testing::AssertionFailure() << "declined";
+        case JobOutcome::refused:
+        case JobOutcome::failed: break;
+    }
     return ::testing::AssertionFailure()
            << (result.outcome == JobOutcome::refused ? "refused: " : "failed: ")
            << gbk_to_utf8(result.failure.message());
@@ -179,11 +227,13 @@ inline void expect_progress(const std::vector<FakeJobWindow::Entry>& calls, std:
 }
 
 // What every job owes its window, whatever its outcome: its button greyed
-// before the job reads the boxes, its
-// progress shown after the reads (expect_progress), the button made usable
-// again once, after that, and then report_done once with what it made when
-// it was done, else report_failure once with the failure. The job reads its
-// inputs once, in one trip to the window.
+// before the job reads the boxes, at most one question before many parts
+// right after the reads, its progress shown after them (expect_progress),
+// the button made usable again once, after that, and then report_done once
+// with what it made when it was done, report_stopped once with what it left
+// when it was stopped, nothing when it was declined, else report_failure
+// once with the failure. The job reads its inputs once, in one trip to the
+// window.
 inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod method,
                                    const JobResult& result) {
     using Call = FakeJobWindow::Call;
@@ -195,15 +245,19 @@ inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod meth
     int count_reads = 0;
     for (; next_is(Call::read_inputs); ++i) ++count_reads;
     EXPECT_EQ(count_reads, 1) << "the inputs were not read once";
+    if (next_is(Call::confirm_many_parts)) ++i;
     const std::size_t first_progress = i;
     while (next_is(Call::show_progress)) ++i;
     expect_progress(calls, first_progress, i, result);
     ASSERT_TRUE(next_is(Call::enable)) << "the button was not made usable after the last read";
     ++i;
-    const bool reports = result.outcome != JobOutcome::done;
-    ASSERT_TRUE(next_is(reports ? Call::report_failure : Call::report_done))
-        << "no report after the button was made usable";
-    ++i;
+    const bool reports = result.outcome == JobOutcome::refused || result.outcome == JobOutcome::failed;
+    const bool stopped = result.outcome == JobOutcome::stopped;
+    if (result.outcome != JobOutcome::declined) {
+        const Call report = reports ? Call::report_failure : stopped ? Call::report_stopped : Call::report_done;
+        ASSERT_TRUE(next_is(report)) << "no report after the button was made usable";
+        ++i;
+    }
     EXPECT_EQ(i, calls.size()) << "calls after the job ended";
     for (const auto& e : calls) {
         if (e.call == Call::disable || e.call == Call::enable || e.call == Call::show_progress) {
@@ -212,7 +266,20 @@ inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod meth
     }
     const std::vector<JobFailure> failures = window.failures();
     ASSERT_EQ(failures.size(), reports ? 1u : 0u);
+    if (result.outcome == JobOutcome::declined) {
+        EXPECT_TRUE(window.summaries().empty()) << "a declined job told something";
+        return;
+    }
     ASSERT_EQ(window.summaries().size(), reports ? 0u : 1u);
+    if (stopped) {
+        const JobSummary told = window.summaries()[0];
+        EXPECT_EQ(told.method, method);
+        EXPECT_EQ(told.parts, result.summary.parts);
+        EXPECT_EQ(told.made.first, result.summary.made.first);
+        EXPECT_EQ(told.made.last, result.summary.made.last);
+        EXPECT_EQ(told.unfinished.has_value(), result.summary.unfinished.has_value());
+        return;
+    }
     if (!reports) {
         const JobSummary told = window.summaries()[0];
         EXPECT_EQ(told.method, method);
@@ -229,11 +296,14 @@ inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod meth
     EXPECT_EQ(failures[0].heading, result.failure.heading);
     EXPECT_EQ(failures[0].path, result.failure.path);
     EXPECT_EQ(failures[0].reason, result.failure.reason);
+    EXPECT_EQ(failures[0].message(), result.failure.message());
 }
 
-// One job on the calling thread, checked against the window protocol.
-inline JobResult run_job(FakeJobWindow& window, SplitMethod method, const SplitTuning& tuning = {}) {
-    const JobResult result = run_split_job(window, method, {}, tuning);
+// One job on the calling thread, checked against the window protocol;
+// `stop` asks it to stop.
+inline JobResult run_job(FakeJobWindow& window, SplitMethod method, const SplitTuning& tuning = {},
+                         std::stop_token stop = {}) {
+    const JobResult result = run_split_job(window, method, std::move(stop), tuning);
     expect_window_protocol(window, method, result);
     return result;
 }

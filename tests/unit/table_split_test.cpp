@@ -81,7 +81,8 @@ TEST_F(TableSplitTest, BothMethodsGiveTheModelsPartsInEveryEncoding) {
 }
 
 // The header is written to part 2 after the mark: a disk that fills up just
-// then fails the job with part 2's path, and part 1 stays whole.
+// then fails the job with part 2's path, part 1 stays whole, and part 2,
+// holding the mark alone, is removed.
 TEST_F(TableSplitTest, AFailedWriteOfTheHeaderToPart2FailsTheJob) {
     const std::string bytes = encode("id,note\r\n1,\"a\nb\"\r\n2,x\r\n", Encoding::utf8_bom);
     for (const SplitMethod method : kMethods) {
@@ -101,15 +102,16 @@ TEST_F(TableSplitTest, AFailedWriteOfTheHeaderToPart2FailsTheJob) {
         ASSERT_EQ(result.outcome, JobOutcome::failed);
         EXPECT_EQ(result.failure.path, part2);
         const std::vector<std::string> got = read_parts(input, true);
-        ASSERT_EQ(got.size(), 2u);
+        ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0], model::table_parts(bytes, line_ends_of(method), 1).parts[0]);
-        EXPECT_EQ(got[1], mark);
+        EXPECT_TRUE(removed_unfinished(result.failure.unfinished, input, 1, true));
     }
 }
 
 // The streaming split reads a header longer than its block again for each
-// part: a failure of that read fails the job with the input's path, and the
-// parts before it stay whole.
+// part: a failure of that read fails the job with the input's path, the
+// parts before it stay whole, and the one it began without its header is
+// removed.
 TEST_F(TableSplitTest, AFailedReadOfTheHeaderAgainFailsTheStreamingJob) {
     const std::string bytes = "a long header,of two columns\n1,x\n2,y\n3,z\n";
     const SplitTuning tuning{4};
@@ -144,10 +146,10 @@ TEST_F(TableSplitTest, AFailedReadOfTheHeaderAgainFailsTheStreamingJob) {
     ASSERT_EQ(result.outcome, JobOutcome::failed);
     EXPECT_EQ(result.failure.path, input);
     const std::vector<std::string> full = model::table_parts(bytes, model::LineEnds::lf, 1).parts;
-    const std::vector<std::string> got = read_parts(input, true);
-    ASSERT_GE(got.size(), 2u);
-    for (std::size_t k = 0; k + 1 < got.size(); ++k) EXPECT_EQ(got[k], full[k]) << "part " << k + 1;
-    EXPECT_FALSE(got.back().ends_with("\r\n")) << "a part without its header passes for whole";
+    EXPECT_TRUE(whole_parts_only(input, full, true));
+    const auto whole = static_cast<std::int32_t>(read_parts(input, true).size());
+    EXPECT_GE(whole, 1);
+    EXPECT_TRUE(removed_unfinished(result.failure.unfinished, input, whole, true));
 }
 
 }  // namespace
