@@ -142,6 +142,25 @@ private:
     std::unique_ptr<char[]> buffer_;  // for reading ahead
 };
 
+// What finds the end of a plain line in the input read ahead: its LF.
+template <typename Units>
+auto line_end_ahead() {
+    return [](const char* from, const char* to) {
+        const char* found = nullptr;
+        return Units::find_all(from, to, '\n', &found, 1) == 1 ? found : nullptr;
+    };
+}
+
+// What finds the end of a record in the input read ahead: a copy of the
+// table's record finder, as it stands where the block ends.
+template <typename Finder>
+auto record_end_ahead(const Finder& finder) {
+    return [ahead = finder](const char* from, const char* to) mutable {
+        ahead.take(from, to);
+        return ahead.next_end();
+    };
+}
+
 // What a stream cut by lines keeps of the above: nothing.
 struct NoStreamCuts {
     NoStreamCuts(const PartRule&, File&, std::size_t, std::size_t, std::uint64_t) {}
