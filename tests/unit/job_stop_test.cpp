@@ -54,8 +54,8 @@ protected:
     // asking it to stop at that call.
     Seen stop_at_every_call(const std::string& bytes, SplitMethod method, bool table, std::size_t block) {
         const std::vector<std::string> full =
-            table ? model::table_parts(bytes, line_ends_of(method), 2).parts
-                  : model::parts(bytes, line_ends_of(method), 2);
+            table ? model::table_parts(bytes, line_ends_of(method), model_rule()).parts
+                  : model::parts(bytes, line_ends_of(method), model_rule());
         int calls = 0;
         {
             const std::string input = input_file(table ? "in.csv" : "in.txt", bytes);
@@ -63,8 +63,9 @@ protected:
                 ++calls;
                 return 0;
             });
-            FakeJobWindow window(input, "2", table);
-            EXPECT_TRUE(is_done(run_job(window, method, SplitTuning{block})));
+            FakeJobWindow window(input, std::to_string(count_), table);
+            window.set_unit(unit_);
+            EXPECT_TRUE(is_done(run_job(window, method, SplitTuning{block, kMegabyte})));
         }
         Seen seen;
         for (int at = 1; at <= calls; ++at) {
@@ -78,8 +79,9 @@ protected:
                     if (++call == at) stop.request_stop();
                     return 0;
                 });
-                FakeJobWindow window(input, "2", table);
-                result = run_job(window, method, SplitTuning{block}, stop.get_token());
+                FakeJobWindow window(input, std::to_string(count_), table);
+                window.set_unit(unit_);
+                result = run_job(window, method, SplitTuning{block, kMegabyte}, stop.get_token());
             }
             switch (result.outcome) {
                 case JobOutcome::declined:
@@ -122,6 +124,19 @@ protected:
         }
         return seen;
     }
+
+    // Parts of two lines, or by the unit and count set here; a "megabyte" of
+    // 8 bytes, so that parts by size hold a few lines.
+    static constexpr std::uint64_t kMegabyte = 8;
+    PartUnit unit_ = PartUnit::lines;
+    std::int64_t count_ = 2;
+
+    model::PartRule model_rule() const {
+        const model::Unit unit = unit_ == PartUnit::megabytes ? model::Unit::megabytes
+                                 : unit_ == PartUnit::files   ? model::Unit::files
+                                                              : model::Unit::lines;
+        return {unit, static_cast<std::size_t>(count_), kMegabyte};
+    }
 };
 
 // Every call of a job is a moment a stop may come, so a stop comes before
@@ -151,6 +166,31 @@ TEST_F(StopAnywhere, AStopLeavesTheWholePartsAndRemovesTheOneBeingWritten) {
             EXPECT_GT(all.inside_a_part, 0);
             EXPECT_GT(all.done, 0);
         }
+    }
+}
+
+// The same for parts by size and into a number of files, which cut their
+// parts by their own rules: whatever the moment, only whole parts stay.
+TEST_F(StopAnywhere, AStopByTheOtherUnitsLeavesTheWholePartsToo) {
+    struct Rule {
+        PartUnit unit;
+        std::int64_t count;
+    };
+    for (const Rule rule : {Rule{PartUnit::megabytes, 2}, Rule{PartUnit::files, 3}}) {
+        unit_ = rule.unit;
+        count_ = rule.count;
+        int inside_a_part = 0;
+        for (const bool table : {false, true}) {
+            for (const SplitMethod method : kMethods) {
+                for (const Encoding encoding : {Encoding::bytes, Encoding::utf16le}) {
+                    SCOPED_TRACE(std::string(rule.unit == PartUnit::megabytes ? "by size, " : "into files, ") +
+                                 (table ? "table, " : "plain, ") + method_name(method) + ", " + name_of(encoding));
+                    inside_a_part +=
+                        stop_at_every_call(encode(table ? kTable : kLines, encoding), method, table, 3).inside_a_part;
+                }
+            }
+        }
+        EXPECT_GT(inside_a_part, 0);
     }
 }
 
