@@ -47,7 +47,11 @@ bool open_folder_selecting(const std::string& path) {
     PIDLIST_ABSOLUTE item = ILCreateFromPathW(wide.c_str());
     if (!item) return false;
     // With no children given, the item itself is selected in its folder.
-    const HRESULT opened = SHOpenFolderAndSelectItems(item, 0, nullptr, 0);
+    // The system starts the file manager for it, and a start that fails
+    // may fail for a moment only (under wine a new process sometimes ends in
+    // its start-up): it is asked once more.
+    HRESULT opened = SHOpenFolderAndSelectItems(item, 0, nullptr, 0);
+    if (FAILED(opened)) opened = SHOpenFolderAndSelectItems(item, 0, nullptr, 0);
     ILFree(item);
     return SUCCEEDED(opened);
 }
