@@ -141,13 +141,16 @@ HEADER = """\
 namespace cjb::gb18030 {{
 
 struct FourByteRange {{
-    char32_t first;        // the run's first code point
-    std::uint32_t index;   // the linear index of its four-byte code
+    char32_t first;       // the run's first code point
+    std::uint32_t index;  // the linear index of its four-byte code
 }};
 
+// Four rows to a line, in columns.
+// clang-format off
 inline constexpr std::array<FourByteRange, {count}> bmp_ranges{{{{
 {rows}
 }}}};
+// clang-format on
 
 }}  // namespace cjb::gb18030
 """

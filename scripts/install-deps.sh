@@ -7,7 +7,7 @@ set -euo pipefail
 
 run_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth x11-utils
           fonts-wqy-microhei locales python3)
-test_pkgs=("${run_pkgs[@]}" g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
+test_pkgs=("${run_pkgs[@]}" g++ clang clang-format libclang-rt-14-dev googletest libgtest-dev libgmock-dev
            libbenchmark-dev xdotool imagemagick time)
 
 case "${1:-test}" in

@@ -17,10 +17,12 @@
 namespace cjb::gb18030 {
 
 struct FourByteRange {
-    char32_t first;        // the run's first code point
-    std::uint32_t index;   // the linear index of its four-byte code
+    char32_t first;       // the run's first code point
+    std::uint32_t index;  // the linear index of its four-byte code
 };
 
+// Four rows to a line, in columns.
+// clang-format off
 inline constexpr std::array<FourByteRange, 206> bmp_ranges{{
     {0x0080, 0},     {0x00A5, 36},    {0x00A9, 38},    {0x00B2, 45},
     {0x00B8, 50},    {0x00D8, 81},    {0x00E2, 89},    {0x00EB, 95},
@@ -75,5 +77,6 @@ inline constexpr std::array<FourByteRange, 206> bmp_ranges{{
     {0xFE53, 39113}, {0xFE58, 39114}, {0xFE67, 39115}, {0xFE6C, 39116},
     {0xFF5F, 39265}, {0xFFE6, 39394},
 }};
+// clang-format on
 
 }  // namespace cjb::gb18030
