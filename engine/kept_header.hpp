@@ -7,11 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "engine/job_result.hpp"
 #include "engine/output_blocks.hpp"
 #include "engine/table_header.hpp"
 #include "services/file.hpp"
+#include "services/file_content.hpp"
 
 namespace cjb {
 
@@ -40,7 +43,7 @@ public:
 
     // The header and CR LF copied behind `out`, at the start of a part after
     // the first. False when writing failed, or reading the header again
-    // (read_failed()).
+    // (read_failure()).
     [[nodiscard]] bool copy_into(OutputBlocks& out) {
         if (in_memory_) return out.copy(bytes_) && out.copy(Units::kLineEnd);
         return out.read_in(input_, static_cast<std::int64_t>(mark_size_), size_, read_failed_) &&
@@ -52,8 +55,12 @@ public:
 
     // How the header was read: its delimiter, its lines, a quote it left open.
     const HeaderFinder<Units, TableLineEnd::lf>& search() const { return search_; }
-    // Whether reading the header again from the input failed.
-    bool read_failed() const { return read_failed_; }
+    // Why reading the header again from the input failed; none when it did not.
+    std::optional<JobFailure> read_failure() const {
+        if (!read_failed_) return std::nullopt;
+        if (std::optional<FileError> error = input_.error()) return cjb::read_failure(input_.path(), error);
+        return cjb::read_failure(input_.path(), cut_short_error(input_.path()));
+    }
 
 private:
     // Keeps the header's bytes [from, to) while it is at most `most_kept_`

@@ -22,7 +22,6 @@
 #include "engine/stream_cuts.hpp"
 #include "engine/table_records.hpp"
 #include "services/file.hpp"
-#include "services/file_content.hpp"
 
 namespace cjb {
 
@@ -145,9 +144,9 @@ public:
     // What the job ends with after a call returned false: a stop between
     // parts, with the part just filled whole, or a failure (reading the
     // header again, or writing).
-    JobResult ended(File& input) {
+    JobResult ended() {
         if (stopped_) return writer_.stopped(true);
-        return JobResult::failed(failure(input));
+        return JobResult::failed(header_.read_failure().value_or(writer_.failure()));
     }
 
     // Table mode: the line on which a quoted field left open at the end
@@ -162,15 +161,6 @@ public:
     }
 
 private:
-    // Why the last call returned false: reading the header again, or writing.
-    JobFailure failure(File& input) const {
-        if (header_.read_failed()) {
-            if (std::optional<FileError> error = input.error()) return read_failure(input.path(), error);
-            return read_failure(input.path(), cut_short_error(input.path()));
-        }
-        return writer_.failure();
-    }
-
     static constexpr std::size_t kUnit = Units::kUnit;
     static constexpr std::string_view kLineEnd = Units::kLineEnd;
     static constexpr std::string_view kCr = kLineEnd.substr(0, kUnit);
@@ -222,7 +212,8 @@ private:
             stopped_ = true;
             return false;
         }
-        return writer_.next_part() && copy_header();
+        // In table mode a part after the first begins with the header and CR LF.
+        return writer_.next_part() && (!kTable || header_.copy_into(out_));
     }
 
     // Table mode, before the header's end: looks for it in [p, hold), the
@@ -246,12 +237,6 @@ private:
         if (!end_line_at(lf)) return false;
         run_ = p;
         return true;
-    }
-
-    // Table mode: the header and CR LF at the start of a part after the first.
-    bool copy_header() {
-        if constexpr (!kTable) return true;
-        return header_.copy_into(out_);
     }
 
     // Passes the input's bytes from the run's start to an LF alone at `lf`

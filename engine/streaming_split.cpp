@@ -47,7 +47,7 @@ JobResult split_lines(const SplitRequest& request, File& input, std::int64_t len
                       std::size_t head, std::string_view mark, PartWriter& writer) {
     LineSplitter<Units, kTable, kPart> splitter(writer, request.block_size, input, mark.size(),
                                                 static_cast<std::uint64_t>(length) - mark.size(), request.stop);
-    if (!splitter.take(blocks.current(), mark.size(), head)) return splitter.ended(input);
+    if (!splitter.take(blocks.current(), mark.size(), head)) return splitter.ended();
     request.progress.placed(head);
     auto bytes_read = static_cast<std::int64_t>(head);
     for (;;) {
@@ -57,11 +57,11 @@ JobResult split_lines(const SplitRequest& request, File& input, std::int64_t len
         if (n < 0) return JobResult::failed(read_failure(request.path, input.error()));
         if (n == 0) break;
         bytes_read += n;
-        if (!splitter.take(blocks.current(), 0, static_cast<std::size_t>(n))) return splitter.ended(input);
+        if (!splitter.take(blocks.current(), 0, static_cast<std::size_t>(n))) return splitter.ended();
         request.progress.placed(static_cast<std::uint64_t>(n));
     }
     if (bytes_read < length) return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
-    if (!splitter.finish()) return splitter.ended(input);
+    if (!splitter.finish()) return splitter.ended();
     if (!writer.close_last_part()) return JobResult::failed(writer.failure());
     JobSummary made = writer.summary();
     made.table = kTable;

@@ -1,14 +1,14 @@
 // Inside the engine: the records of a table, for the split methods' table
 // mode. The first record of the content is its header (table_header.hpp);
-// the rest is records. A record ends
-// at the method's line end where that lies outside a quoted field. A field is
-// quoted when a `"` is the first unit of its record or comes right after the
-// delimiter; inside, `""` is a quote within the field, any other `"` closes
-// it, and line ends are the field's own bytes. Any other `"` is an ordinary
-// character (5" screen). The delimiter is whichever of TAB, comma, semicolon
-// and vertical bar the header holds most often outside its quoted fields
-// (ties to the earlier of these four); a header with none of them has none,
-// and then only a `"` at a record's start opens a quoted field.
+// the rest is records. A record ends at the method's line end where that
+// lies outside a quoted field. A field is quoted when a `"` is the first
+// unit of its record or comes right after the delimiter; inside, `""` is a
+// quote within the field, any other `"` closes it, and line ends are the
+// field's own bytes. Any other `"` is an ordinary character (5" screen). The
+// delimiter is whichever of TAB, comma, semicolon and vertical bar the header
+// holds most often outside its quoted fields (ties to the earlier of these
+// four); a header with none of them has none, and then only a `"` at a
+// record's start opens a quoted field.
 //
 // How a method uses it:
 //   1. It finds the header's end (HeaderFinder), then makes a RecordFinder
@@ -35,19 +35,13 @@
 //      was left open; then the rest of the text was its record, and
 //      open_quote_line() is the line the field began on, counted from 1 at
 //      the first line of the file by the method's line ends.
-//
-// The search: the text is taken 64 bytes at a time. Its units are compared
-// with quote, LF and (for CR LF) CR at once; a window with no quote, outside
-// a quoted field, has its line ends for record ends. Where quotes are, the
-// delimiter is compared too, and which quotes open and close fields, and so
-// which line ends lie outside them, is worked out for all 64 together, with
-// a few instructions whatever the pattern of the quotes. A record end costs a
-// few instructions more, or, taken in bulk (take_ends), a count of bits.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/line_search.hpp"
@@ -56,11 +50,6 @@
 #include "engine/table_quotes.hpp"
 #include "engine/table_windows.hpp"
 #include "services/checks.hpp"
-
-#if CJB_CHECKS
-#include <cstdio>
-#include <cstdlib>
-#endif
 
 namespace cjb {
 

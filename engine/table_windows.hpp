@@ -7,6 +7,14 @@
 // compare with SSE2 (Sse2Compare, with the line search's registers), which
 // every x86-64 has; 32 with AVX2 (table_windows_avx2.cpp), where the
 // processor runs that kernel (processor.hpp).
+//
+// The search: the text is taken 64 bytes at a time. Its units are compared
+// with quote, LF and (for CR LF) CR at once; a window with no quote, outside
+// a quoted field, has its line ends for record ends. Where quotes are, the
+// delimiter is compared too, and which quotes open and close fields, and so
+// which line ends lie outside them, is worked out for all 64 together, with
+// a few instructions whatever the pattern of the quotes. A record end costs a
+// few instructions more, or, taken in bulk (take_ends), a count of bits.
 #pragma once
 
 #include <cstddef>
