@@ -24,6 +24,11 @@
 #include "services/file.hpp"
 
 namespace cjb {
+// Of streaming_split.cpp alone, which this header's one includer is: kept to
+// that file, so that the compiler inlines the splitter's one-caller helpers
+// there as it would in the file itself (by lines, 50 % more instructions
+// without).
+namespace {
 
 // In table mode (kTable) the first record is the header and the lines are
 // records; parts are cut by lines, by megabytes or into a number of parts
@@ -282,4 +287,5 @@ private:
     std::conditional_t<kCut, StreamCuts<Units, kPart>, NoStreamCuts> cuts_;
 };
 
+}  // namespace
 }  // namespace cjb
