@@ -21,8 +21,8 @@ void check_control(Report& report, Session& session, const shell::ControlDescrip
     RECT place{};
     GetWindowRect(control, &place);
     MapWindowPoints(HWND_DESKTOP, session.window(), reinterpret_cast<POINT*>(&place), 2);
-    report.check(scale::within_a_pixel(place, scale::design_rect(d.rect), dpi),
-                 name + " place is " + utf8(rect_text(scale::design_rect(d.rect))) + " scaled",
+    report.check(scale::within_a_pixel(place, scale::shown_rect(d), dpi),
+                 name + " place is " + utf8(rect_text(scale::shown_rect(d))) + " scaled",
                  rect_text(place));
 
     std::wstring error;

@@ -122,7 +122,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Wires the split buttons to `runner`, as the program does.
+    // Wires the split buttons to `runner`, and the unit list and the header
+    // checkbox to the settings, as the program does.
     void wire_buttons(SplitJobRunner& runner);
 
     FakeTaskbar taskbar_;
