@@ -12,10 +12,11 @@
 // "chooser" while the file-open dialog is open over the window,
 // "job-progress" while a long job shows its percentage on its button,
 // "balloon" while the balloon at a job's end shows, "question" while
-// closing during a job asks, and "table" once the header checkbox is ticked
-// (see hold_for_screenshot in checks.hpp). With --dpi N, for a display of N DPI
-// other than 96, only the checks of the window at that scale run
-// (display_scale.hpp), with the one screenshot "main-window".
+// closing during a job asks, "table" once the header checkbox is ticked, and
+// "unit-list" while the unit list is open (see hold_for_screenshot in
+// checks.hpp). With --dpi N, for a display of N DPI other than 96, only the
+// checks of the window at that scale run (display_scale.hpp), with the
+// screenshots "main-window" and "unit-list".
 
 #include <windows.h>
 // after windows.h, which it needs
@@ -41,6 +42,7 @@
 #include "tests/e2e/splitting.hpp"
 #include "tests/e2e/start_paths.hpp"
 #include "tests/e2e/tables.hpp"
+#include "tests/e2e/units.hpp"
 #include "tests/e2e/words.hpp"
 #include "tests/support/window_scale.hpp"
 
@@ -559,6 +561,7 @@ int main() {
             check_splitting(report, *options, large);
         }
         check_tables(report, *options);
+        check_units(report, *options);
         for (const auto& c : close_cases) check_close(report, *options, c);
     }
     say(report.failures() == 0 ? "all checks passed"
