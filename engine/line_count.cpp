@@ -29,11 +29,18 @@ std::optional<std::int32_t> parse_line_count(std::string_view text) {
     return text_to_integer(text);
 }
 
+std::int64_t largest_count(PartUnit unit) {
+    switch (unit) {
+        case PartUnit::megabytes: return 1048576;
+        case PartUnit::files: return 100000;
+        case PartUnit::lines: break;
+    }
+    return INT32_MAX;
+}
+
 std::optional<std::int64_t> parse_part_count(PartUnit unit, std::string_view text) {
     const std::optional<std::int32_t> count = parse_line_count(text);
-    if (!count) return std::nullopt;
-    const std::int64_t most = unit == PartUnit::megabytes ? 1048576 : unit == PartUnit::files ? 100000 : INT32_MAX;
-    if (*count > most) return std::nullopt;
+    if (!count || *count > largest_count(unit)) return std::nullopt;
     return *count;
 }
 

@@ -21,9 +21,12 @@ inline constexpr const char* kLineCountRefused = "每个文件的行数必须是
 inline constexpr const char* kMegabytesRefused = "每个文件的大小必须是 1 到 1048576 之间的整数（MB）。";
 inline constexpr const char* kFilesRefused = "文件的个数必须是 1 到 100000 之间的整数。";
 
+// The largest count of `unit`: lines 2147483647, megabytes 1048576, files
+// 100000. Every unit's smallest is 1.
+std::int64_t largest_count(PartUnit unit);
+
 // The count in `unit`, read as parse_line_count reads the text, within the
-// unit's range (lines 1 to 2147483647, megabytes 1 to 1048576, files 1 to
-// 100000); otherwise nullopt.
+// unit's range (from 1 to largest_count(unit)); otherwise nullopt.
 std::optional<std::int64_t> parse_part_count(PartUnit unit, std::string_view text);
 
 // What the user is told about a count refused in `unit`.

@@ -10,7 +10,6 @@
 
 #include "engine/split_runner.hpp"
 #include "services/fatal.hpp"
-#include "services/text.hpp"
 #include "shell/balloon_tips.hpp"
 #include "shell/control_access.hpp"
 #include "shell/file_chooser.hpp"
@@ -170,8 +169,6 @@ void run_program(HINSTANCE instance, const std::optional<std::wstring>& start_pa
         MainWindow& window = *program.window;
         const ControlAccess& access = program.access.emplace(*program.tasks, window);
         Settings& settings = program.settings.emplace();
-        if (settings.lines_per_part() != Settings::kDefaultLinesPerPart)
-            access.set_text(ControlId::line_count_box, to_text(settings.lines_per_part()));
         FileChooser& chooser = program.chooser.emplace(window, access);
         window.set_click_handler(ControlId::browse_button, [&chooser] { chooser.browse(); });
         JobProgressView& progress = program.progress.emplace(window, *program.tasks, program.taskbar);
@@ -179,6 +176,7 @@ void run_program(HINSTANCE instance, const std::optional<std::wstring>& start_pa
         wire_split_buttons(window, access, program.runner,
                            make_window_for_jobs(*program.tasks, window, access, progress, balloons),
                            settings);
+        wire_unit_list(window, access, settings);
         wire_header_checkbox(window, access, settings);
         window.set_close_guard([&window, &runner = program.runner] {
             return may_leave(window.handle(), runner);

@@ -31,6 +31,9 @@ HWND create_window(HWND parent, HINSTANCE instance, const ControlDescription& d,
             return CreateWindowExW(0, L"BUTTON", text.c_str(),
                                    child | WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER, r.left,
                                    r.top, r.width, r.height, parent, id, instance, nullptr);
+        case ControlKind::drop_down_list:
+            return CreateWindowExW(0, WC_COMBOBOXW, nullptr, child | WS_TABSTOP | CBS_DROPDOWNLIST, r.left,
+                                   r.top, r.width, r.height, parent, id, instance, nullptr);
         case ControlKind::label:
             return CreateWindowExW(0, kLabelClass, text.c_str(), child, r.left, r.top, r.width,
                                    r.height, parent, id, instance, nullptr);
@@ -46,6 +49,16 @@ HWND create_control(HWND parent, HINSTANCE instance, const ControlDescription& d
     if (control && d.kind == ControlKind::edit_box) {
         SendMessageW(control, EM_LIMITTEXT, 0, 0);  // the platform's maximum
         SendMessageW(control, EM_SETSEL, 0, 0);
+    }
+    if (control && d.kind == ControlKind::drop_down_list) {
+        for (const char* choice : d.choices) {
+            const std::wstring text = widen(choice);
+            if (SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())) < 0) {
+                DestroyWindow(control);
+                return nullptr;
+            }
+        }
+        SendMessageW(control, CB_SETCURSEL, 0, 0);
     }
     return control;
 }
@@ -72,6 +85,25 @@ HWND create_tooltip(HWND parent, HINSTANCE instance, HWND control, const char* t
 
 void set_tooltip_width(HWND tooltip, UINT dpi) {
     SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, scaled(kTipWidth, dpi));
+}
+
+void set_closed_height(HWND list, int height) {
+    const auto closed_height = [list] {
+        RECT r{};
+        GetWindowRect(list, &r);
+        return static_cast<int>(r.bottom - r.top);
+    };
+    const auto field = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    if (field == CB_ERR) return;
+    // The field's height as asked is not always the height it is given (wine
+    // gives two pixels more): a second try takes off what the first missed by.
+    int asked = field + height - closed_height();
+    for (int attempt = 0; attempt < 2 && asked > 0; ++attempt) {
+        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), asked);
+        const int missed = closed_height() - height;
+        if (missed == 0) return;
+        asked -= missed;
+    }
 }
 
 int edit_height_for(HFONT font, UINT dpi) {

@@ -52,4 +52,14 @@ bool ControlAccess::set_checked(ControlId id, bool checked) const {
     });
 }
 
+std::optional<int> ControlAccess::chosen(ControlId id) const {
+    std::optional<int> index;
+    on_control(id, [&](HWND control) { index = static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)); });
+    return index;
+}
+
+bool ControlAccess::choose(ControlId id, int index) const {
+    return on_control(id, [&](HWND control) { SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0); });
+}
+
 }  // namespace cjb::shell

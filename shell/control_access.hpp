@@ -41,6 +41,13 @@ public:
     // Ticks a checkbox or clears it. False when the window is gone.
     bool set_checked(ControlId id, bool checked) const;
 
+    // The choice of a drop-down list, counted from 0 (-1: none). Nullopt
+    // when the window is gone.
+    std::optional<int> chosen(ControlId id) const;
+    // Chooses `index` in a drop-down list, as the program does: no handler
+    // of a choice hears of it. False when the window is gone.
+    bool choose(ControlId id, int index) const;
+
 private:
     // Runs f(control) on the window's thread. False when the window is gone.
     template <typename F>

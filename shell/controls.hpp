@@ -14,7 +14,7 @@ enum class ControlId : int {
     browse_button = 1003,      // "选择": the file-open dialog
     line_count_label = 1004,   // "单个文件分隔为："
     line_count_box = 1005,     // lines per part, "3000000" to start with
-    lines_unit_label = 1006,   // "行"
+    unit_list = 1006,          // the count's unit: "行", "MB" or "个文件"
     whole_file_button = 1007,  // "分隔(方法一)": the whole-file split
     streaming_button = 1008,   // "分隔(方法二)": the streaming split
     header_checkbox = 1009,    // "首行是表头，每个分卷都带上": table mode

@@ -16,6 +16,20 @@ constexpr wchar_t kMainClass[] = L"CjbMainWindow";
 // DPI. Newer than the systems the headers are set to.
 constexpr UINT kGetDpiScaledSize = 0x02E4;
 
+// Whether a control's handler answers its notification `code`: a click on a
+// button or a checkbox, a new choice in a list. A list also tells of its
+// opening, closing and focus, which no handler needs.
+bool answers(ControlKind kind, int code) {
+    switch (kind) {
+        case ControlKind::button:
+        case ControlKind::checkbox: return code == BN_CLICKED;
+        case ControlKind::drop_down_list: return code == CBN_SELCHANGE;
+        case ControlKind::label:
+        case ControlKind::edit_box: break;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool MainWindow::register_class(HINSTANCE instance) {
@@ -68,7 +82,11 @@ void MainWindow::show() {
 void MainWindow::release_icons() { layout_.release_icons(); }
 
 void MainWindow::set_click_handler(ControlId id, std::function<void()> handler) {
-    click_handlers_[index_of(id)] = std::move(handler);
+    control_handlers_[index_of(id)] = std::move(handler);
+}
+
+void MainWindow::set_choice_handler(ControlId id, std::function<void()> handler) {
+    control_handlers_[index_of(id)] = std::move(handler);
 }
 
 void MainWindow::set_drop_handler(std::function<void(std::wstring_view)> handler) {
@@ -168,13 +186,10 @@ bool MainWindow::on_create() {
 }
 
 void MainWindow::on_command(int id, int code) {
-    if (code != BN_CLICKED) return;
     for (std::size_t i = 0; i < kControls.size(); ++i) {
-        const ControlKind kind = kControls[i].kind;
-        if (static_cast<int>(kControls[i].id) == id && (kind == ControlKind::button || kind == ControlKind::checkbox)) {
-            if (click_handlers_[i]) click_handlers_[i]();
-            return;
-        }
+        if (static_cast<int>(kControls[i].id) != id) continue;
+        if (answers(kControls[i].kind, code) && control_handlers_[i]) control_handlers_[i]();
+        return;
     }
 }
 

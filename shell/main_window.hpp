@@ -1,5 +1,6 @@
 // The main window: made hidden and centred, it routes each message to a named
-// handler, its own (a click, a drop, the close guard, a registered message)
+// handler, its own (a click, a choice in a list, a drop, the close guard, a
+// registered message)
 // or one of its parts': the children laid out at the display's scale
 // (window_layout.hpp), the keys and the focus (window_keys.hpp); and it shows
 // its boxes (window_boxes.hpp).
@@ -66,6 +67,10 @@ public:
     // its state by then); one without a handler does nothing.
     void set_click_handler(ControlId id, std::function<void()> handler);
 
+    // What a new choice in a drop-down list does, made with the mouse or
+    // the keys (the list shows it by then); without a handler, nothing.
+    void set_choice_handler(ControlId id, std::function<void()> handler);
+
     // What the window does on a message that it does not handle itself: a
     // registered message, whose number is known only at run time. A later
     // handler for the same message takes the place of the earlier one.
@@ -121,6 +126,8 @@ private:
     static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
     bool on_create();
+    // WM_COMMAND from a control: a click (BN_CLICKED) or a choice
+    // (CBN_SELCHANGE) goes to the control's handler.
     void on_command(int id, int code);
     // True when the window may go on to be destroyed.
     bool on_close();
@@ -132,7 +139,8 @@ private:
     std::atomic<bool> alive_{false};
     WindowLayout layout_{window_};  // the controls, before the keys that read them
     WindowKeys keys_{window_, layout_.controls()};
-    std::array<std::function<void()>, kControls.size()> click_handlers_{};
+    // A button's or a checkbox's click, a list's choice; in the order of kControls.
+    std::array<std::function<void()>, kControls.size()> control_handlers_{};
     std::function<void(std::wstring_view)> drop_handler_;
     std::vector<std::pair<UINT, std::function<void()>>> message_handlers_;
     std::function<bool()> close_guard_;

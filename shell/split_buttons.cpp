@@ -6,6 +6,8 @@
 #include "engine/input_path.hpp"
 #include "engine/job_result.hpp"
 #include "engine/line_count.hpp"
+#include "services/text.hpp"
+#include "shell/window_description.hpp"
 
 namespace cjb::shell {
 namespace {
@@ -25,13 +27,35 @@ void on_split_click(const ControlAccess& access, SplitJobRunner& runner,
         return;
     }
     if (!runner.start(jobs_window, method)) return;
-    if (const std::optional<std::string> text = access.text_of(ControlId::line_count_box)) {
-        if (const std::optional<std::int32_t> count = parse_line_count(*text))
-            settings.remember_lines_per_part(*count);
+    const std::optional<PartUnit> unit = unit_at(access.chosen(ControlId::unit_list).value_or(-1));
+    const std::optional<std::string> text = access.text_of(ControlId::line_count_box);
+    if (!unit || !text) return;
+    if (const std::optional<std::int64_t> count = parse_part_count(*unit, *text)) {
+        settings.remember_count(*unit, *count);
+        settings.remember_part_unit(*unit);
     }
 }
 
+// Shows `unit` in the list and its kept count in the count box.
+void show_unit(const ControlAccess& access, const Settings& settings, PartUnit unit) {
+    access.choose(ControlId::unit_list, unit_choice(unit));
+    access.set_text(ControlId::line_count_box, to_text(static_cast<std::int32_t>(settings.count_of(unit))));
+}
+
 }  // namespace
+
+void wire_unit_list(MainWindow& window, const ControlAccess& access, Settings& settings) {
+    // The count box starts with the default line count, as described.
+    if (settings.part_unit() != PartUnit::lines || settings.lines_per_part() != Settings::kDefaultLinesPerPart)
+        show_unit(access, settings, settings.part_unit());
+    window.set_choice_handler(ControlId::unit_list, [&access, &settings] {
+        const std::optional<PartUnit> unit = unit_at(access.chosen(ControlId::unit_list).value_or(-1));
+        // The unit shown chosen again leaves the count as the user typed it.
+        if (!unit || *unit == settings.part_unit()) return;
+        settings.remember_part_unit(*unit);
+        show_unit(access, settings, *unit);
+    });
+}
 
 void wire_header_checkbox(MainWindow& window, const ControlAccess& access, Settings& settings) {
     access.set_checked(ControlId::header_checkbox, settings.first_line_is_header());

@@ -73,6 +73,12 @@ void WindowLayout::apply_font_and_icons() {
         // redrawn whole after a change of DPI.
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     }
+    // A list closed takes a height from its font; it is made as tall as the
+    // count box it reads on from, the two boxes of one row.
+    const int row_height = scaled(places_[index_of(ControlId::line_count_box)], dpi_).height;
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        if (kControls[i].kind == ControlKind::drop_down_list) set_closed_height(controls_[i], row_height);
+    }
     for (HWND tip : tooltips_) {
         if (!tip) continue;
         SendMessageW(tip, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);

@@ -48,7 +48,8 @@ public:
     // the control is gone.
     bool place(ControlId id, const ControlRect& design);
 
-    // Gives the window and its controls the font and the icons of its DPI.
+    // Gives the window and its controls the font and the icons of its DPI,
+    // and a drop-down list its height closed: the count box's.
     void apply_font_and_icons();
 
     // WM_DPICHANGED: the window has moved to a monitor of another scale, or

@@ -183,12 +183,12 @@ TEST_F(PropertyAccessTest, AWorkerPlacesShowsAndHidesControls) {
     const ControlRect moved{10, 20, 30, 40};
     bool placed = false, hidden = false, shown = false;
     on_worker([&] {
-        placed = property_access_->place(ControlId::lines_unit_label, moved);
+        placed = property_access_->place(ControlId::line_count_label, moved);
         hidden = property_access_->set_visible(ControlId::path_label, false);
     });
     EXPECT_TRUE(placed && hidden);
     // The place is in the description's pixels, scaled to the window's DPI.
-    const ControlRect now = place_of(window_->control(ControlId::lines_unit_label));
+    const ControlRect now = place_of(window_->control(ControlId::line_count_label));
     EXPECT_TRUE(scale::within_a_pixel({now.left, now.top, now.left + now.width, now.top + now.height},
                                       {moved.left, moved.top, moved.left + moved.width,
                                        moved.top + moved.height},

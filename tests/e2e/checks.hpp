@@ -179,8 +179,8 @@ std::wstring close_during_held_job(Session& session, HWND button, const std::fun
 
 // The program's own settings (HKCU\Software\栖木工坊\拆卷宝) as they were
 // before the checks, removed meanwhile so that every start is as the first,
-// and put back when this goes: the checks' jobs keep their line counts there,
-// and the header checkbox's state. The keys that were not there before go too.
+// and put back when this goes: the checks' jobs keep their counts and units
+// there, and the header checkbox's state. The keys that were not there before go too.
 class ProgramSettingsKept {
 public:
     ProgramSettingsKept();
@@ -193,7 +193,8 @@ public:
 
 private:
     tests::RegistryKeysNoted noted_;
-    static constexpr const wchar_t* kNames[] = {L"LinesPerPart", L"FirstLineIsHeader"};
+    static constexpr const wchar_t* kNames[] = {L"LinesPerPart", L"FirstLineIsHeader", L"PartUnit",
+                                                L"MegabytesPerPart", L"NumberOfParts"};
     std::optional<DWORD> kept_[std::size(kNames)];
 };
 

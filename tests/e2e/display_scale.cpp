@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/window_description.hpp"
+#include "tests/e2e/units.hpp"
 #include "tests/support/window_scale.hpp"
 
 namespace cjb::e2e {
@@ -21,8 +22,8 @@ void check_control(Report& report, Session& session, const shell::ControlDescrip
     RECT place{};
     GetWindowRect(control, &place);
     MapWindowPoints(HWND_DESKTOP, session.window(), reinterpret_cast<POINT*>(&place), 2);
-    report.check(scale::within_a_pixel(place, scale::design_rect(d.rect), dpi),
-                 name + " place is " + utf8(rect_text(scale::design_rect(d.rect))) + " scaled",
+    report.check(scale::within_a_pixel(place, scale::shown_rect(d), dpi),
+                 name + " place is " + utf8(rect_text(scale::shown_rect(d))) + " scaled",
                  rect_text(place));
 
     std::wstring error;
@@ -39,6 +40,17 @@ void check_control(Report& report, Session& session, const shell::ControlDescrip
 
     const bool button = d.kind == shell::ControlKind::button;
     if (d.kind == shell::ControlKind::edit_box) return;
+    if (d.kind == shell::ControlKind::drop_down_list) {
+        if (!report.check(font->is_list != 0, name + " is a drop-down list", L"it says it is none")) return;
+        const int count = static_cast<int>(ask(control, CB_GETCOUNT).value_or(0));
+        for (int i = 0; i < count; ++i) {
+            const std::wstring choice = scale::list_text(control, i);
+            std::wstring detail;
+            report.check(scale::fits_list_field(font->font, choice, font->list_field, dpi, detail),
+                         name + " choice " + utf8(quoted(choice)) + " fits its field on one line", detail);
+        }
+        return;
+    }
     RECT client{};
     GetClientRect(control, &client);
     const std::wstring text = Session::text_of(control);
@@ -88,6 +100,7 @@ void check_display_scale(Report& report, const Options& options) {
     GetWindowRect(window, &outer);
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     hold_for_screenshot(report, options, "main-window", outer);
+    check_unit_list_opened(report, options, *session, dpi);
 }
 
 }  // namespace cjb::e2e

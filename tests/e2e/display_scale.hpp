@@ -10,7 +10,9 @@ namespace cjb::e2e {
 // display's DPI: the client area and every control the 96-DPI description
 // scaled (within a pixel), every control's font the stock GUI font's face
 // at the same size in points, every label's and button's text whole on one
-// line in it. With a shot folder the screenshot "main-window" is taken.
+// line in it, each choice of the unit list whole in its field and in the
+// list opened. With a shot folder the screenshots "main-window" and
+// "unit-list" (the list open) are taken.
 void check_display_scale(Report& report, const Options& options);
 
 }  // namespace cjb::e2e

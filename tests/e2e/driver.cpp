@@ -12,10 +12,11 @@
 // "chooser" while the file-open dialog is open over the window,
 // "job-progress" while a long job shows its percentage on its button,
 // "balloon" while the balloon at a job's end shows, "question" while
-// closing during a job asks, and "table" once the header checkbox is ticked
-// (see hold_for_screenshot in checks.hpp). With --dpi N, for a display of N DPI
-// other than 96, only the checks of the window at that scale run
-// (display_scale.hpp), with the one screenshot "main-window".
+// closing during a job asks, "table" once the header checkbox is ticked, and
+// "unit-list" while the unit list is open (see hold_for_screenshot in
+// checks.hpp). With --dpi N, for a display of N DPI other than 96, only the
+// checks of the window at that scale run (display_scale.hpp), with the
+// screenshots "main-window" and "unit-list".
 
 #include <windows.h>
 // after windows.h, which it needs
@@ -41,6 +42,7 @@
 #include "tests/e2e/splitting.hpp"
 #include "tests/e2e/start_paths.hpp"
 #include "tests/e2e/tables.hpp"
+#include "tests/e2e/units.hpp"
 #include "tests/e2e/words.hpp"
 #include "tests/support/window_scale.hpp"
 
@@ -60,7 +62,7 @@ std::wstring hex(DWORD value) {
 // ---------------------------------------------------------------------------
 // The window and its controls as created.
 
-enum class Kind { label, edit, button, checkbox };
+enum class Kind { label, edit, button, checkbox, list };
 
 struct ExpectedControl {
     ControlId id;
@@ -80,8 +82,8 @@ const ExpectedControl expected_controls[] = {
     {ControlId::browse_button, Kind::button, box(392, 8, 72, 24), L"选择"},
     {ControlId::header_checkbox, Kind::checkbox, box(8, 35, 232, 18), L"首行是表头，每个分卷都带上"},
     {ControlId::line_count_label, Kind::label, box(8, 55, 104, 24), L"单个文件分隔为："},
-    {ControlId::line_count_box, Kind::edit, box(112, 56, 96, 24), L"3000000", ES_CENTER},
-    {ControlId::lines_unit_label, Kind::label, box(211, 57, 21, 24), L"行"},
+    {ControlId::line_count_box, Kind::edit, box(112, 56, 76, 24), L"3000000", ES_CENTER},
+    {ControlId::unit_list, Kind::list, box(192, 56, 72, 24), L"行"},
     {ControlId::whole_file_button, Kind::button, box(272, 40, 96, 56), L"分隔(方法一)"},
     {ControlId::streaming_button, Kind::button, box(368, 40, 96, 56), L"分隔(方法二)"},
 };
@@ -143,6 +145,11 @@ StyleRule style_rule(const ExpectedControl& c) {
     case Kind::checkbox:
         // BS_AUTOCHECKBOX is 3: the other type bits must be clear.
         return {WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, (BS_TYPEMASK & ~BS_AUTOCHECKBOX) | BS_PUSHLIKE, 0, 0};
+    case Kind::list:
+        // CBS_DROPDOWNLIST is 3, the type's both bits; sorted, the choices
+        // would not be in the order of their numbers.
+        return {WS_CHILD | WS_TABSTOP | CBS_DROPDOWNLIST,
+                CBS_SORT | CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE, 0, 0};
     }
     return {};
 }
@@ -164,6 +171,9 @@ void check_control(Report& report, Session& session, const ExpectedControl& c) {
         break;
     case Kind::label:
         report.check(!is_system_class(cls), name + " class is the program's own", cls);
+        break;
+    case Kind::list:
+        report.check(same_text_nocase(cls, L"ComboBox"), name + " class is COMBOBOX", cls);
         break;
     }
 
@@ -190,6 +200,15 @@ void check_control(Report& report, Session& session, const ExpectedControl& c) {
 
     const std::wstring text = Session::text_of(hwnd);
     report.check(text == c.text, name + " text " + utf8(quoted(c.text)), quoted(text));
+    if (c.kind == Kind::list) {
+        std::wstring choices;
+        const auto count = ask(hwnd, CB_GETCOUNT).value_or(0);
+        for (int i = 0; i < count; ++i) choices += (i ? L"," : L"") + scale::list_text(hwnd, i);
+        report.check(choices == L"行,MB,个文件" && ask(hwnd, CB_GETCURSEL) == 0,
+                     name + " choices 行, MB, 个文件, the first chosen", [&] {
+                         return choices + L", chosen " + std::to_wstring(ask(hwnd, CB_GETCURSEL).value_or(-2));
+                     });
+    }
 
     std::wstring detail;
     const auto font = session.font_of(hwnd, detail);
@@ -273,9 +292,10 @@ void check_window(Report& report, const Options& options) {
 // ---------------------------------------------------------------------------
 // Keys: the tab order, skipped controls, Enter.
 
-constexpr std::array<ControlId, 6> tab_order = {ControlId::path_box, ControlId::browse_button,
+constexpr std::array<ControlId, 7> tab_order = {ControlId::path_box, ControlId::browse_button,
                                                 ControlId::header_checkbox,
                                                 ControlId::line_count_box,
+                                                ControlId::unit_list,
                                                 ControlId::streaming_button,
                                                 ControlId::whole_file_button};
 
@@ -326,7 +346,7 @@ struct SkipCase {
 };
 
 const SkipCase skip_cases[] = {
-    {"disabled button", ControlId::streaming_button, false, ControlId::line_count_box,
+    {"disabled button", ControlId::streaming_button, false, ControlId::unit_list,
      ControlId::whole_file_button},
     {"hidden edit box", ControlId::path_box, true, ControlId::whole_file_button,
      ControlId::browse_button},
@@ -541,6 +561,7 @@ int main() {
             check_splitting(report, *options, large);
         }
         check_tables(report, *options);
+        check_units(report, *options);
         for (const auto& c : close_cases) check_close(report, *options, c);
     }
     say(report.failures() == 0 ? "all checks passed"

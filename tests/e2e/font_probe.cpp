@@ -43,7 +43,7 @@ void drop(HWND window, FontAnswer& out, LONG serial) {
     InterlockedExchange(&out.serial, serial);
 }
 
-// The font and icon of `control`, then the serial.
+// The font, icon and list parts of `control`, then the serial.
 void describe(HWND control, FontAnswer& out, LONG serial) {
     const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
     out.has_font = font != nullptr;
@@ -53,6 +53,11 @@ void describe(HWND control, FontAnswer& out, LONG serial) {
     const LRESULT icon = SendMessageW(control, STM_GETICON, 0, 0);
     out.stop_icon = icon == reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_HAND));
     out.warning_icon = icon == reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_WARNING));
+    COMBOBOXINFO list{};
+    list.cbSize = sizeof list;
+    out.is_list = GetComboBoxInfo(control, &list);
+    out.list_field = out.is_list ? list.rcItem : RECT{};
+    out.opened_list = out.is_list ? list.hwndList : nullptr;
     InterlockedExchange(&out.serial, serial);
 }
 

@@ -1,8 +1,10 @@
 // What the driver shares with its font probe: a hook library that the driver
 // loads into the program's GUI thread to ask a control for its font there,
-// and a static control whether it shows the system's stop or warning icon. Under wine,
-// WM_GETFONT sent from another process never reaches the window, and an icon
-// handle means nothing outside the process that loaded it. The probe also
+// a static control whether it shows the system's stop or warning icon, and a
+// drop-down list for its parts. Under wine, WM_GETFONT sent from another
+// process never reaches the window, an icon handle means nothing outside the
+// process that loaded it, and GetComboBoxInfo answers only in the list's own
+// process. The probe also
 // drops files on a window, as the system does when the user lets go of files
 // dragged from Explorer: a drop's HDROP is memory of the process that takes
 // it, which no other process can give.
@@ -33,6 +35,9 @@ struct FontAnswer {
     LOGFONTW font;  // GetObject of that font
     LONG stop_icon;  // STM_GETICON gives the system's stop icon (IDI_HAND)
     LONG warning_icon;  // STM_GETICON gives the system's warning icon (IDI_WARNING)
+    LONG is_list;       // a drop-down list: GetComboBoxInfo answers
+    RECT list_field;    // its field that shows the choice, in its client area
+    HWND opened_list;   // the list it opens
     // The paths of a drop, each ending in NUL, and one more NUL.
     wchar_t dropped[4096];
 };

@@ -2,17 +2,19 @@
 # Runs the end-to-end driver against the program under wine in one locale, and
 # saves the screenshots that the driver holds the screen still for: the main
 # window, the file-open dialog over it, the window during a long job, the
-# balloon at a job's end, the question before closing during a job, and the
-# window with the header checkbox ticked.
+# balloon at a job's end, the question before closing during a job, the
+# window with the header checkbox ticked, and the window with the unit list
+# open.
 # With zh-144 or en-144, on a display at 150 % (the locale's 144-DPI prefix),
-# the driver checks the window at that scale only, and the one screenshot is
-# of the main window.
+# the driver checks the window at that scale only, and the screenshots are of
+# the main window and of the window with the unit list open.
 #
 #   run-e2e.sh zh|en|zh-144|en-144 DRIVER_EXE PROGRAM_EXE OUTPUT_DIR
 #
 # Writes OUTPUT_DIR/main-window-<locale>.png, OUTPUT_DIR/chooser-<locale>.png,
 # OUTPUT_DIR/job-progress-<locale>.png, OUTPUT_DIR/balloon-<locale>.png,
-# OUTPUT_DIR/question-<locale>.png and OUTPUT_DIR/table-<locale>.png.
+# OUTPUT_DIR/question-<locale>.png, OUTPUT_DIR/table-<locale>.png and
+# OUTPUT_DIR/unit-list-<locale>.png.
 # Prints the driver's PASS and FAIL lines and one for each screenshot; exits
 # with the driver's status, or 1 when only a screenshot failed.
 #
@@ -29,8 +31,8 @@ if [ $# -ne 4 ]; then
 fi
 locale=$1
 case "$locale" in
-  zh | en) shots=(main-window chooser job-progress balloon question table); scale_args=() ;;  # in the order the driver holds them
-  zh-144 | en-144) shots=(main-window); scale_args=(--dpi 144) ;;
+  zh | en) shots=(main-window chooser job-progress balloon question table unit-list); scale_args=() ;;  # in the order the driver holds them
+  zh-144 | en-144) shots=(main-window unit-list); scale_args=(--dpi 144) ;;
   *) echo "unknown locale $locale" >&2; exit 2 ;;
 esac
 driver=$(realpath "$2") || exit 2

@@ -3,8 +3,9 @@
 // a box with the warning icon, after which the focus is in the box to mend
 // with its text selected; a failure keeps its box, which after a sharing
 // conflict says what to do; a job that did its whole work shows a balloon
-// from its button (through fake balloons), one per button; the line count of
-// a job that starts is kept.
+// from its button (through fake balloons), one per button; the count of a
+// job that starts is kept, in its unit, and the unit; a job reads the unit
+// and the header checkbox once, when it starts.
 #include <windows.h>
 
 #include <gmock/gmock.h>
@@ -26,6 +27,8 @@
 #include "shell/split_buttons.hpp"
 #include "shell/taskbar.hpp"
 #include "shell/window_text.hpp"
+#include "shell/window_description.hpp"
+#include "support/split_model.hpp"
 #include "tests/shell/shell_test_support.hpp"
 #include "unit/file_fixture.hpp"
 #include "unit/slow_disk.hpp"
@@ -67,6 +70,24 @@ protected:
     }
     std::wstring text_of(ControlId id) const { return window_text(control(id)); }
     void type(ControlId id, const std::string& gbk) { SetWindowTextW(control(id), widen(gbk).c_str()); }
+    // Chooses `unit` in the unit list, which tells the window as it does
+    // when the user chooses.
+    void choose(PartUnit unit) {
+        const HWND list = control(ControlId::unit_list);
+        SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(unit_choice(unit)), 0);
+        SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(static_cast<int>(ControlId::unit_list), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+    }
+    // The contents of the parts of `stem`.txt, part 1 on, as far as they go.
+    std::vector<std::string> parts_of(const std::string& stem) const {
+        std::vector<std::string> parts;
+        for (int k = 1;; ++k) {
+            const std::string part = stem + "—" + std::to_string(k) + ".txt";
+            if (!std::filesystem::exists(on_disk(folder_.path(part)))) return parts;
+            parts.push_back(read(part));
+        }
+        return parts;
+    }
 
     // Clicks the button, runs what the click posted (a box is shown there
     // and closed by the watcher), and waits until no job runs.
@@ -160,6 +181,82 @@ TEST_F(JobEndTest, ARefusedLineCountPutsTheFocusInTheCountBox) {
     }
     EXPECT_THAT(taskbar_.calls, ::testing::Not(::testing::Contains("state error")))
         << "a refusal turned the taskbar red";
+}
+
+// A count refused in each unit: the words say that unit's range, the focus
+// goes to the count box, and nothing is kept or made.
+TEST_F(JobEndTest, ARefusedCountSaysTheRangeOfItsUnit) {
+    folder_.write("in.txt", "1\r\n2\r\n");
+    type(ControlId::path_box, folder_.path("in.txt"));
+    struct Case {
+        PartUnit unit;
+        const char* count;
+        const wchar_t* words;
+    };
+    const wchar_t* size_words = L"每个文件的大小必须是 1 到 1048576 之间的整数（MB）。";
+    const wchar_t* files_words = L"文件的个数必须是 1 到 100000 之间的整数。";
+    const Case cases[] = {
+        {PartUnit::megabytes, "0", size_words},
+        {PartUnit::megabytes, "1048577", size_words},
+        {PartUnit::megabytes, "2.5", size_words},
+        {PartUnit::files, "100001", files_words},
+        {PartUnit::files, "", files_words},
+        {PartUnit::files, "1,000", files_words},
+        {PartUnit::lines, "2147483648", L"每个文件的行数必须是 1 到 2147483647 之间的整数。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(unit_choice(c.unit)) + " \"" + c.count + "\"");
+        choose(c.unit);
+        type(ControlId::line_count_box, c.count);
+        std::vector<tests::SeenBox> seen;
+        {
+            BoxWatcher watcher;
+            click(SplitMethod::whole_file);
+            seen = watcher.seen();
+        }
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(tests::is_refusal_box(seen[0], hwnd_, widen(main_caption)));
+        EXPECT_EQ(seen[0].text, c.words);
+        EXPECT_TRUE(focus_in_with_text_selected(ControlId::line_count_box));
+        for (const wchar_t* kept : {L"LinesPerPart", L"MegabytesPerPart", L"NumberOfParts"}) {
+            EXPECT_FALSE(settings_key_.dword(kept).has_value()) << "kept " << utf8_of(kept);
+        }
+        EXPECT_FALSE(std::filesystem::exists(on_disk(folder_.path("in—1.txt"))));
+    }
+}
+
+// A job that starts keeps its count in the unit chosen, and the unit: the
+// next start shows both. Each unit's parts are the model's.
+TEST_F(JobEndTest, AJobKeepsTheCountInItsUnitAndTheUnit) {
+    std::string lines;
+    for (int k = 1; k <= 9; ++k) lines += "line " + std::to_string(k) + "\r\n";
+    folder_.write("in.txt", lines);
+    type(ControlId::path_box, folder_.path("in.txt"));
+    struct Case {
+        PartUnit unit;
+        const char* count;
+        model::PartRule rule;
+        const wchar_t* value;
+        DWORD kept;
+    };
+    const Case cases[] = {
+        {PartUnit::files, "３", {model::Unit::files, 3}, L"NumberOfParts", 3},
+        {PartUnit::megabytes, " 1 ", {model::Unit::megabytes, 1}, L"MegabytesPerPart", 1},
+        {PartUnit::lines, "4", {model::Unit::lines, 4}, L"LinesPerPart", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8_of(c.value));
+        choose(c.unit);
+        type(ControlId::line_count_box, c.count);
+        click(SplitMethod::streaming);
+        EXPECT_EQ(parts_of("in"), model::parts(lines, model::LineEnds::lf, c.rule));
+        EXPECT_EQ(settings_key_.dword(c.value), std::optional<DWORD>(c.kept));
+        EXPECT_EQ(settings_key_.dword(L"PartUnit"), std::optional<DWORD>(unit_choice(c.unit)));
+        const Settings next(settings_key_.path());
+        EXPECT_EQ(next.part_unit(), c.unit);
+        EXPECT_EQ(next.count_of(c.unit), static_cast<std::int64_t>(c.kept));
+        for (int k = 1; k <= 4; ++k) std::filesystem::remove(on_disk(folder_.path("in—" + std::to_string(k) + ".txt")));
+    }
 }
 
 // Another program holds the input: the failure box as always, with the
@@ -268,6 +365,32 @@ TEST_F(JobEndTest, AJobReadsTheHeaderCheckboxOnceWhenItStarts) {
     // The next job finds the box cleared: plain lines, two to a part.
     click(SplitMethod::streaming);
     EXPECT_EQ(read("t—1.txt"), "id,name\r\n1,\"row\r\n");
+}
+
+// A job reads the unit once, with the count, when it starts: a choice
+// meanwhile, which shows another count, is for the next job.
+TEST_F(JobEndTest, AJobReadsTheUnitOnceWhenItStarts) {
+    std::string lines;
+    for (int k = 1; k <= 9; ++k) lines += std::to_string(k) + "\r\n";
+    folder_.write("in.txt", lines);
+    type(ControlId::path_box, folder_.path("in.txt"));
+    choose(PartUnit::files);
+    type(ControlId::line_count_box, "3");
+    {
+        auto held = cjb::testing::BlockedWrite::from_write(1);
+        SendMessageW(control(ControlId::whole_file_button), BM_CLICK, 0, 0);
+        ASSERT_TRUE(pump_until([&] { return held.blocked(); }, 30s)) << "the job wrote nothing";
+        choose(PartUnit::lines);  // shows the kept line count while the job runs
+        EXPECT_EQ(text_of(ControlId::line_count_box), L"3000000");
+        held.release();
+        ASSERT_TRUE(pump_until([&] { return !runner_.busy(); }, 60s)) << "the job did not end";
+    }
+    run_posted();
+    EXPECT_EQ(parts_of("in"), model::parts(lines, model::LineEnds::crlf, {model::Unit::files, 3}));
+    // The next job reads the lines: two to a part.
+    type(ControlId::line_count_box, "2");
+    click(SplitMethod::whole_file);
+    EXPECT_EQ(parts_of("in"), model::parts(lines, model::LineEnds::crlf, {model::Unit::lines, 2}));
 }
 
 // A table whose last quoted field was never closed: the job's end is told in

@@ -59,6 +59,33 @@ SIZE icon_size(HWND window, WPARAM which) {
     return {bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
 }
 
+// The unit list at `dpi`: each choice whole on one line in the field that
+// shows it, and the list opened shows every choice whole.
+void expect_list_fits(HWND list, const LOGFONTW& font, UINT dpi) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(list, &info));
+    const int choices = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(choices, static_cast<int>(kUnitChoices.size()));
+    SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT opened{};
+    GetClientRect(info.hwndList, &opened);
+    const bool shown = IsWindowVisible(info.hwndList);
+    SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
+    EXPECT_TRUE(shown) << "the list does not open";
+    const auto item_height = static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    EXPECT_GE(opened.bottom, choices * item_height) << "the opened list holds fewer than its choices";
+    for (int i = 0; i < choices; ++i) {
+        const std::wstring choice = scale::list_text(list, i);
+        SCOPED_TRACE(std::string(choice.begin(), choice.end()));
+        std::wstring detail;
+        EXPECT_TRUE(scale::fits_list_field(font, choice, info.rcItem, dpi, detail))
+            << std::string(detail.begin(), detail.end());
+        const SIZE row{opened.right, item_height};
+        EXPECT_TRUE(scale::fits(font, choice, row, false, dpi, detail)) << "opened: " << std::string(detail.begin(), detail.end());
+    }
+}
+
 // Everything in the window as it must be at `dpi`.
 void expect_made_for(const MainWindow& window, UINT dpi) {
     EXPECT_EQ(window.dpi(), dpi);
@@ -67,8 +94,8 @@ void expect_made_for(const MainWindow& window, UINT dpi) {
         SCOPED_TRACE("control " + std::to_string(static_cast<int>(d.id)));
         const HWND control = window.control(d.id);
         const RECT place = client_rect_of(control);
-        EXPECT_TRUE(scale::within_a_pixel(place, scale::design_rect(d.rect), dpi))
-            << rect_text(place) << " for " << rect_text(scale::design_rect(d.rect)) << " at 96 DPI";
+        EXPECT_TRUE(scale::within_a_pixel(place, scale::shown_rect(d), dpi))
+            << rect_text(place) << " for " << rect_text(scale::shown_rect(d)) << " at 96 DPI";
 
         const LOGFONTW font = font_of(control);
         EXPECT_EQ(std::wstring(font.lfFaceName), std::wstring(stock.lfFaceName));
@@ -76,6 +103,10 @@ void expect_made_for(const MainWindow& window, UINT dpi) {
             << "height " << font.lfHeight << ", want " << scale::stock_height_at(dpi)
             << " (the stock font's " << stock.lfHeight << ")";
 
+        if (d.kind == ControlKind::drop_down_list) {
+            expect_list_fits(control, font, dpi);
+            continue;
+        }
         if (d.kind == ControlKind::edit_box) continue;
         RECT client{};
         GetClientRect(control, &client);
@@ -211,17 +242,56 @@ TEST_F(WindowScaleTest, TheHeaderCheckboxLiesInTheFreeSpaceOfTheLeftColumn) {
     EXPECT_EQ(window_->tooltip(ControlId::path_box), nullptr);
 }
 
+// The unit list: a drop-down list of 行, MB and 个文件, 行 chosen, in the
+// count's row at every scale: as tall as the count box, right of it, clear of
+// every other control and of the buttons' column.
+TEST_F(WindowScaleTest, TheUnitListReadsOnFromTheCountBox) {
+    const HWND list = window_->control(ControlId::unit_list);
+    const auto style = static_cast<DWORD>(GetWindowLongW(list, GWL_STYLE));
+    EXPECT_EQ(style & 0x3u, static_cast<DWORD>(CBS_DROPDOWNLIST));
+    EXPECT_TRUE(style & WS_TABSTOP);
+    ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(scale::list_text(list, 0), L"行");
+    EXPECT_EQ(scale::list_text(list, 1), L"MB");
+    EXPECT_EQ(scale::list_text(list, 2), L"个文件");
+    EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(window_text(list), L"行");
+
+    for (const UINT dpi : {window_->dpi(), 192u, 120u, window_->dpi()}) {
+        SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
+        SIZE size{};
+        ASSERT_TRUE(SendMessageW(hwnd_, kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&size)));
+        RECT suggested{40, 30, 40 + size.cx, 30 + size.cy};
+        SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        const RECT place = client_rect_of(list);
+        const RECT count = client_rect_of(window_->control(ControlId::line_count_box));
+        EXPECT_EQ(place.top, count.top) << rect_text(place) << " beside " << rect_text(count);
+        EXPECT_EQ(place.bottom, count.bottom) << rect_text(place) << " beside " << rect_text(count);
+        EXPECT_GT(place.left, count.right);
+        for (const ControlId button : {ControlId::whole_file_button, ControlId::streaming_button}) {
+            EXPECT_LT(place.right, client_rect_of(window_->control(button)).left);
+        }
+        for (const ControlDescription& d : kControls) {
+            if (d.id == ControlId::unit_list) continue;
+            const RECT other = client_rect_of(window_->control(d.id));
+            RECT overlap{};
+            EXPECT_FALSE(IntersectRect(&overlap, &place, &other))
+                << "over control " << static_cast<int>(d.id) << " at " << rect_text(other);
+        }
+    }
+}
+
 // A control moved to a place in the description's pixels stays where they
 // say when the scale changes.
 TEST_F(WindowScaleTest, APlaceGivenInTheDescriptionsPixelsFollowsTheScale) {
     const ControlRect moved{10, 20, 30, 40};
-    ASSERT_TRUE(window_->place_control(ControlId::lines_unit_label, moved));
+    ASSERT_TRUE(window_->place_control(ControlId::line_count_label, moved));
     for (const UINT dpi : {192u, window_->dpi()}) {
         SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
         RECT suggested{};
         GetWindowRect(hwnd_, &suggested);
         SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-        const RECT place = client_rect_of(window_->control(ControlId::lines_unit_label));
+        const RECT place = client_rect_of(window_->control(ControlId::line_count_label));
         EXPECT_TRUE(scale::within_a_pixel(place, scale::design_rect(moved), dpi)) << rect_text(place);
     }
 }

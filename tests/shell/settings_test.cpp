@@ -1,6 +1,7 @@
 // The settings kept for the user, under a registry key of the test's own:
-// the line count read at start (the default when none is kept, or what is
-// kept cannot be a count) and written when a new one is remembered.
+// the unit and each unit's count read at start (the default when none is
+// kept, or what is kept cannot be one) and written when a new one is
+// remembered; the header checkbox's choice the same way.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,98 @@ TEST(SettingsTest, TheLineCountIsReadAsKeptOrTheDefault) {
         }
         EXPECT_EQ(Settings(key.path()).lines_per_part(), c.read);
     }
+}
+
+// Each unit's count, in its own value, within the unit's range.
+TEST(SettingsTest, TheCountOfEachUnitIsReadAsKeptOrItsDefault) {
+    struct Case {
+        PartUnit unit;
+        const wchar_t* name;
+        DWORD type;  // 0: no value
+        DWORD value;
+        std::int64_t read;
+    };
+    const Case cases[] = {
+        {PartUnit::megabytes, L"MegabytesPerPart", 0, 0, 100},
+        {PartUnit::megabytes, L"MegabytesPerPart", REG_DWORD, 25, 25},
+        {PartUnit::megabytes, L"MegabytesPerPart", REG_DWORD, 1048576, 1048576},
+        {PartUnit::megabytes, L"MegabytesPerPart", REG_DWORD, 1048577, 100},
+        {PartUnit::megabytes, L"MegabytesPerPart", REG_DWORD, 0, 100},
+        {PartUnit::megabytes, L"MegabytesPerPart", REG_SZ, 0, 100},
+        {PartUnit::files, L"NumberOfParts", 0, 0, 4},
+        {PartUnit::files, L"NumberOfParts", REG_DWORD, 1, 1},
+        {PartUnit::files, L"NumberOfParts", REG_DWORD, 100000, 100000},
+        {PartUnit::files, L"NumberOfParts", REG_DWORD, 100001, 4},
+        {PartUnit::files, L"NumberOfParts", REG_DWORD, 0, 4},
+        {PartUnit::lines, L"LinesPerPart", REG_DWORD, 2147483647, 2147483647},
+        {PartUnit::lines, L"NumberOfParts", REG_DWORD, 9, 3000000},  // another unit's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.unit)) + " " + std::to_string(c.value) +
+                     (c.type == REG_SZ ? " as a text" : c.type ? "" : " none"));
+        const tests::TestRegistryKey key;
+        if (c.type == REG_DWORD) {
+            ASSERT_TRUE(key.set(c.name, REG_DWORD, &c.value, sizeof c.value));
+        }
+        if (c.type == REG_SZ) {
+            ASSERT_TRUE(key.set(c.name, REG_SZ, L"5", 4));
+        }
+        EXPECT_EQ(Settings(key.path()).count_of(c.unit), c.read);
+    }
+}
+
+TEST(SettingsTest, TheUnitIsReadAsKeptOrLines) {
+    struct Case {
+        const char* name;
+        DWORD type;  // 0: no value
+        DWORD value;
+        PartUnit read;
+    };
+    const Case cases[] = {
+        {"none kept", 0, 0, PartUnit::lines},
+        {"lines", REG_DWORD, 0, PartUnit::lines},
+        {"megabytes", REG_DWORD, 1, PartUnit::megabytes},
+        {"files", REG_DWORD, 2, PartUnit::files},
+        {"no unit", REG_DWORD, 3, PartUnit::lines},
+        {"a text", REG_SZ, 0, PartUnit::lines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tests::TestRegistryKey key;
+        if (c.type == REG_DWORD) {
+            ASSERT_TRUE(key.set(L"PartUnit", REG_DWORD, &c.value, sizeof c.value));
+        }
+        if (c.type == REG_SZ) {
+            ASSERT_TRUE(key.set(L"PartUnit", REG_SZ, L"1", 4));
+        }
+        EXPECT_EQ(Settings(key.path()).part_unit(), c.read);
+    }
+}
+
+// The unit and each unit's count, remembered, are read at the next start;
+// a count is written only in its own unit's value.
+TEST(SettingsTest, ARememberedUnitAndCountsAreReadAtTheNextStart) {
+    const tests::TestRegistryKey key;
+    {
+        Settings settings(key.path());
+        settings.remember_part_unit(PartUnit::files);
+        settings.remember_count(PartUnit::files, 12);
+        settings.remember_count(PartUnit::megabytes, 25);
+        EXPECT_EQ(settings.part_unit(), PartUnit::files);
+        EXPECT_EQ(settings.count_of(PartUnit::files), 12);
+    }
+    EXPECT_EQ(key.dword(L"PartUnit"), std::optional<DWORD>(2));
+    EXPECT_EQ(key.dword(L"NumberOfParts"), std::optional<DWORD>(12));
+    EXPECT_EQ(key.dword(L"MegabytesPerPart"), std::optional<DWORD>(25));
+    EXPECT_FALSE(key.dword(L"LinesPerPart").has_value());
+    Settings next(key.path());
+    EXPECT_EQ(next.part_unit(), PartUnit::files);
+    EXPECT_EQ(next.count_of(PartUnit::files), 12);
+    EXPECT_EQ(next.count_of(PartUnit::megabytes), 25);
+    EXPECT_EQ(next.lines_per_part(), 3000000);
+    next.remember_part_unit(PartUnit::lines);
+    EXPECT_EQ(key.dword(L"PartUnit"), std::optional<DWORD>(0));
+    EXPECT_EQ(Settings(key.path()).part_unit(), PartUnit::lines);
 }
 
 TEST(SettingsTest, TheHeaderChoiceIsReadAsKeptOrOff) {

@@ -163,6 +163,7 @@ void WindowForJobsTest::SetUp() {
 
 void WindowForJobsTest::wire_buttons(SplitJobRunner& runner) {
     wire_split_buttons(*window_, *access_, runner, jobs_, *settings_);
+    wire_unit_list(*window_, *access_, *settings_);
     wire_header_checkbox(*window_, *access_, *settings_);
 }
 

@@ -94,8 +94,8 @@ private:
 };
 
 // The program's own settings (settings_key()) as they were, put back when
-// this goes: for tests that run the whole program, which keeps the line
-// count of a job it starts and the header checkbox's state. Removes the
+// this goes: for tests that run the whole program, which keeps the count and
+// unit of a job it starts and the header checkbox's state. Removes the
 // values meanwhile, so that the program starts as on a first start; the keys
 // that were not there before go too.
 class ProgramSettingsKept {
@@ -107,7 +107,8 @@ public:
 
 private:
     cjb::tests::RegistryKeysNoted noted_;
-    static constexpr const wchar_t* kNames[] = {L"LinesPerPart", L"FirstLineIsHeader"};
+    static constexpr const wchar_t* kNames[] = {L"LinesPerPart", L"FirstLineIsHeader", L"PartUnit",
+                                                L"MegabytesPerPart", L"NumberOfParts"};
     std::array<std::optional<DWORD>, std::size(kNames)> kept_;
 };
 
@@ -121,7 +122,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Wires the split buttons to `runner`, as the program does.
+    // Wires the split buttons to `runner`, and the unit list and the header
+    // checkbox to the settings, as the program does.
     void wire_buttons(SplitJobRunner& runner);
 
     FakeTaskbar taskbar_;

@@ -48,6 +48,26 @@ inline RECT design_rect(const shell::ControlRect& r) {
     return {r.left, r.top, r.left + r.width, r.top + r.height};
 }
 
+// Where a control of the description lies at 96 DPI as the user sees it:
+// its rectangle, but a drop-down list closed, as tall as the count box it
+// reads on from.
+inline RECT shown_rect(const shell::ControlDescription& d) {
+    RECT r = design_rect(d.rect);
+    if (d.kind == shell::ControlKind::drop_down_list)
+        r.bottom = r.top + shell::description_of(shell::ControlId::line_count_box).rect.height;
+    return r;
+}
+
+// Choice `index` of a drop-down list (also of another process's).
+inline std::wstring list_text(HWND list, int index) {
+    const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT got = SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    return text;
+}
+
 // A length of the 96-DPI description at `dpi`, not rounded.
 inline double at_dpi(int design, UINT dpi) { return design * static_cast<double>(dpi) / 96.0; }
 
@@ -130,6 +150,16 @@ inline bool fits(const LOGFONTW& font, std::wstring_view text, SIZE client, bool
              std::to_wstring(room.height) + L", the control has " + std::to_wstring(width) +
              L"x" + std::to_wstring(height);
     return false;
+}
+
+// The same for the field of a drop-down list that shows its choice (`field`,
+// COMBOBOXINFO::rcItem): the text on one line, with 2 pixels at 96 DPI
+// scaled on each side.
+inline bool fits_list_field(const LOGFONTW& font, std::wstring_view text, const RECT& field, UINT dpi,
+                            std::wstring& detail) {
+    const int margin = static_cast<int>(std::lround(at_dpi(2, dpi)));
+    return fits(font, text, {field.right - field.left - 2 * margin, field.bottom - field.top}, false, dpi,
+                detail);
 }
 
 // The same for a checkbox: its box, a gap of 4 pixels at 96 DPI scaled, and

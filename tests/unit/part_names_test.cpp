@@ -148,5 +148,38 @@ TEST(LineCount, AcceptsOnlyWholePositiveNumbers) {
     }
 }
 
+// A count in each unit is read as a line count is, within the unit's range,
+// and a refused one is told in the unit's words.
+TEST(LineCount, EachUnitHasItsRangeAndItsWords) {
+    struct Case {
+        PartUnit unit;
+        std::string text;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {PartUnit::megabytes, "1", 1},
+        {PartUnit::megabytes, "1048576", 1048576},
+        {PartUnit::megabytes, "1048577", std::nullopt},
+        {PartUnit::megabytes, "\xA3\xB2\xA3\xB5", 25},  // full-width digits
+        {PartUnit::megabytes, "0", std::nullopt},
+        {PartUnit::files, " 4 ", 4},
+        {PartUnit::files, "100000", 100000},
+        {PartUnit::files, "100001", std::nullopt},
+        {PartUnit::files, "4.5", std::nullopt},
+        {PartUnit::lines, "2147483647", 2147483647},
+        {PartUnit::lines, "2147483648", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.unit)) + " " + c.text);
+        EXPECT_EQ(parse_part_count(c.unit, c.text), c.expected);
+    }
+    EXPECT_EQ(largest_count(PartUnit::lines), 2147483647);
+    EXPECT_EQ(largest_count(PartUnit::megabytes), 1048576);
+    EXPECT_EQ(largest_count(PartUnit::files), 100000);
+    EXPECT_STREQ(count_refused_words(PartUnit::lines), kLineCountRefused);
+    EXPECT_STREQ(count_refused_words(PartUnit::megabytes), kMegabytesRefused);
+    EXPECT_STREQ(count_refused_words(PartUnit::files), kFilesRefused);
+}
+
 }  // namespace
 }  // namespace cjb
