@@ -91,6 +91,18 @@ public:
         if constexpr (kUnit == PartUnit::megabytes) room_to_ = room_to_ > bytes ? room_to_ - bytes : 0;
     }
 
+    // Where content is as long written as it lies (method one's), the offset
+    // up to which lines may end and still be placed in the current part,
+    // whatever they hold: by megabytes the end of its room, into files where
+    // the next group begins (a line that ends there began before it).
+    std::uint64_t settled_to() const {
+        if constexpr (kUnit == PartUnit::megabytes) {
+            return room_to_;
+        } else {
+            return next_group_at_;
+        }
+    }
+
     // By megabytes: the bytes a line that starts at `start` may take as
     // written and still fit the current part; none when it would be the
     // part's first line (any line fits then).

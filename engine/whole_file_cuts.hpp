@@ -68,7 +68,9 @@ public:
     }
 
     // The records of [record, units_end), whose ends `finder` gives range
-    // after range; a last odd byte after them is a record of its own.
+    // after range; a last odd byte after them is a record of its own. The
+    // records that end where the part surely has room for them are counted
+    // at once (take_ends); the others, near a part's end, one at a time.
     template <typename Finder>
     CutEnd place_records(Finder& finder, const char* record, const char* units_end, const char* end) {
         constexpr std::size_t kBatch = 64;
@@ -76,17 +78,32 @@ public:
         for (const char* from = record; from < units_end;) {
             if (request_.stop.stop_requested()) return CutEnd::stopped;
             const char* const to = from + std::min(block_, static_cast<std::size_t>(units_end - from));
-            finder.take(from, to);
             std::int64_t found = 0;
-            for (std::size_t taken = kBatch; taken == kBatch;) {
-                taken = finder.next_ends(ends, kBatch);
-                for (std::size_t i = 0; i < taken; ++i) {
-                    const char* const next = ends[i] + Units::kUnit;
-                    if (cutter_.begins_part(offset(record), offset(next)) && !cut_before(record, found))
-                        return CutEnd::failed;
-                    ++found;
-                    record = next;
+            for (const char* p = from; p < to;) {
+                const char* const settled = settled_end(p, to);
+                if (settled > p) {
+                    finder.take(p, settled);
+                    const char* last = nullptr;
+                    if (const std::uint64_t ended = finder.take_ends(UINT64_MAX, last); ended != 0) {
+                        found += static_cast<std::int64_t>(ended);
+                        record = last + Units::kUnit;
+                    }
+                    p = settled;
+                    continue;
                 }
+                const char* const near = p + std::min(kNear, static_cast<std::size_t>(to - p));
+                finder.take(p, near);
+                for (std::size_t taken = kBatch; taken == kBatch;) {
+                    taken = finder.next_ends(ends, kBatch);
+                    for (std::size_t i = 0; i < taken; ++i) {
+                        const char* const next = ends[i] + Units::kUnit;
+                        if (cutter_.begins_part(offset(record), offset(next)) && !cut_before(record, found))
+                            return CutEnd::failed;
+                        ++found;
+                        record = next;
+                    }
+                }
+                p = near;
             }
             writer_.count_lines(found);
             if (const CutEnd cut = hand_over_placed(record); cut != CutEnd::placed) return cut;
@@ -96,7 +113,20 @@ public:
     }
 
 private:
+    // The bytes after a part's settled end whose records are placed one at a
+    // time (whole units).
+    static constexpr std::size_t kNear = 1024;
+
     std::uint64_t offset(const char* at) const { return static_cast<std::uint64_t>(at - start_); }
+
+    // Where in [p, to] the records that the current part surely has room for
+    // end: p when none does.
+    const char* settled_end(const char* p, const char* to) const {
+        std::uint64_t settled = cutter_.settled_to();
+        settled -= settled % Units::kUnit;
+        if (settled <= offset(p)) return p;
+        return settled >= offset(to) ? to : start_ + settled;
+    }
 
     // A new part begins with the line at `at`: the `found` lines before it
     // are counted into the part that ends there. False when writing failed.

@@ -75,7 +75,9 @@ protected:
             EXPECT_EQ(result.summary.parts, static_cast<std::int32_t>(expected.size()));
             EXPECT_EQ(result.summary.rule.unit, rule.unit);
             EXPECT_EQ(result.summary.rule.value, rule.value);
-            if (rule.unit == PartUnit::megabytes) EXPECT_EQ(result.summary.oversize_parts, oversize);
+            if (rule.unit == PartUnit::megabytes) {
+                EXPECT_EQ(result.summary.oversize_parts, oversize);
+            }
         }
     }
 };
