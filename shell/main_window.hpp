@@ -90,6 +90,10 @@ public:
     // Something the user should know (the program's text), with the warning
     // icon.
     void show_warning_box(std::string_view text);
+    // A question (the program's text) with the warning icon, 是 and 否, 否
+    // the default: true for 是. False, with nothing shown, once the window is
+    // gone, and when it goes while the box is open.
+    bool ask_yes_no(std::string_view text);
 
     // What closing the window asks first, however it is closed (the close
     // box, Alt+F4, the system menu, Esc): the window closes only when
