@@ -53,6 +53,11 @@ public:
     // The tooltip of a control that has one (ControlDescription::tip); null
     // for the others, and once the window has been destroyed.
     HWND tooltip(ControlId id) const { return layout_.tooltip(id); }
+    // The tooltip that shows kStopTip over a running job's greyed button;
+    // null when there is none, and once the window has been destroyed.
+    HWND stop_tip() const { return layout_.stop_tip(); }
+    // Shows kStopTip over `button`, greyed for a running job, or no longer.
+    void show_stop_tip(ControlId button, bool shown) { layout_.show_stop_tip(button, shown); }
     // True from creation until the window has been destroyed; any thread.
     bool alive() const { return alive_.load(); }
     // Where the controls are, in the description's pixels (96 DPI): the
