@@ -12,7 +12,7 @@
 // "chooser" while the file-open dialog is open over the window,
 // "job-progress" while a long job shows its percentage on its button,
 // "balloon" while the balloon at a job's end shows, "question" while
-// closing during a job asks, and "table" once the header checkbox is ticked
+// closing during a job asks (the task dialog), and "table" once the header checkbox is ticked
 // (see hold_for_screenshot in checks.hpp). With --dpi N, for a display of N DPI
 // other than 96, only the checks of the window at that scale run
 // (display_scale.hpp), with the one screenshot "main-window".

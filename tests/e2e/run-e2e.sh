@@ -2,8 +2,8 @@
 # Runs the end-to-end driver against the program under wine in one locale, and
 # saves the screenshots that the driver holds the screen still for: the main
 # window, the file-open dialog over it, the window during a long job, the
-# balloon at a job's end, the question before closing during a job, and the
-# window with the header checkbox ticked.
+# balloon at a job's end, the task dialog that closing during a job shows,
+# and the window with the header checkbox ticked.
 # With zh-144 or en-144, on a display at 150 % (the locale's 144-DPI prefix),
 # the driver checks the window at that scale only, and the one screenshot is
 # of the main window.
