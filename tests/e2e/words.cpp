@@ -129,6 +129,41 @@ void check_balloons(Report& report, const Options& options, Session& session, co
 // staying: its whole parts are the model's, the part it was writing is gone,
 // and its balloon says so.
 
+// The mouse resting on the greyed button of a running job (the job held
+// still meanwhile): the tooltip says how to stop it. The mouse goes back off
+// the window afterwards.
+void check_stop_tip(Report& report, Session& session, const std::string& name, HWND button) {
+    DWORD pid = 0;
+    const DWORD window_thread = GetWindowThreadProcessId(session.window(), &pid);
+    const std::wstring want = L"按 Esc 可以停止分隔。";
+    std::vector<std::wstring> seen;
+    {
+        const HeldThreads held(pid, window_thread);
+        RECT place{};
+        GetWindowRect(button, &place);
+        // Two moves inside the button, as a hand that comes to rest.
+        Session::point_at({place.left + 5, place.top + 5});
+        Sleep(50);
+        Session::point_at({(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+        wait_until(
+            [&] {
+                seen.clear();
+                for (const BalloonSeen& tip : balloons_of(session)) seen.push_back(tip.text);
+                return std::find(seen.begin(), seen.end(), want) != seen.end();
+            },
+            dialog_timeout_ms);
+        RECT main{};
+        GetWindowRect(session.window(), &main);
+        Session::point_at({main.right + 40, main.bottom + 40});
+    }
+    report.check(std::find(seen.begin(), seen.end(), want) != seen.end(),
+                 name + ": the mouse on the greyed button shows " + utf8(quoted(want)), [&] {
+                     std::wstring shown = L"tooltips shown:";
+                     for (const auto& t : seen) shown += L" " + quoted(t);
+                     return shown;
+                 });
+}
+
 void check_question(Report& report, const Options& options, const LargeInput& large) {
     const std::string name = "Esc during a long job";
     if (!report.check(large.made(), name + ": large input made", large.path())) return;
@@ -144,6 +179,7 @@ void check_question(Report& report, const Options& options, const LargeInput& la
         !IsWindowEnabled(button);
     if (!report.check(running, name + ": part 2 begun while the button is greyed", L"no job running"))
         return;
+    check_stop_tip(report, *session, name, button);
     const std::wstring pressed_esc =
         close_during_held_job(*session, button, [&] { return session->press({VK_ESCAPE}); });
     if (!report.check(pressed_esc.empty(), name + ": Esc pressed, the job held until the question",
