@@ -20,6 +20,7 @@ void JobProgressView::job_started(SplitMethod method) {
     if (!button) return;  // the window is gone: nothing to show
     b = Button{true, window_text(button)};
     jobs_[slot(method)].fetch_add(1);
+    window_.show_stop_tip(button_of(method), true);
     tasks_.post([this] { refresh_taskbar(); });
 }
 
@@ -30,6 +31,7 @@ void JobProgressView::job_ended(SplitMethod method) {
     if (const HWND button = window_.control(button_of(method))) {
         SetWindowTextW(button, b.caption.c_str());
     }
+    window_.show_stop_tip(button_of(method), false);
     // Taskbar calls wait for no one: not from inside the job's sent message.
     tasks_.post([this] { after_job_end(); });
 }

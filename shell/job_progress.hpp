@@ -3,7 +3,8 @@
 // ("分隔(方法二)", then "37%" on the next line), and on the main window's
 // taskbar button (the bytes of all running jobs together; red from a failure
 // until its box is dismissed). A job that ends while the user is elsewhere
-// flashes the taskbar button until the user comes back.
+// flashes the taskbar button until the user comes back. While a job runs,
+// its greyed button's tooltip says how to stop it (kStopTip).
 //
 // The window's thread keeps, per button, whether its job runs and which job
 // it is. Updates come posted from the jobs' threads, the end of a job comes
@@ -39,12 +40,12 @@ public:
     JobProgressView& operator=(const JobProgressView&) = delete;
 
     // A job of `method` starts: its button's caption is kept to come back at
-    // the end. A second call while the job runs changes nothing (the runner
+    // the end, and the button has the tooltip that tells how to stop it. A second call while the job runs changes nothing (the runner
     // greys the button at the click, the job again on its own thread).
     void job_started(SplitMethod method);
 
     // The job of `method` has ended, done or failed: its button shows its own
-    // caption again at once, before it is usable again and before any
+    // caption again at once, without the stop's tooltip, before it is usable again and before any
     // failure box. The taskbar follows, and a flash if the user is elsewhere,
     // from a task posted here.
     void job_ended(SplitMethod method);

@@ -130,6 +130,8 @@ void MainWindow::show_warning_box(std::string_view text) {
     show_box(window_, BoxIcon::warning, widen(text));
 }
 
+bool MainWindow::ask_yes_no(std::string_view text) { return shell::ask_yes_no(window_, widen(text)); }
+
 LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);

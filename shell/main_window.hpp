@@ -54,6 +54,11 @@ public:
     // The tooltip of a control that has one (ControlDescription::tip); null
     // for the others, and once the window has been destroyed.
     HWND tooltip(ControlId id) const { return layout_.tooltip(id); }
+    // The tooltip that shows kStopTip over a running job's greyed button;
+    // null when there is none, and once the window has been destroyed.
+    HWND stop_tip() const { return layout_.stop_tip(); }
+    // Shows kStopTip over `button`, greyed for a running job, or no longer.
+    void show_stop_tip(ControlId button, bool shown) { layout_.show_stop_tip(button, shown); }
     // True from creation until the window has been destroyed; any thread.
     bool alive() const { return alive_.load(); }
     // Where the controls are, in the description's pixels (96 DPI): the
@@ -95,6 +100,10 @@ public:
     // Something the user should know (the program's text), with the warning
     // icon.
     void show_warning_box(std::string_view text);
+    // A question (the program's text) with the warning icon, 是 and 否, 否
+    // the default: true for 是. False, with nothing shown, once the window is
+    // gone, and when it goes while the box is open.
+    bool ask_yes_no(std::string_view text);
 
     // What closing the window asks first, however it is closed (the close
     // box, Alt+F4, the system menu, Esc): the window closes only when

@@ -62,10 +62,21 @@ public:
             });
             return;
         }
+        // A disk without room for the parts: told before the job, as a caution.
+        if (failure.warning) {
+            tasks_.post([&window = window_, text = failure.message()] { window.show_warning_box(text); });
+            return;
+        }
         tasks_.post([&view = progress_, text = failure.message()] { view.show_failure(text); });
     }
-    // Not asked yet: the question before many parts comes with its box.
-    bool confirm_many_parts(std::int64_t /*parts*/) override { return true; }
+    // Asked in a box from the window's thread while the job waits; no once
+    // the window or the channel is gone, so that the job can end.
+    bool confirm_many_parts(std::int64_t parts) override {
+        const std::string text = "将生成大约 " + std::to_string(parts) + " 个文件，确定要分隔吗？";
+        bool go_on = false;
+        tasks_.send([&] { go_on = window_.ask_yes_no(text); });
+        return go_on;
+    }
     void report_stopped(const JobSummary& summary) override {
         tasks_.post([&balloons = balloons_, button = button_of(summary.method), words = words_for_stop(summary),
                      selected = summary.made.first] { balloons.show(button, words, selected); });

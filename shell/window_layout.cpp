@@ -1,7 +1,11 @@
 #include "shell/window_layout.hpp"
 
+#include <string>
 #include <utility>
 
+#include <commctrl.h>
+
+#include "services/codepage.hpp"
 #include "shell/child_controls.hpp"
 #include "shell/controls.hpp"
 #include "shell/dpi.hpp"
@@ -15,6 +19,20 @@ HINSTANCE instance_of(HWND window) {
 
 DWORD style_of(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)); }
 DWORD ex_style_of(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)); }
+
+// The stop tip's tool over control `i`: the window's own, over a rectangle
+// of its client area (the tooltip sees the window's mouse messages), known by
+// the control's index.
+TOOLINFOW stop_tool(HWND window, std::size_t i) {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = window;
+    tool.uId = i;
+    return tool;
+}
+
+RECT rect_of(const ControlRect& r) { return RECT{r.left, r.top, r.left + r.width, r.top + r.height}; }
 
 }  // namespace
 
@@ -40,6 +58,12 @@ bool WindowLayout::create() {
         // A tooltip that the platform refuses leaves the control as it is.
         if (d.tip) tooltips_[i] = create_tooltip(window_, instance, controls_[i], d.tip, dpi_);
     }
+    // Its tools come and go with the jobs. A tooltip that the platform
+    // refuses leaves the buttons without it.
+    stop_tip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                                instance, nullptr);
+    if (stop_tip_) set_tooltip_width(stop_tip_, dpi_);
     // Centred on the whole screen, not the work area.
     const SIZE outer = outer_size_at(dpi_);
     SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2,
@@ -58,7 +82,30 @@ bool WindowLayout::move_to_place(std::size_t i, bool redraw) const {
     if (!controls_[i]) return false;
     const ControlRect r = scaled(places_[i], dpi_);
     MoveWindow(controls_[i], r.left, r.top, r.width, r.height, redraw ? TRUE : FALSE);
+    move_stop_tool(i);
     return true;
+}
+
+void WindowLayout::show_stop_tip(ControlId button, bool shown) {
+    const std::size_t i = index_of(button);
+    if (!stop_tip_ || !controls_[i] || stop_tools_[i] == shown) return;
+    TOOLINFOW tool = stop_tool(window_, i);
+    if (!shown) {
+        SendMessageW(stop_tip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        stop_tools_[i] = false;
+        return;
+    }
+    std::wstring text = widen(kStopTip);
+    tool.lpszText = text.data();
+    tool.rect = rect_of(scaled(places_[i], dpi_));
+    stop_tools_[i] = SendMessageW(stop_tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) != FALSE;
+}
+
+void WindowLayout::move_stop_tool(std::size_t i) const {
+    if (!stop_tip_ || !stop_tools_[i]) return;
+    TOOLINFOW tool = stop_tool(window_, i);
+    tool.rect = rect_of(scaled(places_[i], dpi_));
+    SendMessageW(stop_tip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 SIZE WindowLayout::outer_size_at(UINT dpi) const {
@@ -83,6 +130,10 @@ void WindowLayout::apply_font_and_icons() {
         if (!tip) continue;
         SendMessageW(tip, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         set_tooltip_width(tip, dpi_);
+    }
+    if (stop_tip_) {
+        SendMessageW(stop_tip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        set_tooltip_width(stop_tip_, dpi_);
     }
     const HINSTANCE instance = instance_of(window_);
     const auto load_icon = [&](int width_metric, int height_metric) {
@@ -132,6 +183,8 @@ void WindowLayout::release_icons() {
 void WindowLayout::forget_children() {
     controls_.fill(nullptr);
     tooltips_.fill(nullptr);
+    stop_tip_ = nullptr;
+    stop_tools_.fill(false);
 }
 
 }  // namespace cjb::shell

@@ -3,7 +3,9 @@
 // its place scaled to the DPI of the monitor the window is on (dpi.hpp), the
 // font and the icons of that DPI, and all of it made again when the DPI
 // changes. Every control goes to its place through one routine, which also
-// moves a control to a place given later.
+// moves a control to a place given later. A running job's greyed button has
+// a tooltip of its own (kStopTip), which the window shows for it: a greyed
+// control gets no mouse messages.
 // On the window's thread only.
 #pragma once
 
@@ -16,6 +18,9 @@
 #include "shell/window_description.hpp"
 
 namespace cjb::shell {
+
+// The tooltip of a running job's greyed button (GBK).
+inline constexpr const char* kStopTip = "按 Esc 可以停止分隔。";
 
 class WindowLayout {
 public:
@@ -48,6 +53,13 @@ public:
     // the control is gone.
     bool place(ControlId id, const ControlRect& design);
 
+    // Shows kStopTip over `button` while it is greyed for a running job
+    // (`shown`), or no longer. The tip is the window's own tool over the
+    // button's place, kept there as the place follows the DPI.
+    void show_stop_tip(ControlId button, bool shown);
+    // The tooltip that holds those tools; null when the platform refused it.
+    HWND stop_tip() const { return stop_tip_; }
+
     // Gives the window and its controls the font and the icons of its DPI,
     // and a drop-down list its height closed: the count box's.
     void apply_font_and_icons();
@@ -72,9 +84,14 @@ private:
     // at once when `redraw`. False when the control is gone.
     bool move_to_place(std::size_t i, bool redraw) const;
 
+    // Puts the stop tip's tool of control `i`, when it has one, over its place.
+    void move_stop_tool(std::size_t i) const;
+
     const HWND& window_;
     ControlHandles controls_{};
     std::array<HWND, kControls.size()> tooltips_{};  // owned by the window
+    HWND stop_tip_ = nullptr;                         // owned by the window
+    std::array<bool, kControls.size()> stop_tools_{};  // the controls with a stop tip now
     ControlLayout places_{};                         // in the description's pixels
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     SIZE design_client_{};  // the client area's size at 96 DPI

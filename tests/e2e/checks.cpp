@@ -256,25 +256,47 @@ std::wstring take_refusal_box(Report& report, Session& session, const std::strin
     return text;
 }
 
+// The texts of the box's static controls, in their order, and its buttons'
+// captions with their ids.
+struct BoxTexts {
+    std::vector<std::wstring> texts;
+    std::vector<std::pair<int, std::wstring>> buttons;
+};
+BoxTexts texts_of(HWND box) {
+    BoxTexts seen;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const std::wstring cls = class_of(child);
+        const std::wstring text = Session::text_of(child);
+        if (cls == L"Button") seen.buttons.emplace_back(GetDlgCtrlID(child), text);
+        if (cls == L"Static" && !text.empty()) seen.texts.push_back(text);
+    }
+    return seen;
+}
+
 bool answer_leave_question(Report& report, const Options& options, Session& session,
                            const std::string& name, int answer, std::string_view shot) {
     std::size_t found = 0;
     const std::optional<BoxSeen> seen = wait_for_box(session, found);
-    const std::wstring want = L"正在分隔，现在退出会留下不完整的文件。确定要退出吗？";
-    std::wstring text;
-    if (seen) text = Session::text_of(GetDlgItem(seen->box, 0xFFFF));
+    const std::vector<std::wstring> want_texts{L"正在分隔，要停止吗？",
+                                               L"已经写完的文件会留下；正在写的那个文件还不完整，会被删除。"};
+    const std::vector<std::pair<int, std::wstring>> want_buttons{
+        {shell::kStopAndLeave.id, L"停止并退出"}, {shell::kStopAndStay.id, L"停止，不退出"}, {shell::kCarryOn.id, L"继续分隔"}};
+    const BoxTexts texts = seen ? texts_of(seen->box) : BoxTexts{};
     const bool ok = seen && seen->title == from_gbk(shell::main_caption) && seen->warning_icon &&
-                    seen->buttons == 2 && GetDlgItem(seen->box, IDYES) && GetDlgItem(seen->box, IDNO) &&
-                    seen->default_button == IDNO && text == want;
+                    texts.texts == want_texts && texts.buttons == want_buttons &&
+                    seen->default_button == shell::kCarryOn.id;
     report.check(ok,
-                 name + ": the question over the main window, warning icon, 是 and 否, 否 the default, " +
-                     utf8(quoted(want)),
+                 name + ": the question over the main window, warning icon, " + utf8(quoted(want_texts[0])) +
+                     ", 停止并退出, 停止，不退出 and 继续分隔, the last the default",
                  [&] {
                      if (!seen) return std::to_wstring(found) + L" boxes owned by the window";
-                     return L"title " + quoted(seen->title) + L", text " + quoted(text) +
-                            (seen->warning_icon ? L"" : L", no warning icon " + seen->probe_error) +
-                            L", " + std::to_wstring(seen->buttons) + L" buttons, default id " +
-                            std::to_wstring(seen->default_button);
+                     std::wstring shown = L"title " + quoted(seen->title) + L", texts";
+                     for (const auto& t : texts.texts) shown += L" " + quoted(t);
+                     shown += L", buttons";
+                     for (const auto& [id, caption] : texts.buttons)
+                         shown += L" " + std::to_wstring(id) + L" " + quoted(caption);
+                     return shown + (seen->warning_icon ? L"" : L", no warning icon " + seen->probe_error) +
+                            L", default id " + std::to_wstring(seen->default_button);
                  });
     if (!seen) return false;
     if (!shot.empty() && !options.shot_folder.empty()) {
@@ -288,9 +310,38 @@ bool answer_leave_question(Report& report, const Options& options, Session& sess
         RedrawWindow(seen->box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         hold_for_screenshot(report, options, shot, both);
     }
+    const std::wstring pressed = [&] {
+        for (const auto& [id, caption] : want_buttons)
+            if (id == answer) return caption;
+        return std::wstring(L"?");
+    }();
     const bool gone = PostMessageW(GetDlgItem(seen->box, answer), BM_CLICK, 0, 0) &&
                       wait_until([&] { return !IsWindow(seen->box); }, dialog_timeout_ms);
-    report.check(gone, name + (answer == IDYES ? ": 是" : ": 否") + " closes the question",
+    report.check(gone, name + ": " + utf8(pressed) + " closes the question", L"still open");
+    return true;
+}
+
+bool answer_many_parts_question(Report& report, Session& session, const std::string& name,
+                                const std::wstring& text, int answer) {
+    std::size_t found = 0;
+    const std::optional<BoxSeen> seen = wait_for_box(session, found);
+    std::wstring shown;
+    if (seen) shown = Session::text_of(GetDlgItem(seen->box, 0xFFFF));
+    const bool ok = seen && seen->title == from_gbk(shell::main_caption) && seen->warning_icon &&
+                    seen->buttons == 2 && GetDlgItem(seen->box, IDYES) && GetDlgItem(seen->box, IDNO) &&
+                    seen->default_button == IDNO && shown == text;
+    report.check(ok,
+                 name + ": the question over the main window, warning icon, 是 and 否, 否 the default, " +
+                     utf8(quoted(text)),
+                 [&] {
+                     if (!seen) return std::to_wstring(found) + L" boxes owned by the window";
+                     return L"title " + quoted(seen->title) + L", text " + quoted(shown) +
+                            (seen->warning_icon ? L"" : L", no warning icon " + seen->probe_error) +
+                            L", " + std::to_wstring(seen->buttons) + L" buttons, default id " +
+                            std::to_wstring(seen->default_button);
+                 });
+    if (!seen) return false;
+    report.check(press_and_wait(session, seen->box, answer), name + (answer == IDYES ? ": 是" : ": 否") + " closes the question",
                  L"still open");
     return true;
 }

@@ -12,9 +12,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "shell/controls.hpp"
+#include "shell/leaving.hpp"
 #include "tests/e2e/session.hpp"
 #include "tests/support/registry_keys.hpp"
 
@@ -127,14 +129,23 @@ void check_unwritable_box(Report& report, Session& session, const std::string& n
 std::wstring take_refusal_box(Report& report, Session& session, const std::string& name,
                               shell::ControlId mend);
 
-// The question that closing the window during a job asks: a dialog owned by
-// the main window, titled with its caption, the warning icon, 是 and 否, 否
-// the default, and its words. Waits for it and checks it; with a shot folder
-// and a `shot` name, holds the program's other threads and the screen still
-// for that screenshot; then presses `answer` (IDYES or IDNO) and waits until
-// it has gone. False when no question came.
+// The question that closing the window during a job asks: a task dialog
+// owned by the main window, titled with its caption, the warning icon, its
+// main instruction and the line under it, and three buttons, 停止并退出,
+// 停止，不退出 and 继续分隔, the last the default. Waits for it and checks
+// it; with a shot folder and a `shot` name, holds the program's other threads
+// and the screen still for that screenshot; then presses `answer` (the id
+// of one of the three, shell/leaving.hpp) and waits until it has gone. False
+// when no question came.
 bool answer_leave_question(Report& report, const Options& options, Session& session,
                            const std::string& name, int answer, std::string_view shot = {});
+
+// The question before a job of more than a thousand parts: a box owned by
+// the main window, titled with its caption, the warning icon, `text`, 是 and
+// 否, 否 the default. Waits for it and checks it, presses `answer` (IDYES or
+// IDNO) and waits until it has gone. False when no question came.
+bool answer_many_parts_question(Report& report, Session& session, const std::string& name,
+                                const std::wstring& text, int answer);
 
 // A balloon the program shows: a visible tooltip window of its own, owned
 // by the main window, its title (the window's caption) and its text.

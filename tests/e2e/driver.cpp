@@ -12,11 +12,11 @@
 // "chooser" while the file-open dialog is open over the window,
 // "job-progress" while a long job shows its percentage on its button,
 // "balloon" while the balloon at a job's end shows, "question" while
-// closing during a job asks, "table" once the header checkbox is ticked, and
-// "unit-list" while the unit list is open (see hold_for_screenshot in
-// checks.hpp). With --dpi N, for a display of N DPI other than 96, only the
-// checks of the window at that scale run (display_scale.hpp), with the
-// screenshots "main-window" and "unit-list".
+// closing during a job asks (the task dialog), "table" once the header
+// checkbox is ticked, and "unit-list" while the unit list is open (see
+// hold_for_screenshot in checks.hpp). With --dpi N, for a display of N DPI
+// other than 96, only the checks of the window at that scale run
+// (display_scale.hpp), with the screenshots "main-window" and "unit-list".
 
 #include <windows.h>
 // after windows.h, which it needs

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "tests/e2e/session.hpp"
+#include "tests/support/split_model.hpp"
 
 namespace cjb::e2e {
 namespace {
@@ -128,6 +129,23 @@ std::string large_block() {
         block += "\r\n";
     }
     return block;
+}
+
+std::wstring compare_large_parts(const std::wstring& input, std::size_t parts) {
+    const std::string block = large_block();
+    const std::vector<std::string_view> block_lines = model::lines(block, model::LineEnds::crlf);
+    for (std::size_t n = 1; n <= parts; ++n) {
+        // The lines of part n: the block's, over and over.
+        std::vector<std::string_view> lines;
+        const std::size_t first = (n - 1) * large_per_part;
+        const std::size_t end = std::min(first + large_per_part, large_block_lines * large_copies);
+        for (std::size_t line = first; line < end; ++line) lines.push_back(block_lines[line % large_block_lines]);
+        const std::optional<std::string> got = read_file(part_path(input, n));
+        if (!got) return L"part " + std::to_wstring(n) + L" missing";
+        if (*got != model::parts(lines, large_per_part).front())
+            return L"part " + std::to_wstring(n) + L" has " + std::to_wstring(got->size()) + L" bytes, not the model's";
+    }
+    return {};
 }
 
 LargeInput::LargeInput() : scratch_(L"e2e-large"), path_(scratch_.path(L"大", L"大文件.txt")) {

@@ -57,15 +57,21 @@ private:
 
 // The large input: `large_copies` copies of this block of 65536 numbered
 // lines of 128 bytes with CR LF, 320 MiB in all. With `large_per_part` lines
-// a part, a job makes `large_parts` parts, and takes long enough (seconds
-// under wine) to be watched and to be stopped half-way.
+// a part, a job makes `large_parts` parts, fewer than the thousand past which
+// it would ask first, and takes long enough (seconds under wine) to be
+// watched and to be stopped half-way.
 std::string large_block();
 inline constexpr std::size_t large_copies = 40;
 inline constexpr std::size_t large_line_bytes = 128;
 inline constexpr std::size_t large_block_lines = 65536;
-inline constexpr std::size_t large_per_part = 1000;
+inline constexpr std::size_t large_per_part = 3000;
 inline constexpr std::size_t large_parts =
     (large_block_lines * large_copies + large_per_part - 1) / large_per_part;
+static_assert(large_parts <= 1000);
+
+// Compares parts 1 to `parts` of the large input at `input` with the model's,
+// byte for byte: empty when they are the same, else which part differs.
+std::wstring compare_large_parts(const std::wstring& input, std::size_t parts);
 
 // The large input written once for the run, as C:\e2e-large-<pid>\大\大文件.txt,
 // and removed with its folder and every part beside it when this goes. The

@@ -2,9 +2,9 @@
 # Runs the end-to-end driver against the program under wine in one locale, and
 # saves the screenshots that the driver holds the screen still for: the main
 # window, the file-open dialog over it, the window during a long job, the
-# balloon at a job's end, the question before closing during a job, the
-# window with the header checkbox ticked, and the window with the unit list
-# open.
+# balloon at a job's end, the task dialog that closing during a job shows,
+# the window with the header checkbox ticked, and the window with the unit
+# list open.
 # With zh-144 or en-144, on a display at 150 % (the locale's 144-DPI prefix),
 # the driver checks the window at that scale only, and the screenshots are of
 # the main window and of the window with the unit list open.

@@ -77,6 +77,8 @@ public:
     // system's input queue, the way a mouse does: whatever window is there
     // gets the click, or refuses it.
     static bool click(POINT screen);
+    // Moves the mouse to a point of the screen the same way, without a click.
+    static bool point_at(POINT screen);
 
     // A window's text, asked of the window itself (works across processes,
     // edit boxes included). Empty on time-out.

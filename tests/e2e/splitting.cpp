@@ -390,10 +390,11 @@ bool close_window(Session& session, CloseBy by) {
 
 // One program start: a job on the large input, and the window closed once
 // part 1 is whole (part 2 has been begun). The program asks first; once the
-// answer is 是 it ends at once with exit code 0, part 1 stays as written, and
-// the last part never comes.
+// answer is 停止并退出 it ends at once with exit code 0, the whole parts stay
+// as the model has them, the part being written is gone, and the last part
+// never comes.
 void check_close_during_job(Report& report, const Options& options, const std::wstring& input,
-                            std::string_view block, const CloseDuringJob& c) {
+                            const CloseDuringJob& c) {
     const MethodButton& m = methods[c.method];
     const std::string name = std::string(c.name) + " during a job of " + m.name;
     remove_parts(input);
@@ -414,7 +415,7 @@ void check_close_during_job(Report& report, const Options& options, const std::w
         close_during_held_job(*session, button, [&] { return close_window(*session, c.by); });
     if (!report.check(closed.empty(), name + ": input sent, the job held until the question", closed))
         return;
-    if (!answer_leave_question(report, options, *session, name, IDYES)) return;
+    if (!answer_leave_question(report, options, *session, name, shell::kStopAndLeave.id)) return;
     const std::wstring focus = describe_focus(*session);
     // Until the process has ended, no window of it but the main window shows.
     std::wstring shown;
@@ -440,13 +441,12 @@ void check_close_during_job(Report& report, const Options& options, const std::w
                    L")" + showed;
         });
     if (!code) return;  // the job goes on: what it leaves says nothing
-    const auto part1 = read_file(part_path(input, 1));
-    const std::string want = expected_parts(block, m.method, large_per_part).front();
-    report.check(part1 == want, name + ": part 1 stays whole", [&] {
-        return part1 ? std::to_wstring(part1->size()) + L" bytes, want " +
-                           std::to_wstring(want.size())
-                     : std::wstring(L"missing");
-    });
+    std::size_t whole = 0;
+    while (exists(part_path(input, whole + 1))) ++whole;
+    const std::wstring differs = compare_large_parts(input, whole);
+    report.check(whole >= 1 && differs.empty(),
+                 name + ": the parts left are whole, the model's, and the one being written is gone",
+                 whole == 0 ? std::wstring(L"no part left") : differs);
     report.check(
         !exists(part_path(input, large_parts)),
         name + ": the job was cut short (part " + std::to_string(large_parts) + " never came)",
@@ -490,9 +490,7 @@ void check_splitting(Report& report, const Options& options, const LargeInput& l
     }
 
     if (!report.check(large.made(), "close during a job: large input made", large.path())) return;
-    const std::string block = large_block();
-    for (const auto& c : close_cases)
-        check_close_during_job(report, options, large.path(), block, c);
+    for (const auto& c : close_cases) check_close_during_job(report, options, large.path(), c);
 }
 
 }  // namespace cjb::e2e

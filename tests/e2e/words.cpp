@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,7 +125,44 @@ void check_balloons(Report& report, const Options& options, Session& session, co
 }
 
 // ---------------------------------------------------------------------------
-// Esc during a long job: asked, 否, and the job goes on to its end.
+// Esc during a long job: asked, 停止，不退出, and the job stops, the window
+// staying: its whole parts are the model's, the part it was writing is gone,
+// and its balloon says so.
+
+// The mouse resting on the greyed button of a running job (the job held
+// still meanwhile): the tooltip says how to stop it. The mouse goes back off
+// the window afterwards.
+void check_stop_tip(Report& report, Session& session, const std::string& name, HWND button) {
+    DWORD pid = 0;
+    const DWORD window_thread = GetWindowThreadProcessId(session.window(), &pid);
+    const std::wstring want = L"按 Esc 可以停止分隔。";
+    std::vector<std::wstring> seen;
+    {
+        const HeldThreads held(pid, window_thread);
+        RECT place{};
+        GetWindowRect(button, &place);
+        // Two moves inside the button, as a hand that comes to rest.
+        Session::point_at({place.left + 5, place.top + 5});
+        Sleep(50);
+        Session::point_at({(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+        wait_until(
+            [&] {
+                seen.clear();
+                for (const BalloonSeen& tip : balloons_of(session)) seen.push_back(tip.text);
+                return std::find(seen.begin(), seen.end(), want) != seen.end();
+            },
+            dialog_timeout_ms);
+        RECT main{};
+        GetWindowRect(session.window(), &main);
+        Session::point_at({main.right + 40, main.bottom + 40});
+    }
+    report.check(std::find(seen.begin(), seen.end(), want) != seen.end(),
+                 name + ": the mouse on the greyed button shows " + utf8(quoted(want)), [&] {
+                     std::wstring shown = L"tooltips shown:";
+                     for (const auto& t : seen) shown += L" " + quoted(t);
+                     return shown;
+                 });
+}
 
 void check_question(Report& report, const Options& options, const LargeInput& large) {
     const std::string name = "Esc during a long job";
@@ -141,31 +179,73 @@ void check_question(Report& report, const Options& options, const LargeInput& la
         !IsWindowEnabled(button);
     if (!report.check(running, name + ": part 2 begun while the button is greyed", L"no job running"))
         return;
+    check_stop_tip(report, *session, name, button);
     const std::wstring pressed_esc =
         close_during_held_job(*session, button, [&] { return session->press({VK_ESCAPE}); });
     if (!report.check(pressed_esc.empty(), name + ": Esc pressed, the job held until the question",
                       pressed_esc))
         return;
-    if (!answer_leave_question(report, options, *session, name, IDNO, "question")) return;
-    const bool finished = wait_until([&] { return IsWindowEnabled(button) != FALSE; }, job_timeout_ms);
-    report.check(finished && session->running() && IsWindow(session->window()) &&
-                     exists(part_path(large.path(), large_parts)) &&
-                     !exists(part_path(large.path(), large_parts + 1)),
-                 name + ": after 否 the window stays and the job does its whole work (" +
-                     std::to_string(large_parts) + " parts)",
+    if (!answer_leave_question(report, options, *session, name, shell::kStopAndStay.id, "question")) return;
+    const bool stopped = wait_until([&] { return IsWindowEnabled(button) != FALSE; }, job_timeout_ms);
+    std::size_t whole = 0;
+    while (exists(part_path(large.path(), whole + 1))) ++whole;
+    report.check(stopped && session->running() && IsWindow(session->window()) && whole < large_parts,
+                 name + ": after 停止，不退出 the window stays and the job stops short of its end",
                  [&] {
                      return std::wstring(session->running() ? L"running" : L"ended") +
-                            (finished ? L", the job ended" : L", the job still runs") + L", part " +
-                            std::to_wstring(large_parts) +
-                            (exists(part_path(large.path(), large_parts)) ? L" made" : L" missing");
+                            (stopped ? L", the button usable" : L", the job still runs") + L", " +
+                            std::to_wstring(whole) + L" parts";
                  });
-    check_balloon(report, *session, name, L"分隔完成", made(large.path(), large_parts));
+    const std::wstring differs = compare_large_parts(large.path(), whole);
+    report.check(whole >= 1 && differs.empty(),
+                 name + ": the parts left are whole, the model's, and the one being written is gone",
+                 whole == 0 ? std::wstring(L"no part left") : differs);
+    std::wstring text = L"完整的文件有 " + std::to_wstring(whole) + L" 个：" + file_name(part_path(large.path(), 1));
+    if (whole > 1) text += L" 到 " + file_name(part_path(large.path(), whole));
+    // A stop that falls between two parts leaves none unfinished.
+    const std::wstring unfinished = L"\r\n没写完的第 " + std::to_wstring(whole + 1) + L" 个文件已删除。";
+    wait_until([&] { return !balloons_of(*session).empty(); }, dialog_timeout_ms);
+    const std::vector<BalloonSeen> shown = balloons_of(*session);
+    const bool between = shown.size() == 1 && shown[0].text == text;
+    check_balloon(report, *session, name, L"已停止", between ? text : text + unfinished);
     // Idle now: Esc closes at once.
     const bool pressed = session->press({VK_ESCAPE});
     const std::optional<DWORD> code = session->wait_exit(exit_timeout_ms);
     report.check(pressed && code == DWORD{0}, name + ": once idle, Esc ends the program with exit code 0",
                  [&] { return code ? L"exit code " + std::to_wstring(*code) : std::wstring(L"still running"); });
     remove_parts(large.path());
+}
+
+// ---------------------------------------------------------------------------
+// A count of 1 on a file of 100,000 lines: asked first, and 否 makes nothing.
+
+void check_many_parts(Report& report, Session& session, const Scratch& scratch) {
+    const std::string name = "a count of 1 on 100,000 lines";
+    const std::wstring input = scratch.path(L"很多", L"十万行.txt");
+    std::string lines;
+    for (int i = 1; i <= 100000; ++i) lines += std::to_string(i) + "\r\n";
+    if (!report.check(write_file(input, lines), name + ": input made", input)) return;
+    const HWND button = session.control(id_of(ControlId::streaming_button));
+    if (!report.check(put_text(session, ControlId::path_box, input) &&
+                          put_text(session, ControlId::line_count_box, L"1") &&
+                          PostMessageW(button, BM_CLICK, 0, 0),
+                      name + ": clicked", L"the boxes cannot be filled in"))
+        return;
+    if (!answer_many_parts_question(report, session, name, L"将生成大约 100000 个文件，确定要分隔吗？", IDNO)) return;
+    const bool usable = wait_until([&] { return IsWindowEnabled(button) != FALSE; }, job_timeout_ms);
+    const auto names = names_in(scratch.path(L"很多"));
+    // The balloons of the jobs before may still show; none is of this one.
+    const std::vector<BalloonSeen> shown = balloons_of(session);
+    const bool said = std::any_of(shown.begin(), shown.end(),
+                                  [](const BalloonSeen& b) { return b.text.find(L"十万行") != std::wstring::npos; });
+    report.check(usable && names == std::vector<std::wstring>{L"十万行.txt"} && !said,
+                 name + ": after 否 the button is usable, no file is made and nothing more is said", [&] {
+                     std::wstring listed = usable ? L"" : L"the button is greyed; ";
+                     if (said) listed += L"a balloon of this job; ";
+                     listed += L"the folder holds";
+                     for (const auto& n : names) listed += L" " + quoted(n);
+                     return listed;
+                 });
 }
 
 // ---------------------------------------------------------------------------
@@ -201,6 +281,8 @@ void check_words(Report& report, const Options& options, const LargeInput& large
             check_refusals(report, *session, scratch);
             if (!back_to_main_window(*session)) return;
             check_balloons(report, options, *session, scratch);
+            if (!back_to_main_window(*session)) return;
+            check_many_parts(report, *session, scratch);
         }
         check_count_kept(report, options, scratch);
     }

@@ -5,7 +5,9 @@
 // conflict says what to do; a job that did its whole work shows a balloon
 // from its button (through fake balloons), one per button; the count of a
 // job that starts is kept, in its unit, and the unit; a job reads the unit
-// and the header checkbox once, when it starts.
+// and the header checkbox once, when it starts. A job of more than a
+// thousand parts asks first (是/否), and a disk without room is told in a
+// warning box before the job.
 #include <windows.h>
 
 #include <gmock/gmock.h>
@@ -13,11 +15,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/split_runner.hpp"
@@ -418,6 +422,93 @@ TEST_F(JobEndTest, AQuoteLeftOpenEndsTheJobInAWarningBoxInsteadOfABalloon) {
         // The rest of the file is the last record, and gets its CR LF.
         EXPECT_EQ(read("open—2.csv"), "h,i\r\n\"b\r\nc,2\r\n\r\n");
     }
+}
+
+// A job that would make more than a thousand parts asks first, in a box over
+// the window: 否 makes nothing, says nothing more and the button is usable
+// again; 是 lets the job go on to its end.
+TEST_F(JobEndTest, AJobOfMoreThanAThousandPartsAsksFirst) {
+    std::string lines;
+    for (int i = 0; i < 1200; ++i) lines += "x\r\n";
+    folder_.write("many.txt", lines);
+    struct Case {
+        const char* name;
+        SplitMethod method;
+        int answer;
+    };
+    const Case cases[] = {
+        {"否, method two", SplitMethod::streaming, IDNO},
+        {"否, method one", SplitMethod::whole_file, IDNO},
+        {"是, method one", SplitMethod::whole_file, IDYES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        type(ControlId::path_box, folder_.path("many.txt"));
+        type(ControlId::line_count_box, "1");
+        std::vector<tests::SeenBox> seen;
+        {
+            BoxWatcher watcher(c.answer);
+            click(c.method);
+            seen = watcher.seen();
+        }
+        ASSERT_EQ(seen.size(), 1u);
+        const tests::SeenBox& box = seen[0];
+        EXPECT_EQ(box.owner, hwnd_);
+        EXPECT_EQ(box.title, widen(main_caption));
+        EXPECT_EQ(box.text, L"将生成大约 1200 个文件，确定要分隔吗？");
+        EXPECT_TRUE(box.warning_icon);
+        EXPECT_TRUE(box.has_yes_and_no);
+        EXPECT_EQ(box.buttons, 2);
+        EXPECT_EQ(box.default_button, IDNO);
+        EXPECT_TRUE(IsWindowEnabled(control(button_of(c.method))));
+        const bool made = c.answer == IDYES;
+        EXPECT_EQ(std::filesystem::exists(on_disk(folder_.path("many—1.txt"))), made);
+        EXPECT_EQ(std::filesystem::exists(on_disk(folder_.path("many—1200.txt"))), made);
+        EXPECT_EQ(balloons_.shown.size(), made ? 1u : 0u);
+        balloons_.shown.clear();
+    }
+    EXPECT_THAT(taskbar_.calls, ::testing::Not(::testing::Contains("state error")));
+}
+
+// The question needs the window: once it is gone the answer is no, with
+// nothing shown, and a window that closes while the question is open
+// answers no too, so that the job can end.
+TEST_F(JobEndTest, TheQuestionBeforeManyPartsAnswersNoWithoutItsWindow) {
+    {
+        BoxWatcher watcher([this](HWND) { PostMessageW(hwnd_, WM_CLOSE, 0, 0); });
+        bool go_on = true;
+        tests::on_worker([&] { go_on = jobs_->confirm_many_parts(5000); });
+        EXPECT_FALSE(go_on);
+        EXPECT_EQ(watcher.seen().size(), 1u);
+        EXPECT_FALSE(window_->alive());
+    }
+    BoxWatcher watcher(IDYES);
+    bool go_on = true;
+    tests::on_worker([&] { go_on = jobs_->confirm_many_parts(5000); });
+    EXPECT_FALSE(go_on);
+    EXPECT_TRUE(watcher.seen().empty());
+}
+
+// A disk without room for the parts: a box with the warning icon says so
+// before the job, nothing is made, and the taskbar does not turn red.
+TEST_F(JobEndTest, ADiskWithoutRoomIsToldInAWarningBoxAndNothingIsMade) {
+    folder_.write("big.txt", cjb::testing::lines_of_mib(1));
+    const cjb::testing::ScopedFreeSpaceHook full([](std::string_view) { return std::optional<std::uint64_t>(0); });
+    type(ControlId::path_box, folder_.path("big.txt"));
+    type(ControlId::line_count_box, "1000");
+    std::vector<tests::SeenBox> seen;
+    {
+        BoxWatcher watcher;
+        click(SplitMethod::streaming);
+        seen = watcher.seen();
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(tests::is_refusal_box(seen[0], hwnd_, widen(main_caption)));  // a warning box
+    EXPECT_EQ(seen[0].text, L"磁盘空间不足：分卷至少需要 1.00 MB，所在的磁盘只剩 0 MB。");
+    EXPECT_FALSE(std::filesystem::exists(on_disk(folder_.path("big—1.txt"))));
+    EXPECT_TRUE(IsWindowEnabled(control(ControlId::streaming_button)));
+    EXPECT_TRUE(balloons_.shown.empty());
+    EXPECT_THAT(taskbar_.calls, ::testing::Not(::testing::Contains("state error")));
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 // its job's end changes nothing. The taskbar button, through a fake, shows
 // the bytes of the running jobs together, red while a failure box is open,
 // and nothing at all before the shell has made the button; a job that ends
-// while the user is elsewhere flashes it.
+// while the user is elsewhere flashes it. While a job runs, its greyed
+// button's tooltip tells how to stop it.
 #include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -143,6 +146,69 @@ protected:
 
     SplitJobRunner runner_;  // destroyed first: its jobs use the rest
 };
+
+// The tool of the stop tip over `button`, found where the mouse would rest
+// on its centre: its text and rectangle, in the window's client area; none
+// when no tool is there.
+struct StopTool {
+    std::wstring text;
+    RECT rect{};
+};
+std::optional<StopTool> stop_tool_at(HWND tip, HWND window, HWND button) {
+    RECT place{};
+    GetWindowRect(button, &place);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+    wchar_t text[128] = {};
+    TTHITTESTINFOW hit{};
+    hit.hwnd = window;
+    hit.pt = {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+    hit.ti.cbSize = sizeof hit.ti;
+    hit.ti.lpszText = text;
+    if (!SendMessageW(tip, TTM_HITTESTW, 0, reinterpret_cast<LPARAM>(&hit))) return std::nullopt;
+    return StopTool{text, hit.ti.rect};
+}
+
+// While a job runs, its greyed button's tooltip tells how to stop it: a tool
+// of the window itself over the button's place, since a greyed control gets
+// no mouse messages; it keeps to the place when the scale changes, and goes
+// when the job ends.
+TEST_F(JobProgressTest, ARunningJobsGreyedButtonTellsHowToStopIt) {
+    const HWND tip = window_->stop_tip();
+    ASSERT_TRUE(tip) << "no tooltip";
+    for (const SplitMethod method : kMethods) {
+        SCOPED_TRACE(utf8_of(name_of(method)));
+        const SplitMethod other = method == SplitMethod::whole_file ? SplitMethod::streaming : SplitMethod::whole_file;
+        EXPECT_FALSE(stop_tool_at(tip, hwnd_, button(method))) << "a tip before the job";
+        as_job([&] { jobs_->set_button_enabled(method, false); });
+        ASSERT_FALSE(IsWindowEnabled(button(method)));
+        EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+        EXPECT_FALSE(stop_tool_at(tip, hwnd_, button(other))) << "a tip on the other button";
+        const auto check_place = [&] {
+            const std::optional<StopTool> tool = stop_tool_at(tip, hwnd_, button(method));
+            ASSERT_TRUE(tool) << "no tip over the button";
+            EXPECT_EQ(tool->text, L"按 Esc 可以停止分隔。");
+            RECT place{};
+            GetWindowRect(button(method), &place);
+            MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&place), 2);
+            EXPECT_TRUE(EqualRect(&tool->rect, &place))
+                << tool->rect.left << "," << tool->rect.top << " " << tool->rect.right << "," << tool->rect.bottom
+                << " over " << place.left << "," << place.top << " " << place.right << "," << place.bottom;
+        };
+        check_place();
+        // On a monitor of another scale, and back.
+        const UINT start = window_->dpi();
+        for (const UINT dpi : {start == 192 ? 120u : 192u, start}) {
+            SCOPED_TRACE(dpi);
+            RECT outer{};
+            GetWindowRect(hwnd_, &outer);
+            SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&outer));
+            check_place();
+        }
+        as_job([&] { jobs_->set_button_enabled(method, true); });
+        EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+        EXPECT_FALSE(stop_tool_at(tip, hwnd_, button(method))) << "a tip after the job";
+    }
+}
 
 TEST_F(JobProgressTest, RealJobsShowRisingPercentagesOnTheirOwnButtonsAndGetTheirCaptionsBack) {
     struct Case {

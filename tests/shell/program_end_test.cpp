@@ -1,5 +1,5 @@
 // The end of the program is bounded: closing the window while a job runs
-// asks first, and once the user has said 是 the process ends within two
+// asks first, and once the user has said 停止并退出 the process ends within two
 // seconds, even while the job is stuck in a write that never returns; the
 // parts written before it stay.
 #include <windows.h>
@@ -19,6 +19,7 @@
 
 #include "services/codepage.hpp"
 #include "shell/application.hpp"
+#include "shell/leaving.hpp"
 #include "tests/shell/shell_test_support.hpp"
 #include "unit/slow_disk.hpp"
 
@@ -88,7 +89,7 @@ void wait_for_own_time(DWORD bound_ms) {
 // What the user does, from a thread of the program's process: types the
 // input's path and a line count, clicks 分隔(方法二), once the job is stuck
 // closes the window with its close box, and answers the question that comes
-// with 是. Reports on standard error; ends the process with exit code 3 when
+// with 停止并退出. Reports on standard error; ends the process with exit code 3 when
 // the program has not ended `kEndBoundMs` after the answer.
 void close_while_stuck(const BlockedWrite& stuck, const std::wstring& input) {
     HWND window = nullptr;
@@ -113,18 +114,18 @@ void close_while_stuck(const BlockedWrite& stuck, const std::wstring& input) {
     }
     std::fputs("a job is stuck in a write; closing the window\n", stderr);
     PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    HWND yes = nullptr;
-    for (DWORD waited = 0; !yes && waited < kSetUpMs; waited += 10) {
+    HWND leave = nullptr;
+    for (DWORD waited = 0; !leave && waited < kSetUpMs; waited += 10) {
         const HWND box = FindWindowW(L"#32770", widen(main_caption).c_str());
-        if (box && GetWindow(box, GW_OWNER) == window) yes = GetDlgItem(box, IDYES);
-        if (!yes) Sleep(10);
+        if (box && GetWindow(box, GW_OWNER) == window) leave = GetDlgItem(box, kStopAndLeave.id);
+        if (!leave) Sleep(10);
     }
-    if (!yes) {
+    if (!leave) {
         std::fputs("no question before closing\n", stderr);
         ExitProcess(2);
     }
-    std::fputs("asked; answering yes\n", stderr);
-    PostMessageW(yes, BM_CLICK, 0, 0);
+    std::fputs("asked; answering stop and leave\n", stderr);
+    PostMessageW(leave, BM_CLICK, 0, 0);
     wait_for_own_time(kEndBoundMs);
     std::fprintf(stderr, "still running %lu ms after the answer\n", kEndBoundMs);
     ExitProcess(3);
@@ -142,7 +143,7 @@ TEST(ProgramEndDeathTest, ClosingEndsTheProcessInTimeWhileAJobIsStuckInAWrite) {
             std::thread([&stuck, input] { close_while_stuck(stuck, input); }).detach();
             run_program(GetModuleHandleW(nullptr), std::nullopt);
         },
-        ExitedWithCode(0), HasSubstr("a job is stuck in a write; closing the window\nasked; answering yes"));
+        ExitedWithCode(0), HasSubstr("a job is stuck in a write; closing the window\nasked; answering stop and leave"));
     EXPECT_EQ(folder.read(L"input—1.txt"), numbered_lines(1, 10)) << "part 1 is not whole";
 }
 

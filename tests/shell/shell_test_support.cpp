@@ -211,12 +211,16 @@ SeenBox describe(HWND box) {
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         wchar_t cls[32] = {};
         GetClassNameW(c, cls, 32);
+        wchar_t caption[512] = {};
+        GetWindowTextW(c, caption, 512);
         if (std::wstring(cls) == L"Button") {
             ++seen.buttons;
+            seen.captions.emplace_back(GetDlgCtrlID(c), caption);
             if ((GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
                 seen.default_button = GetDlgCtrlID(c);
         }
         if (std::wstring(cls) == L"Static") {
+            if (caption[0] != L'\0') seen.texts.emplace_back(caption);
             const LRESULT icon = SendMessageW(c, STM_GETICON, 0, 0);
             seen.stop_icon = seen.stop_icon || icon == stop;
             seen.warning_icon = seen.warning_icon || icon == warning;
@@ -259,7 +263,14 @@ namespace {
     return is_box_of_one_ok(box, owner, title, &SeenBox::warning_icon, "warning icon", "refusal box");
 }
 
-BoxWatcher::BoxWatcher(int answer) : answer_(answer), thread_([this] { watch(); }) {}
+BoxWatcher::BoxWatcher(int answer)
+    : BoxWatcher([answer](HWND box) {
+          const HWND button = GetDlgItem(box, answer);
+          PostMessageW(button ? button : GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+      }) {}
+
+BoxWatcher::BoxWatcher(std::function<void(HWND box)> act)
+    : act_(std::move(act)), thread_([this] { watch(); }) {}
 
 BoxWatcher::~BoxWatcher() {
     stop_ = true;
@@ -282,8 +293,7 @@ void BoxWatcher::watch() {
                 seen_.push_back(std::move(seen));
             }
             closing.push_back(box);
-            const HWND button = GetDlgItem(box, answer_);
-            PostMessageW(button ? button : GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+            act_(box);
         }
         Sleep(5);
     }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/job_window.hpp"
@@ -145,6 +146,10 @@ struct SeenBox {
     int default_button = 0;  // the id of the button that Enter presses
     bool stop_icon = false;
     bool warning_icon = false;
+    // Every text a task dialog shows (its static texts, in their order), and
+    // its buttons' captions with their ids, in their order.
+    std::vector<std::wstring> texts;
+    std::vector<std::pair<int, std::wstring>> captions;
 };
 
 // What `box`, a message box of this process, shows now (its title and text
@@ -161,12 +166,14 @@ SeenBox describe(HWND box);
 ::testing::AssertionResult is_refusal_box(const SeenBox& box, HWND owner,
                                           const std::wstring& title);
 
-// Watches on a thread of its own for the message boxes of this process,
-// notes each and closes it with the button `answer` (OK, or 是 or 否 in a
-// question), until it is destroyed.
+// Watches on a thread of its own for the message boxes (and task dialogs)
+// of this process, notes each and closes it with the button `answer` (OK,
+// or 是 or 否 in a question, or a task dialog's button), or does to it what
+// `act` does (on the watcher's thread), until it is destroyed.
 class BoxWatcher {
 public:
     explicit BoxWatcher(int answer = IDOK);
+    explicit BoxWatcher(std::function<void(HWND box)> act);
     ~BoxWatcher();
     BoxWatcher(const BoxWatcher&) = delete;
     BoxWatcher& operator=(const BoxWatcher&) = delete;
@@ -176,7 +183,7 @@ public:
 private:
     void watch();
 
-    const int answer_;
+    const std::function<void(HWND)> act_;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::vector<SeenBox> seen_;  // under mutex_
