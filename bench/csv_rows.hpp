@@ -51,10 +51,12 @@ private:
 
     void append_cell(std::string& out, bool name) {
         // A few GBK characters (中文测试数据行拆分), and words.
-        static constexpr const char* kGbk[] = {"\xD6\xD0", "\xCE\xC4", "\xB2\xE2", "\xCA\xD4", "\xCA\xFD",
-                                               "\xBE\xDD", "\xD0\xD0", "\xB2\xF0", "\xB7\xD6"};
-        static constexpr const char* kWords[] = {"order", "shipped", "call back", "paid", "2 boxes", "urgent",
-                                                 "invoice", "ok", "see mail", "returned"};
+        static constexpr const char* kGbk[] = {"\xD6\xD0", "\xCE\xC4", "\xB2\xE2",
+                                               "\xCA\xD4", "\xCA\xFD", "\xBE\xDD",
+                                               "\xD0\xD0", "\xB2\xF0", "\xB7\xD6"};
+        static constexpr const char* kWords[] = {"order",    "shipped", "call back", "paid",
+                                                 "2 boxes",  "urgent",  "invoice",   "ok",
+                                                 "see mail", "returned"};
         if (quoted_) out += '"';
         if (name) {
             for (std::uint64_t n = 2 + next() % 4; n > 0; --n) out += kGbk[next() % 9];

@@ -36,7 +36,8 @@ std::string make_text(UnitLayout layout, std::size_t gap, bool shang) {
     std::size_t next_lf = gap == kRandom ? random() % 121 : gap - 1;
     for (std::size_t i = 0; text.size() < kTextSize; ++i) {
         char16_t unit = static_cast<char16_t>('a' + i % 26);
-        if (layout == UnitLayout::bytes) unit = static_cast<unsigned char>(kGbk[i % (sizeof kGbk - 1)]);
+        if (layout == UnitLayout::bytes)
+            unit = static_cast<unsigned char>(kGbk[i % (sizeof kGbk - 1)]);
         if (shang) unit = i % 2 == 0 ? u'\u4E0A' : u'\u6587';  // 上, 文
         if (gap != 0 && i == next_lf) {
             unit = u'\n';
@@ -144,16 +145,20 @@ int main(int argc, char** argv) {
         for (const std::size_t gap : kGaps) {
             const std::string kind = shang ? "Utf16LeShang" : "Utf16LeAscii";
             const std::string text = make_text(UnitLayout::utf16le, gap, shang);
-            add(kind + "/memchr_and_check/gap:" + gap_name(gap), text, 2, cjb::bench::memchr_and_check_lf<false>);
+            add(kind + "/memchr_and_check/gap:" + gap_name(gap), text, 2,
+                cjb::bench::memchr_and_check_lf<false>);
             add(kind + "/find_unit/gap:" + gap_name(gap), text, 2, ours<UnitLayout::utf16le>);
-            add(kind + "/find_unit_sse2/gap:" + gap_name(gap), text, 2, ours_sse2<UnitLayout::utf16le>);
+            add(kind + "/find_unit_sse2/gap:" + gap_name(gap), text, 2,
+                ours_sse2<UnitLayout::utf16le>);
             add_batched<UnitLayout::utf16le>(kind + "/find_units/gap:" + gap_name(gap), text);
-            add(kind + "/find_either/gap:" + gap_name(gap), text, 2, ours_either<UnitLayout::utf16le>);
+            add(kind + "/find_either/gap:" + gap_name(gap), text, 2,
+                ours_either<UnitLayout::utf16le>);
         }
     }
     for (const std::size_t gap : kGaps) {
         const std::string text = make_text(UnitLayout::utf16be, gap, true);
-        add("Utf16BeShang/memchr_and_check/gap:" + gap_name(gap), text, 2, cjb::bench::memchr_and_check_lf<true>);
+        add("Utf16BeShang/memchr_and_check/gap:" + gap_name(gap), text, 2,
+            cjb::bench::memchr_and_check_lf<true>);
         add("Utf16BeShang/find_unit/gap:" + gap_name(gap), text, 2, ours<UnitLayout::utf16be>);
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -63,7 +63,8 @@ double time_once(Way& way) {
     const auto start = std::chrono::steady_clock::now();
     std::size_t hits = 0;
     const char* const end = way.text->data() + way.text->size();
-    for (const char* p = way.text->data(); (p = way.find(p, end)) != nullptr; p += way.width) ++hits;
+    for (const char* p = way.text->data(); (p = way.find(p, end)) != nullptr; p += way.width)
+        ++hits;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     way.hits = hits;
     return took.count();
@@ -71,9 +72,12 @@ double time_once(Way& way) {
 
 const char* kernel_name(cjb::Kernel kernel) {
     switch (kernel) {
-        case cjb::Kernel::plain: return "plain loop";
-        case cjb::Kernel::sse2: return "SSE2";
-        case cjb::Kernel::avx2: return "AVX2";
+        case cjb::Kernel::plain:
+            return "plain loop";
+        case cjb::Kernel::sse2:
+            return "SSE2";
+        case cjb::Kernel::avx2:
+            return "AVX2";
     }
     return "?";
 }
@@ -90,17 +94,22 @@ int main(int argc, char** argv) {
              return static_cast<const char*>(std::memchr(f, '\n', static_cast<std::size_t>(t - f)));
          }},
         {"bytes: find_unit", &bytes, 1,
-         [](const char* f, const char* t) { return cjb::find_unit<UnitLayout::bytes>(f, t, '\n'); }},
+         [](const char* f, const char* t) {
+             return cjb::find_unit<UnitLayout::bytes>(f, t, '\n');
+         }},
         {"bytes: find_unit by SSE2", &bytes, 1,
          [](const char* f, const char* t) {
              return detail::find<UnitLayout::bytes, false>(cjb::Kernel::sse2, f, t, '\n', '\n');
          }},
         {"bytes: find_either LF or quote", &bytes, 1,
-         [](const char* f, const char* t) { return cjb::find_either<UnitLayout::bytes>(f, t, '\n', '"'); }},
-        {"UTF-16LE: memchr and check", &utf16, 2,
-         cjb::bench::memchr_and_check_lf<false>},
+         [](const char* f, const char* t) {
+             return cjb::find_either<UnitLayout::bytes>(f, t, '\n', '"');
+         }},
+        {"UTF-16LE: memchr and check", &utf16, 2, cjb::bench::memchr_and_check_lf<false>},
         {"UTF-16LE: find_unit", &utf16, 2,
-         [](const char* f, const char* t) { return cjb::find_unit<UnitLayout::utf16le>(f, t, u'\n'); }},
+         [](const char* f, const char* t) {
+             return cjb::find_unit<UnitLayout::utf16le>(f, t, u'\n');
+         }},
     };
     for (int round = 0; round < rounds; ++round)
         for (Way& way : ways) way.fastest = std::min(way.fastest, time_once(way));
@@ -110,6 +119,7 @@ int main(int argc, char** argv) {
     double peer = 0;
     for (const Way& way : ways) {
         if (std::strstr(way.name, "memchr")) peer = way.fastest;
-        std::printf("%-32s %8.4f s  %5.2fx  (%zu hits)\n", way.name, way.fastest, way.fastest / peer, way.hits);
+        std::printf("%-32s %8.4f s  %5.2fx  (%zu hits)\n", way.name, way.fastest,
+                    way.fastest / peer, way.hits);
     }
 }

@@ -33,8 +33,8 @@ std::uint64_t next_random() {
 // A few GBK characters (中文测试数据行拆分) and ASCII words.
 constexpr const char* kGbk[] = {"\xD6\xD0", "\xCE\xC4", "\xB2\xE2", "\xCA\xD4", "\xCA\xFD",
                                 "\xBE\xDD", "\xD0\xD0", "\xB2\xF0", "\xB7\xD6"};
-constexpr const char* kWords[] = {"log", "error", "2026-12-12", "user=42", "GET", "/index.html",
-                                  "200", "latency", "ms", "ok", "id", "value"};
+constexpr const char* kWords[] = {"log", "error",   "2026-12-12", "user=42", "GET", "/index.html",
+                                  "200", "latency", "ms",         "ok",      "id",  "value"};
 
 void append_line(std::string& out, std::size_t length) {
     const bool chinese = next_random() % 4 == 0;
@@ -55,7 +55,8 @@ void append_line(std::string& out, std::size_t length) {
 }
 
 // A few Chinese characters in UTF-16 (中文测试数据行拆分上; 上 holds the byte 0A).
-constexpr char16_t kHanzi[] = {0x4E2D, 0x6587, 0x6D4B, 0x8BD5, 0x6570, 0x636E, 0x884C, 0x62C6, 0x5206, 0x4E0A};
+constexpr char16_t kHanzi[] = {0x4E2D, 0x6587, 0x6D4B, 0x8BD5, 0x6570,
+                               0x636E, 0x884C, 0x62C6, 0x5206, 0x4E0A};
 
 void append_unit(std::string& out, char16_t unit) {
     out += static_cast<char>(unit & 0xFF);
@@ -86,7 +87,8 @@ void append_utf16_line(std::string& out, std::size_t units) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fputs("usage: make_input SIZE PATH crlf|lf|utf16le|longline|csvquoted|csv [SEED]\n", stderr);
+        std::fputs("usage: make_input SIZE PATH crlf|lf|utf16le|longline|csvquoted|csv [SEED]\n",
+                   stderr);
         return 2;
     }
     const std::uint64_t size = std::strtoull(argv[1], nullptr, 10);
@@ -99,11 +101,13 @@ int main(int argc, char** argv) {
     }
     std::string block;
     std::uint64_t written = 0;
-    cjb::bench::CsvRows rows(kind == "csvquoted", argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 0);
+    cjb::bench::CsvRows rows(kind == "csvquoted",
+                             argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 0);
     while (written < size) {
         block.clear();
         if (kind == "longline") {
-            block.assign(static_cast<std::size_t>(std::min<std::uint64_t>(size - written, 1 << 20)), 'x');
+            block.assign(static_cast<std::size_t>(std::min<std::uint64_t>(size - written, 1 << 20)),
+                         'x');
         } else if (kind == "csvquoted" || kind == "csv") {
             if (written == 0) block = cjb::bench::CsvRows::kHeader;
             while (block.size() < (1u << 20)) rows.append_row(block);

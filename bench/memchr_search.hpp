@@ -26,7 +26,8 @@ const char* memchr_and_check_lf(const char* from, const char* to) {
         const char* hit = memchr_lf(from, to);
         if (!hit) return nullptr;
         const char* unit = hit - kAscii;
-        if (static_cast<std::size_t>(hit - base) % 2 == kAscii && unit + 2 <= to && unit[1 - kAscii] == '\0')
+        if (static_cast<std::size_t>(hit - base) % 2 == kAscii && unit + 2 <= to &&
+            unit[1 - kAscii] == '\0')
             return unit;
         from = hit + 1;
     }

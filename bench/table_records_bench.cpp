@@ -53,7 +53,8 @@ std::size_t count_lines(const std::string& text) {
         const char* const from = text.data() + at;
         const char* const to = text.data() + std::min(text.size(), at + kRange);
         for (const char* p = from; (p = cjb::find_unit<kLayout>(p, to, '\n')) != nullptr; p += w) {
-            if (kEnd == TableLineEnd::lf || (p > from && cjb::line_search_detail::unit_at<kLayout>(p - w) == '\r'))
+            if (kEnd == TableLineEnd::lf ||
+                (p > from && cjb::line_search_detail::unit_at<kLayout>(p - w) == '\r'))
                 ++lines;
         }
     }
@@ -88,7 +89,8 @@ std::size_t count_records(const std::string& text) {
     return records;
 }
 
-void add(const std::string& name, const std::string& text, std::size_t (*count)(const std::string&)) {
+void add(const std::string& name, const std::string& text,
+         std::size_t (*count)(const std::string&)) {
     benchmark::RegisterBenchmark(name.c_str(), [&text, count](benchmark::State& state) {
         std::size_t n = 0;
         for (auto _ : state) {

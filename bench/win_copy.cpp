@@ -90,14 +90,15 @@ int wmain(int argc, wchar_t** argv) {
     Handle source(CreateFileW(source_path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!source.valid()) return fail(L"open", source_path);
-    Handle dest(CreateFileW(dest_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr));
+    Handle dest(CreateFileW(dest_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!dest.valid()) return fail(L"create", dest_path);
 
     const auto block = std::make_unique<char[]>(block_size);
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(source.get(), block.get(), block_size, &got, nullptr)) return fail(L"read", source_path);
+        if (!ReadFile(source.get(), block.get(), block_size, &got, nullptr))
+            return fail(L"read", source_path);
         if (got == 0) break;
         if (!write_all(dest.get(), block.get(), got)) return fail(L"write", dest_path);
     }

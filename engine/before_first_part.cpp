@@ -7,7 +7,8 @@
 
 namespace cjb {
 
-std::int64_t estimated_parts(std::uint64_t text_bytes, const FirstStretch& stretch, std::int64_t lines_per_part) {
+std::int64_t estimated_parts(std::uint64_t text_bytes, const FirstStretch& stretch,
+                             std::int64_t lines_per_part) {
     if (stretch.bytes == 0 || text_bytes <= stretch.head || lines_per_part < 1) return 0;
     const std::uint64_t rest = text_bytes - stretch.head;
     const auto lines = static_cast<std::uint64_t>(std::max<std::int64_t>(stretch.line_ends, 1));
@@ -52,8 +53,8 @@ std::optional<JobFailure> lack_of_room(std::string_view path, std::uint64_t inpu
     const std::optional<std::uint64_t> free = free_space_of(path);
     if (!free || *free >= input_size) return std::nullopt;
     JobFailure refusal;
-    refusal.heading = concatenate(
-        {"磁盘空间不足：分卷至少需要 ", size_words(input_size), "，所在的磁盘只剩 ", size_words(*free), "。"});
+    refusal.heading = concatenate({"磁盘空间不足：分卷至少需要 ", size_words(input_size),
+                                   "，所在的磁盘只剩 ", size_words(*free), "。"});
     refusal.warning = true;
     return refusal;
 }

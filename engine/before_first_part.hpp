@@ -44,7 +44,8 @@ struct FirstStretch {
 // 4 GiB): the text past the head over the average length of the stretch's
 // lines, a stretch without a line end being one line. 0 when the stretch
 // holds nothing past its head.
-std::int64_t estimated_parts(std::uint64_t text_bytes, const FirstStretch& stretch, std::int64_t lines_per_part);
+std::int64_t estimated_parts(std::uint64_t text_bytes, const FirstStretch& stretch,
+                             std::int64_t lines_per_part);
 
 // `count` to two significant digits, a half up (15334 gives 15000, 1049
 // 1000, 1050 1100): the number the question gives. Below 100, as it is.
@@ -77,7 +78,8 @@ std::int64_t line_ends_in(const char* from, const char* to) {
             ends += static_cast<std::int64_t>(found);
         } else {
             for (std::size_t i = 0; i < found; ++i)
-                ends += to - hits[i] >= static_cast<std::ptrdiff_t>(2 * kUnit) && Units::is(hits[i] + kUnit, '\n');
+                ends += to - hits[i] >= static_cast<std::ptrdiff_t>(2 * kUnit) &&
+                        Units::is(hits[i] + kUnit, '\n');
         }
         if (found > 0) from = hits[found - 1] + kUnit;
     }
@@ -149,10 +151,13 @@ std::optional<JobResult> before_first_part(const SplitRequest& request, std::uin
             parts = static_cast<std::int64_t>((input_size + budget - 1) / budget);
             break;
         }
-        case PartUnit::files: parts = count; break;  // exactly as many, or fewer
+        case PartUnit::files:
+            parts = count;
+            break;  // exactly as many, or fewer
     }
     if (parts > kPartsWithoutAsking) {
-        const std::int64_t shown = request.rule.unit == PartUnit::files ? parts : rounded_to_two_digits(parts);
+        const std::int64_t shown =
+            request.rule.unit == PartUnit::files ? parts : rounded_to_two_digits(parts);
         if (!request.window.confirm_many_parts(shown)) return JobResult::declined();
     }
     if (request.stop.stop_requested()) return JobResult::declined();

@@ -27,7 +27,8 @@ inline JobResult failure_of(const SplitRequest& request, FileContent& content, P
 // a unit (a CR LF cut in two by a block's end): the writer only copies bytes.
 class ContentPieces {
 public:
-    ContentPieces(const SplitRequest& request, FileContent& content, PartWriter& writer, const char* start)
+    ContentPieces(const SplitRequest& request, FileContent& content, PartWriter& writer,
+                  const char* start)
         : request_(request), content_(content), writer_(writer), run_(start) {}
 
     // Where the bytes not yet handed over start.

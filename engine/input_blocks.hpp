@@ -35,7 +35,8 @@ public:
     // whole split took a quarter more of the processor's time).
     explicit InputBlocks(std::size_t block_size) {
         for (std::size_t i = 0; i < kCount; ++i) {
-            blocks_[i] = std::make_unique_for_overwrite<char[]>(kCarry + kPage + block_size + kLongestMark);
+            blocks_[i] =
+                std::make_unique_for_overwrite<char[]>(kCarry + kPage + block_size + kLongestMark);
             const auto carried = reinterpret_cast<std::uintptr_t>(blocks_[i].get() + kCarry);
             starts_[i] = blocks_[i].get() + kCarry + (kPage - carried % kPage) % kPage;
         }

@@ -34,10 +34,13 @@ std::string path_as_used(std::string_view text) {
 std::optional<JobFailure> refuse_input(std::string_view path) {
     if (path.empty()) return path_refusal(kNoInputChosen, {});
     switch (path_kind(path)) {
-        case PathKind::nothing: return path_refusal(kInputNotFound, path);
-        case PathKind::folder: return path_refusal(kInputIsAFolder, path);
+        case PathKind::nothing:
+            return path_refusal(kInputNotFound, path);
+        case PathKind::folder:
+            return path_refusal(kInputIsAFolder, path);
         case PathKind::file:
-        case PathKind::unknown: break;
+        case PathKind::unknown:
+            break;
     }
     return std::nullopt;
 }

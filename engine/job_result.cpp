@@ -13,7 +13,8 @@ bool sharing_conflict_in(const std::optional<FileError>& error) {
     return error && is_sharing_conflict(*error);
 }
 
-JobFailure file_failure(const char* heading, std::string_view path, const std::optional<FileError>& error) {
+JobFailure file_failure(const char* heading, std::string_view path,
+                        const std::optional<FileError>& error) {
     JobFailure failure;
     failure.heading = heading;
     failure.path = path;

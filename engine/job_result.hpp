@@ -51,10 +51,10 @@ JobFailure read_failure(std::string_view path, const std::optional<FileError>& e
 JobFailure write_failure(std::string_view path, const std::optional<FileError>& error);
 
 enum class JobOutcome {
-    done,     // every line is in the part files
-    refused,   // nothing was created: a bad line count, the parts are being written, no room on the disk
-    failed,    // stopped at a read or write failure; the complete parts stay, the unfinished one is removed
-    stopped,   // stopped on request; the complete parts stay, the unfinished one is removed
+    done,  // every line is in the part files
+    refused,  // nothing was created: a bad line count, the parts are being written, no room on the disk
+    failed,  // stopped at a read or write failure; the complete parts stay, the unfinished one is removed
+    stopped,  // stopped on request; the complete parts stay, the unfinished one is removed
     // Nothing was made, and there is nothing to tell: the user answered no
     // to the question before many parts, or asked the job to stop before it
     // made its first part.

@@ -23,15 +23,16 @@ struct PartRange {
 struct UnfinishedPart {
     std::int32_t number = 0;  // one more than the complete parts
     std::string path;
-    bool removed = false;     // else it stays, incomplete
+    bool removed = false;  // else it stays, incomplete
 };
 
 struct JobSummary {
     SplitMethod method = SplitMethod::streaming;
-    std::int32_t parts = 0;  // part files made: 1 or more (a stopped job: its whole parts, 0 or more)
+    std::int32_t parts =
+        0;  // part files made: 1 or more (a stopped job: its whole parts, 0 or more)
     std::int64_t lines = 0;  // lines placed: the input's lines, as the method finds them
     std::int64_t most_lines_in_a_part = 0;  // of those, the most that one part holds
-    PartRule rule;                    // how the parts were measured
+    PartRule rule;                          // how the parts were measured
     std::int32_t oversize_parts = 0;  // by megabytes: parts over the size, each one line too long
     // The job made one part, and it is the input byte for byte: every line
     // already ended in CR LF, the last one too.
@@ -42,7 +43,7 @@ struct JobSummary {
     // there to the end was taken as one record.
     bool table = false;
     std::optional<std::int64_t> unclosed_quote_line;
-    PartRange made;          // part 1 and the last part, as the job named them
+    PartRange made;  // part 1 and the last part, as the job named them
     // Method one only: whether any line ended in CR LF and, when none did,
     // whether the input holds an LF all the same (its lines end in LF alone,
     // where method one does not cut).

@@ -36,10 +36,10 @@ enum class PartUnit { lines, megabytes, files };
 // texts, the unit and the header checkbox's state, all as they are at one
 // moment.
 struct JobInputs {
-    std::string path;                  // the path box's text, as typed
-    std::string count;                 // the count box's text
-    bool table = false;                // the header checkbox: the first record heads every part
-    PartUnit unit = PartUnit::lines;   // the unit the count is in
+    std::string path;                 // the path box's text, as typed
+    std::string count;                // the count box's text
+    bool table = false;               // the header checkbox: the first record heads every part
+    PartUnit unit = PartUnit::lines;  // the unit the count is in
 };
 
 class JobWindow {

@@ -58,7 +58,8 @@ public:
     // Why reading the header again from the input failed; none when it did not.
     std::optional<JobFailure> read_failure() const {
         if (!read_failed_) return std::nullopt;
-        if (std::optional<FileError> error = input_.error()) return cjb::read_failure(input_.path(), error);
+        if (std::optional<FileError> error = input_.error())
+            return cjb::read_failure(input_.path(), error);
         return cjb::read_failure(input_.path(), cut_short_error(input_.path()));
     }
 

@@ -31,9 +31,12 @@ std::optional<std::int32_t> parse_line_count(std::string_view text) {
 
 std::int64_t largest_count(PartUnit unit) {
     switch (unit) {
-        case PartUnit::megabytes: return 1048576;
-        case PartUnit::files: return 100000;
-        case PartUnit::lines: break;
+        case PartUnit::megabytes:
+            return 1048576;
+        case PartUnit::files:
+            return 100000;
+        case PartUnit::lines:
+            break;
     }
     return INT32_MAX;
 }
@@ -46,9 +49,12 @@ std::optional<std::int64_t> parse_part_count(PartUnit unit, std::string_view tex
 
 const char* count_refused_words(PartUnit unit) {
     switch (unit) {
-        case PartUnit::megabytes: return kMegabytesRefused;
-        case PartUnit::files: return kFilesRefused;
-        case PartUnit::lines: break;
+        case PartUnit::megabytes:
+            return kMegabytesRefused;
+        case PartUnit::files:
+            return kFilesRefused;
+        case PartUnit::lines:
+            break;
     }
     return kLineCountRefused;
 }

@@ -17,8 +17,10 @@ namespace cjb {
 std::optional<std::int32_t> parse_line_count(std::string_view text);
 
 // What the user is told about a refused count.
-inline constexpr const char* kLineCountRefused = "每个文件的行数必须是 1 到 2147483647 之间的整数。";
-inline constexpr const char* kMegabytesRefused = "每个文件的大小必须是 1 到 1048576 之间的整数（MB）。";
+inline constexpr const char* kLineCountRefused =
+    "每个文件的行数必须是 1 到 2147483647 之间的整数。";
+inline constexpr const char* kMegabytesRefused =
+    "每个文件的大小必须是 1 到 1048576 之间的整数（MB）。";
 inline constexpr const char* kFilesRefused = "文件的个数必须是 1 到 100000 之间的整数。";
 
 // The largest count of `unit`: lines 2147483647, megabytes 1048576, files

@@ -72,8 +72,8 @@ template <UnitLayout kLayout>
 // their places go into hits[0], hits[1], ..., and their number comes back.
 // Fewer than `room` means that the range holds no more.
 template <UnitLayout kLayout>
-[[nodiscard]] std::size_t find_units(const char* from, const char* to, SearchUnit<kLayout> a, const char** hits,
-                                     std::size_t room);
+[[nodiscard]] std::size_t find_units(const char* from, const char* to, SearchUnit<kLayout> a,
+                                     const char** hits, std::size_t room);
 
 namespace line_search_detail {
 
@@ -116,14 +116,16 @@ template <UnitLayout kLayout>
 // The bits of a 64-bit mask of bytes that stand for the first byte of a
 // unit, the unit starting at bit 0.
 template <UnitLayout kLayout>
-inline constexpr std::uint64_t kUnitStarts = kWidth<kLayout> == 1 ? ~std::uint64_t{0} : 0x5555555555555555u;
+inline constexpr std::uint64_t kUnitStarts =
+    kWidth<kLayout> == 1 ? ~std::uint64_t{0} : 0x5555555555555555u;
 
 // A UTF-16 unit as a 16-bit lane of a register reads it: its two bytes low
 // byte first.
 template <UnitLayout kLayout>
 std::uint16_t lane_of(char16_t unit) {
     const auto value = static_cast<std::uint16_t>(unit);
-    return kLayout == UnitLayout::utf16le ? value : static_cast<std::uint16_t>(value >> 8 | value << 8);
+    return kLayout == UnitLayout::utf16le ? value
+                                          : static_cast<std::uint16_t>(value >> 8 | value << 8);
 }
 
 }  // namespace line_search_detail
@@ -147,19 +149,20 @@ namespace line_search_detail {
 // units (the first hit) and at least 64 (every hit). Only for a processor
 // that runs the AVX2 kernel.
 template <UnitLayout kLayout, bool kTwo>
-[[nodiscard]] const char* find_avx2(const char* from, const char* to, SearchUnit<kLayout> a, SearchUnit<kLayout> b);
+[[nodiscard]] const char* find_avx2(const char* from, const char* to, SearchUnit<kLayout> a,
+                                    SearchUnit<kLayout> b);
 
 template <UnitLayout kLayout>
-[[nodiscard]] std::size_t find_all_avx2(const char* from, const char* to, SearchUnit<kLayout> a, const char** hits,
-                                        std::size_t room);
+[[nodiscard]] std::size_t find_all_avx2(const char* from, const char* to, SearchUnit<kLayout> a,
+                                        const char** hits, std::size_t room);
 #endif
 
 // The first unit `a` or `b` in [from, to), by `kernel` for the ranges it
 // takes and by a shorter step below that.
 template <UnitLayout kLayout, bool kTwo>
-[[nodiscard]] const char* find(Kernel kernel, const char* from, const char* to, SearchUnit<kLayout> a,
-                               SearchUnit<kLayout> b) {
-    if constexpr (kWidth<kLayout> > 1) to -= (to - from) % kWidth<kLayout>;
+[[nodiscard]] const char* find(Kernel kernel, const char* from, const char* to,
+                               SearchUnit<kLayout> a, SearchUnit<kLayout> b) {
+    if constexpr (kWidth < kLayout >> 1) to -= (to - from) % kWidth<kLayout>;
 #ifdef CJB_SSE2
     if (kernel == Kernel::avx2 && to - from >= 32) return find_avx2<kLayout, kTwo>(from, to, a, b);
     if (kernel != Kernel::plain && to - from >= 16)
@@ -173,11 +176,12 @@ template <UnitLayout kLayout, bool kTwo>
 // Every unit `a` in [from, to) up to `room`, by `kernel` for ranges of 64
 // bytes and more, and by the plain loop below that.
 template <UnitLayout kLayout>
-[[nodiscard]] std::size_t find_all(Kernel kernel, const char* from, const char* to, SearchUnit<kLayout> a,
-                                   const char** hits, std::size_t room) {
-    if constexpr (kWidth<kLayout> > 1) to -= (to - from) % kWidth<kLayout>;
+[[nodiscard]] std::size_t find_all(Kernel kernel, const char* from, const char* to,
+                                   SearchUnit<kLayout> a, const char** hits, std::size_t room) {
+    if constexpr (kWidth < kLayout >> 1) to -= (to - from) % kWidth<kLayout>;
 #ifdef CJB_SSE2
-    if (kernel == Kernel::avx2 && to - from >= 64) return find_all_avx2<kLayout>(from, to, a, hits, room);
+    if (kernel == Kernel::avx2 && to - from >= 64)
+        return find_all_avx2<kLayout>(from, to, a, hits, room);
     if (kernel != Kernel::plain && to - from >= 64)
         return sse2::find_every(from, to, sse2::Needles<kLayout, false>(a, a), hits, room);
 #else
@@ -189,8 +193,8 @@ template <UnitLayout kLayout>
 }  // namespace line_search_detail
 
 template <UnitLayout kLayout>
-inline std::size_t find_units(const char* from, const char* to, SearchUnit<kLayout> a, const char** hits,
-                              std::size_t room) {
+inline std::size_t find_units(const char* from, const char* to, SearchUnit<kLayout> a,
+                              const char** hits, std::size_t room) {
     return line_search_detail::find_all<kLayout>(fastest_kernel(), from, to, a, hits, room);
 }
 

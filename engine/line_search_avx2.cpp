@@ -32,13 +32,14 @@ inline unsigned mask(__m256i bytes) { return static_cast<unsigned>(_mm256_movema
 namespace {
 
 template <UnitLayout kLayout, bool kTwo>
-[[gnu::flatten]] const char* first(const char* from, const char* to, SearchUnit<kLayout> a, SearchUnit<kLayout> b) {
+[[gnu::flatten]] const char* first(const char* from, const char* to, SearchUnit<kLayout> a,
+                                   SearchUnit<kLayout> b) {
     return find_first(from, to, Needles<kLayout, kTwo>(a, b));
 }
 
 template <UnitLayout kLayout>
-[[gnu::flatten]] std::size_t every(const char* from, const char* to, SearchUnit<kLayout> a, const char** hits,
-                                   std::size_t room) {
+[[gnu::flatten]] std::size_t every(const char* from, const char* to, SearchUnit<kLayout> a,
+                                   const char** hits, std::size_t room) {
     return find_every(from, to, Needles<kLayout, false>(a, a), hits, room);
 }
 
@@ -56,29 +57,34 @@ namespace cjb::line_search_detail {
 // Compiled for any x86-64, as line_search.hpp declares them: a call to the
 // AVX2 function, which passes no register.
 template <UnitLayout kLayout, bool kTwo>
-const char* find_avx2(const char* from, const char* to, SearchUnit<kLayout> a, SearchUnit<kLayout> b) {
+const char* find_avx2(const char* from, const char* to, SearchUnit<kLayout> a,
+                      SearchUnit<kLayout> b) {
     return avx2::first<kLayout, kTwo>(from, to, a, b);
 }
 
 template <UnitLayout kLayout>
-std::size_t find_all_avx2(const char* from, const char* to, SearchUnit<kLayout> a, const char** hits,
-                          std::size_t room) {
+std::size_t find_all_avx2(const char* from, const char* to, SearchUnit<kLayout> a,
+                          const char** hits, std::size_t room) {
     return avx2::every<kLayout>(from, to, a, hits, room);
 }
 
 template std::size_t find_all_avx2<UnitLayout::bytes>(const char*, const char*, char, const char**,
                                                       std::size_t);
-template std::size_t find_all_avx2<UnitLayout::utf16le>(const char*, const char*, char16_t, const char**,
-                                                        std::size_t);
-template std::size_t find_all_avx2<UnitLayout::utf16be>(const char*, const char*, char16_t, const char**,
-                                                        std::size_t);
+template std::size_t find_all_avx2<UnitLayout::utf16le>(const char*, const char*, char16_t,
+                                                        const char**, std::size_t);
+template std::size_t find_all_avx2<UnitLayout::utf16be>(const char*, const char*, char16_t,
+                                                        const char**, std::size_t);
 
 template const char* find_avx2<UnitLayout::bytes, false>(const char*, const char*, char, char);
 template const char* find_avx2<UnitLayout::bytes, true>(const char*, const char*, char, char);
-template const char* find_avx2<UnitLayout::utf16le, false>(const char*, const char*, char16_t, char16_t);
-template const char* find_avx2<UnitLayout::utf16le, true>(const char*, const char*, char16_t, char16_t);
-template const char* find_avx2<UnitLayout::utf16be, false>(const char*, const char*, char16_t, char16_t);
-template const char* find_avx2<UnitLayout::utf16be, true>(const char*, const char*, char16_t, char16_t);
+template const char* find_avx2<UnitLayout::utf16le, false>(const char*, const char*, char16_t,
+                                                           char16_t);
+template const char* find_avx2<UnitLayout::utf16le, true>(const char*, const char*, char16_t,
+                                                          char16_t);
+template const char* find_avx2<UnitLayout::utf16be, false>(const char*, const char*, char16_t,
+                                                           char16_t);
+template const char* find_avx2<UnitLayout::utf16be, true>(const char*, const char*, char16_t,
+                                                          char16_t);
 
 }  // namespace cjb::line_search_detail
 

@@ -59,7 +59,8 @@ private:
     }
 
     static Register equal(Register text, Register needle) {
-        if constexpr (kLayout == UnitLayout::bytes) return as<Register>(as<Bytes>(text) == as<Bytes>(needle));
+        if constexpr (kLayout == UnitLayout::bytes)
+            return as<Register>(as<Bytes>(text) == as<Bytes>(needle));
         return as<Register>(as<Lanes>(text) == as<Lanes>(needle));
     }
 
@@ -69,9 +70,10 @@ private:
 
 // Puts the places of the hits in `bits` (bit i for base[i]) into `hits`
 // after the `count` already there, up to `room`; the new count.
-[[nodiscard]] inline std::size_t put_hits(std::uint64_t bits, const char* base, const char** hits, std::size_t count,
-                                          std::size_t room) {
-    for (; bits != 0 && count < room; bits &= bits - 1) hits[count++] = base + std::countr_zero(bits);
+[[nodiscard]] inline std::size_t put_hits(std::uint64_t bits, const char* base, const char** hits,
+                                          std::size_t count, std::size_t room) {
+    for (; bits != 0 && count < room; bits &= bits - 1)
+        hits[count++] = base + std::countr_zero(bits);
     return count;
 }
 
@@ -92,7 +94,8 @@ std::uint64_t word_of(Masks... masks) {
 // allow it (for UTF-16, when `from` is at an even address), and the last one
 // ends exactly at `to`, overlapping bytes already seen to have no hit.
 template <UnitLayout kLayout, bool kTwo>
-[[nodiscard]] const char* find_first(const char* from, const char* to, const Needles<kLayout, kTwo>& needles) {
+[[nodiscard]] const char* find_first(const char* from, const char* to,
+                                     const Needles<kLayout, kTwo>& needles) {
     constexpr std::ptrdiff_t w = kBytes;
     // Most lines are short: their end is within the first register or so.
     if (const unsigned bits = needles.mask_at(from)) return from + std::countr_zero(bits);
@@ -150,8 +153,9 @@ std::uint64_t starts_at(const char* p, const Needles<kLayout, false>& needles) {
 // the last step is the range's last 64 bytes, less the bits of those
 // already seen.
 template <UnitLayout kLayout>
-[[nodiscard]] std::size_t find_every(const char* from, const char* to, const Needles<kLayout, false>& needles,
-                                     const char** hits, std::size_t room) {
+[[nodiscard]] std::size_t find_every(const char* from, const char* to,
+                                     const Needles<kLayout, false>& needles, const char** hits,
+                                     std::size_t room) {
     constexpr std::ptrdiff_t w = kBytes;
     constexpr std::uint64_t starts = kUnitStarts<kLayout>;
     std::size_t count = 0;

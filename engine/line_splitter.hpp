@@ -124,7 +124,8 @@ public:
         const std::string_view rest(carry_.bytes.data(), carry_.size);
         if (!rest.empty() && !in_line_) {
             // In table mode, before the header's end, it is the header.
-            if (!(kTable && !finder_) && !begin_line(run_, part_ends_before_last(rest))) return false;
+            if (!(kTable && !finder_) && !begin_line(run_, part_ends_before_last(rest)))
+                return false;
             in_line_ = true;
         }
         if (in_line_ && !(out_.copy(rest) && out_.copy(rest == kCr ? kLf : kLineEnd))) return false;
@@ -185,13 +186,15 @@ private:
     // Whether the current part ends before the line that starts at `at` and
     // ends at the LF at `lf` (`cr` before it), or past `hold`, the end of the
     // block's bytes, when `lf` is null.
-    [[gnu::always_inline]] bool part_ends_before(const char* at, const char* lf, bool cr, const char* hold) {
+    [[gnu::always_inline]] bool part_ends_before(const char* at, const char* lf, bool cr,
+                                                 const char* hold) {
         if constexpr (!kCut) {
             return writer_.room() == 0;
         } else {
             if (lf) return cuts_.begins_part(at, lf, cr);
             if constexpr (kTable) {
-                return cuts_.begins_part_past(at, hold, [this] { return record_end_ahead(*finder_); });
+                return cuts_.begins_part_past(at, hold,
+                                              [this] { return record_end_ahead(*finder_); });
             } else {
                 return cuts_.begins_part_past(at, hold, [] { return line_end_ahead<Units>(); });
             }
@@ -204,7 +207,8 @@ private:
         if constexpr (!kCut) {
             return writer_.room() == 0;
         } else {
-            return cuts_.begins_last_part(taken_ - rest.size(), (rest == kCr ? 0 : rest.size()) + kLineEnd.size());
+            return cuts_.begins_last_part(taken_ - rest.size(),
+                                          (rest == kCr ? 0 : rest.size()) + kLineEnd.size());
         }
     }
 
@@ -235,7 +239,8 @@ private:
         p = lf + kUnit;
         in_line = false;
         finder_.emplace(header_.search().delimiter(), header_.search().lines() + 1);
-        const bool cr = lf > begin && Units::is(lf - kUnit, '\r');  // the CR belongs to the line end
+        const bool cr =
+            lf > begin && Units::is(lf - kUnit, '\r');  // the CR belongs to the line end
         if (cr) header_.drop_cr();
         if constexpr (kCut) cuts_.header_ended(p, header_.size());
         if (cr) return true;

@@ -68,10 +68,13 @@ using Utf16BeUnits = Utf16Units<true>;
 template <typename F>
 decltype(auto) with_units(TextEncoding encoding, F&& f) {
     switch (encoding) {
-        case TextEncoding::utf16le: return f(Utf16LeUnits{});
-        case TextEncoding::utf16be: return f(Utf16BeUnits{});
+        case TextEncoding::utf16le:
+            return f(Utf16LeUnits{});
+        case TextEncoding::utf16be:
+            return f(Utf16BeUnits{});
         case TextEncoding::bytes:
-        case TextEncoding::utf8_bom: break;
+        case TextEncoding::utf8_bom:
+            break;
     }
     return f(ByteUnits{});
 }

@@ -23,7 +23,8 @@ public:
     OutputBlocks(PartWriter& writer, std::size_t block_size)
         : writer_(writer),
           size_(std::max(block_size, kLeast)),
-          blocks_{std::make_unique_for_overwrite<char[]>(size_), std::make_unique_for_overwrite<char[]>(size_)} {}
+          blocks_{std::make_unique_for_overwrite<char[]>(size_),
+                  std::make_unique_for_overwrite<char[]>(size_)} {}
     // A block handed over may still be being written.
     ~OutputBlocks() { static_cast<void>(writer_.wait_until_written()); }
     OutputBlocks(const OutputBlocks&) = delete;
@@ -44,7 +45,8 @@ public:
     // Copies `size` bytes at `from` and then `end` behind those in the
     // filling block when both fit there, as one step: the fast way of a
     // short line. False when they do not fit.
-    [[gnu::always_inline]] bool copy_if_room(const char* from, std::size_t size, std::string_view end) {
+    [[gnu::always_inline]] bool copy_if_room(const char* from, std::size_t size,
+                                             std::string_view end) {
         if (used_ + size + end.size() > size_) return false;
         char* const out = filling() + used_;
         copy_bytes(out, from, size);

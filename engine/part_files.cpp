@@ -96,8 +96,8 @@ bool PartFiles::close_whole() {
 // Empties (or creates) the part file of the current number and opens it.
 bool PartFiles::open_current() {
     current_path_ = part_file_name(names_, number_);
-    File emptied = File::open(current_path_, {FileAccess::write, FileSharing::none,
-                                              FileCreation::create_always});
+    File emptied = File::open(current_path_,
+                              {FileAccess::write, FileSharing::none, FileCreation::create_always});
     ours_ = emptied.is_open();
     if (std::optional<FileError> error = emptied.close()) return fail(error);
     current_ = File::open(current_path_, {FileAccess::write, FileSharing::read_write});

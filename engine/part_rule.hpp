@@ -15,7 +15,7 @@ inline constexpr std::uint64_t kMegabyte = 1048576;
 
 struct PartRule {
     PartUnit unit = PartUnit::lines;
-    std::int64_t value = 1;  // lines a part, megabytes a part, or parts
+    std::int64_t value = 1;              // lines a part, megabytes a part, or parts
     std::uint64_t megabyte = kMegabyte;  // its bytes; fewer only in tests
 
     // Megabytes: the most bytes a part file holds, its mark and header too.
@@ -46,9 +46,12 @@ struct PartRule {
 template <typename F>
 decltype(auto) with_unit(PartUnit unit, F&& f) {
     switch (unit) {
-        case PartUnit::megabytes: return f.template operator()<PartUnit::megabytes>();
-        case PartUnit::files: return f.template operator()<PartUnit::files>();
-        case PartUnit::lines: break;
+        case PartUnit::megabytes:
+            return f.template operator()<PartUnit::megabytes>();
+        case PartUnit::files:
+            return f.template operator()<PartUnit::files>();
+        case PartUnit::lines:
+            break;
     }
     return f.template operator()<PartUnit::lines>();
 }
@@ -88,7 +91,8 @@ public:
     // By megabytes: the line just placed gains `bytes` as written beyond its
     // content (an LF line's CR), which the part then has no room for.
     void gains(std::uint64_t bytes) {
-        if constexpr (kUnit == PartUnit::megabytes) room_to_ = room_to_ > bytes ? room_to_ - bytes : 0;
+        if constexpr (kUnit == PartUnit::megabytes)
+            room_to_ = room_to_ > bytes ? room_to_ - bytes : 0;
     }
 
     // Where content is as long written as it lies (method one's), the offset

@@ -56,7 +56,8 @@ JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path, bool tab
     std::unique_ptr<PartNamesClaim> claim = PartNamesClaim::claim(part_names(path, table));
     if (!claim) return JobResult::refused(kPartsBusy);
     auto writer = std::make_unique<PartWriter>(std::move(claim), rule);
-    if (!writer->files_.create_first_part()) return writer->end_with(JobResult::failed(writer->failure()));
+    if (!writer->files_.create_first_part())
+        return writer->end_with(JobResult::failed(writer->failure()));
     return writer;
 }
 

@@ -79,7 +79,9 @@ public:
     // hands over pieces of a block waits with it before it fills the block
     // again. False when writing failed.
     QueueMark mark() const { return queue_.mark(); }
-    [[nodiscard]] bool wait_until_written(QueueMark mark) { return queue_.wait_until_written(mark); }
+    [[nodiscard]] bool wait_until_written(QueueMark mark) {
+        return queue_.wait_until_written(mark);
+    }
     // Waits until everything handed over is written, then closes the last
     // part. False when either failed.
     [[nodiscard]] bool close_last_part();
@@ -127,7 +129,9 @@ private:
 
     // By megabytes: whether the current part holds more than the rule's
     // size (a line too long for any part, alone in its own).
-    bool oversize() const { return rule_.unit == PartUnit::megabytes && bytes_in_part() > rule_.budget(); }
+    bool oversize() const {
+        return rule_.unit == PartUnit::megabytes && bytes_in_part() > rule_.budget();
+    }
 
     std::unique_ptr<PartNamesClaim> claim_;
     PartFiles files_;
@@ -148,6 +152,7 @@ private:
 // keeps the input's extension) are claimed for this job, and part file 1 is
 // created. A job whose parts another job is writing is refused with
 // kPartsBusy; a part 1 that cannot be made is a write failure.
-[[nodiscard]] JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path, bool table, PartRule rule);
+[[nodiscard]] JobStep<std::unique_ptr<PartWriter>> begin_parts(std::string_view path, bool table,
+                                                               PartRule rule);
 
 }  // namespace cjb

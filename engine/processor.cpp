@@ -10,7 +10,8 @@ namespace {
 bool run_avx2() {
 #ifdef CJB_SSE2
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+           __builtin_cpu_supports("pclmul");
 #else
     return false;
 #endif

@@ -14,7 +14,8 @@ void ProgressMeter::placed(std::uint64_t bytes) {
     done_ += bytes;
     // A log that grows while it is read can outrun its size at the start:
     // 100% waits for the end all the same.
-    const std::uint64_t percent = total_ == 0 ? 99 : std::min<std::uint64_t>(99, done_ * 100 / total_);
+    const std::uint64_t percent =
+        total_ == 0 ? 99 : std::min<std::uint64_t>(99, done_ * 100 / total_);
     if (static_cast<int>(percent) == shown_) return;
     if (std::chrono::steady_clock::now() - last_ < kInterval) return;
     show(static_cast<int>(percent));

@@ -7,14 +7,21 @@
 namespace cjb {
 namespace {
 
-JobResult split(JobWindow& window, SplitMethod method, std::stop_token stop, const SplitTuning& tuning) {
+JobResult split(JobWindow& window, SplitMethod method, std::stop_token stop,
+                const SplitTuning& tuning) {
     const JobInputs inputs = window.read_inputs();
     const std::optional<std::int64_t> count = parse_part_count(inputs.unit, inputs.count);
     if (!count) return JobResult::refused(count_refused_words(inputs.unit), InputBox::line_count);
     ProgressMeter progress(window, method);
-    const SplitRequest request{path_as_used(inputs.path), PartRule{inputs.unit, *count, tuning.megabyte},
-                               inputs.table, tuning.block_size, std::move(stop), progress, window};
-    JobResult result = method == SplitMethod::streaming ? streaming_split(request) : whole_file_split(request);
+    const SplitRequest request{path_as_used(inputs.path),
+                               PartRule{inputs.unit, *count, tuning.megabyte},
+                               inputs.table,
+                               tuning.block_size,
+                               std::move(stop),
+                               progress,
+                               window};
+    JobResult result =
+        method == SplitMethod::streaming ? streaming_split(request) : whole_file_split(request);
     if (result.outcome == JobOutcome::stopped) {
         result.summary.method = method;
         result.summary.table = inputs.table;
@@ -36,11 +43,18 @@ JobResult run_split_job(JobWindow& window, SplitMethod method, std::stop_token s
     const JobResult result = split(window, method, std::move(stop), tuning);
     window.set_button_enabled(method, true);
     switch (result.outcome) {
-        case JobOutcome::done: window.report_done(result.summary); break;
-        case JobOutcome::stopped: window.report_stopped(result.summary); break;
-        case JobOutcome::declined: break;  // the user said no: nothing to tell
+        case JobOutcome::done:
+            window.report_done(result.summary);
+            break;
+        case JobOutcome::stopped:
+            window.report_stopped(result.summary);
+            break;
+        case JobOutcome::declined:
+            break;  // the user said no: nothing to tell
         case JobOutcome::refused:
-        case JobOutcome::failed: window.report_failure(result.failure); break;
+        case JobOutcome::failed:
+            window.report_failure(result.failure);
+            break;
     }
     return result;
 }

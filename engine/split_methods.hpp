@@ -20,13 +20,13 @@ namespace cjb {
 
 // What a method is given: everything the job read from the window, once.
 struct SplitRequest {
-    std::string path;             // the input, as the path box named it
-    PartRule rule;                // lines (records) a part, megabytes a part, or parts
-    bool table;                   // table mode: the first record is every part's header
-    std::size_t block_size;       // how much is read, and handed to the writer, at a time
-    std::stop_token stop;         // asked between blocks and between parts
-    ProgressMeter& progress;      // told the input's size, then each piece placed
-    JobWindow& window;            // asked before a great many parts (before_first_part.hpp)
+    std::string path;         // the input, as the path box named it
+    PartRule rule;            // lines (records) a part, megabytes a part, or parts
+    bool table;               // table mode: the first record is every part's header
+    std::size_t block_size;   // how much is read, and handed to the writer, at a time
+    std::stop_token stop;     // asked between blocks and between parts
+    ProgressMeter& progress;  // told the input's size, then each piece placed
+    JobWindow& window;        // asked before a great many parts (before_first_part.hpp)
 };
 
 // In table mode the first record of the content (table_header.hpp) is a

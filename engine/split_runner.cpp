@@ -16,10 +16,10 @@ namespace cjb {
 struct SplitJobRunner::Jobs {
     mutable std::mutex mutex;
     std::condition_variable changed;
-    std::list<std::jthread> threads;                // under mutex
-    std::list<std::thread::id> finished;            // threads to be joined; under mutex
-    int running = 0;                                // under mutex
-    bool stopping = false;                          // under mutex
+    std::list<std::jthread> threads;      // under mutex
+    std::list<std::thread::id> finished;  // threads to be joined; under mutex
+    int running = 0;                      // under mutex
+    bool stopping = false;                // under mutex
 
     // Joins the threads that have ended. Called with the lock held.
     void reap() {
@@ -42,7 +42,8 @@ SplitJobRunner::~SplitJobRunner() {
     wait_until_idle(std::chrono::seconds(1));
     std::lock_guard lock(jobs_->mutex);
     jobs_->reap();
-    for (std::jthread& t : jobs_->threads) t.detach();  // blocked in the system: left to the process's end
+    for (std::jthread& t : jobs_->threads)
+        t.detach();  // blocked in the system: left to the process's end
     jobs_->threads.clear();
 }
 

@@ -44,7 +44,8 @@ public:
     void header_ended(const char* records, std::size_t header_size) {
         records_ = offset_of(records);
         to_offset_ -= records_;
-        cutter_ = PartCutter<kPart>(rule_, mark_size_ + header_size + Units::kLineEnd.size(), content_size_ - records_);
+        cutter_ = PartCutter<kPart>(rule_, mark_size_ + header_size + Units::kLineEnd.size(),
+                                    content_size_ - records_);
     }
 
     // Whether the line that starts at `at` begins a new part: its LF at `lf`
@@ -84,23 +85,29 @@ public:
 private:
     static constexpr std::size_t kUnit = Units::kUnit;
 
-    std::uint64_t offset_of(const char* at) const { return begin_offset_ + static_cast<std::uint64_t>(at - begin_); }
+    std::uint64_t offset_of(const char* at) const {
+        return begin_offset_ + static_cast<std::uint64_t>(at - begin_);
+    }
     // Into the records (table mode), or the content.
-    std::uint64_t record_offset(const char* at) const { return reinterpret_cast<std::uintptr_t>(at) + to_offset_; }
+    std::uint64_t record_offset(const char* at) const {
+        return reinterpret_cast<std::uintptr_t>(at) + to_offset_;
+    }
 
     // The line that starts at `at` and goes on past `hold`, as written: read
     // ahead in the input from where `hold` lies, until its end (as `ahead`
     // finds it: an LF, or a record's end) or until it is more than `room`,
     // what the current part has room for (then room + 1: it does not fit).
     template <typename Ahead>
-    std::uint64_t written_ahead(const char* at, const char* hold, std::uint64_t room, Ahead& ahead) {
+    std::uint64_t written_ahead(const char* at, const char* hold, std::uint64_t room,
+                                Ahead& ahead) {
         const auto known = static_cast<std::uint64_t>(hold - at);
         if (known + 2 * kUnit > room) return room + 1;
         if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(chunk_);
         auto from = static_cast<std::int64_t>(mark_size_ + offset_of(hold));
         std::uint64_t seen = known;  // bytes of the line before the buffer's
         bool after_cr = false;       // the unit before the buffer's is a CR
-        for (std::size_t chunk = std::min<std::size_t>(4096, chunk_);; chunk = std::min(chunk * 2, chunk_)) {
+        for (std::size_t chunk = std::min<std::size_t>(4096, chunk_);;
+             chunk = std::min(chunk * 2, chunk_)) {
             const std::int64_t n = input_.read_all_at(from, buffer_.get(), chunk);
             if (n <= 0) return ended_at_the_end(seen, after_cr, nullptr, 0);
             const auto size = static_cast<std::size_t>(n);
@@ -122,9 +129,11 @@ private:
     // The last line of the input, `seen` bytes and then `size` more at
     // `tail`, as written: a CR at the very end belongs to its line end; a
     // last odd byte of UTF-16 is its own.
-    static std::uint64_t ended_at_the_end(std::uint64_t seen, bool after_cr, const char* tail, std::size_t size) {
+    static std::uint64_t ended_at_the_end(std::uint64_t seen, bool after_cr, const char* tail,
+                                          std::size_t size) {
         const std::uint64_t length = seen + size;
-        const bool cr = size % kUnit == 0 && (size > 0 ? Units::is(tail + size - kUnit, '\r') : after_cr);
+        const bool cr =
+            size % kUnit == 0 && (size > 0 ? Units::is(tail + size - kUnit, '\r') : after_cr);
         if (length % kUnit == 0 && cr) return length + kUnit;
         return length + 2 * kUnit;
     }
@@ -138,7 +147,7 @@ private:
     std::uint64_t records_ = 0;  // table mode: where the records start in the content
     const char* begin_ = nullptr;
     std::uint64_t begin_offset_ = 0;
-    std::uint64_t to_offset_ = 0;  // a pointer into the block plus this: its record offset
+    std::uint64_t to_offset_ = 0;     // a pointer into the block plus this: its record offset
     std::unique_ptr<char[]> buffer_;  // for reading ahead
 };
 

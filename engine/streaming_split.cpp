@@ -43,24 +43,29 @@ namespace {
 // read into the current block (`head` bytes, the mark among them), into the
 // parts, begun with the mark.
 template <typename Units, bool kTable, PartUnit kPart>
-JobResult split_lines(const SplitRequest& request, File& input, std::int64_t length, InputBlocks& blocks,
-                      std::size_t head, std::string_view mark, PartWriter& writer) {
+JobResult split_lines(const SplitRequest& request, File& input, std::int64_t length,
+                      InputBlocks& blocks, std::size_t head, std::string_view mark,
+                      PartWriter& writer) {
     LineSplitter<Units, kTable, kPart> splitter(writer, request.block_size, input, mark.size(),
-                                                static_cast<std::uint64_t>(length) - mark.size(), request.stop);
+                                                static_cast<std::uint64_t>(length) - mark.size(),
+                                                request.stop);
     if (!splitter.take(blocks.current(), mark.size(), head)) return splitter.ended();
     request.progress.placed(head);
     auto bytes_read = static_cast<std::int64_t>(head);
     for (;;) {
         if (request.stop.stop_requested()) return splitter.stop();
-        if (!blocks.next(writer, splitter.handed_over_from_block())) return JobResult::failed(writer.failure());
+        if (!blocks.next(writer, splitter.handed_over_from_block()))
+            return JobResult::failed(writer.failure());
         const std::int64_t n = input.read(blocks.current(), request.block_size);
         if (n < 0) return JobResult::failed(read_failure(request.path, input.error()));
         if (n == 0) break;
         bytes_read += n;
-        if (!splitter.take(blocks.current(), 0, static_cast<std::size_t>(n))) return splitter.ended();
+        if (!splitter.take(blocks.current(), 0, static_cast<std::size_t>(n)))
+            return splitter.ended();
         request.progress.placed(static_cast<std::uint64_t>(n));
     }
-    if (bytes_read < length) return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
+    if (bytes_read < length)
+        return JobResult::failed(read_failure(request.path, cut_short_error(request.path)));
     if (!splitter.finish()) return splitter.ended();
     if (!writer.close_last_part()) return JobResult::failed(writer.failure());
     JobSummary made = writer.summary();
@@ -101,7 +106,8 @@ JobResult streaming_split(const SplitRequest& request) {
         const auto count_stretch = [&](bool records) {
             return first_stretch<Units, TableLineEnd::lf>(stretch, request.table, records);
         };
-        if (std::optional<JobResult> not_begun = before_first_part(request, size, size - mark.size(), count_stretch))
+        if (std::optional<JobResult> not_begun =
+                before_first_part(request, size, size - mark.size(), count_stretch))
             return std::move(*not_begun);
 
         auto parts = begin_parts(request.path, request.table, request.rule);
@@ -110,8 +116,10 @@ JobResult streaming_split(const SplitRequest& request) {
         request.progress.begin(static_cast<std::uint64_t>(length));
         if (!writer.begin_text(mark)) return writer.end_with(JobResult::failed(writer.failure()));
         return writer.end_with(with_unit(request.rule.unit, [&]<PartUnit kPart>() {
-            return request.table ? split_lines<Units, true, kPart>(request, input, length, blocks, head, mark, writer)
-                                 : split_lines<Units, false, kPart>(request, input, length, blocks, head, mark, writer);
+            return request.table ? split_lines<Units, true, kPart>(request, input, length, blocks,
+                                                                   head, mark, writer)
+                                 : split_lines<Units, false, kPart>(request, input, length, blocks,
+                                                                    head, mark, writer);
         }));
     });
 }

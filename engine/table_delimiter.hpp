@@ -46,7 +46,8 @@ public:
 
     // The most frequent of them, the earliest of a tie; none for none.
     Delimiter chosen() const {
-        constexpr Delimiter kOrder[] = {Delimiter::tab, Delimiter::comma, Delimiter::semicolon, Delimiter::bar};
+        constexpr Delimiter kOrder[] = {Delimiter::tab, Delimiter::comma, Delimiter::semicolon,
+                                        Delimiter::bar};
         Delimiter best = Delimiter::none;
         std::uint64_t most = 0;
         for (std::size_t i = 0; i < 4; ++i) {

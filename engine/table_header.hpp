@@ -112,7 +112,8 @@ private:
     static constexpr char kLineEndUnit = kEnd == TableLineEnd::lf ? '\n' : '\r';
 
     static bool is_delimiter(const char* unit) {
-        return Units::is(unit, '\t') || Units::is(unit, ',') || Units::is(unit, ';') || Units::is(unit, '|');
+        return Units::is(unit, '\t') || Units::is(unit, ',') || Units::is(unit, ';') ||
+               Units::is(unit, '|');
     }
 
     // Counts the delimiters in [from, to), outside quoted fields: a short
@@ -140,10 +141,11 @@ private:
 
     const bool counting_;
     DelimiterCount<kLayout> delimiters_;
-    bool inside_ = false;         // in a quoted field
-    bool quote_pending_ = false;  // inside, right after a quote: it closes the field or makes a `""`
-    bool may_open_ = true;        // a quote here opens a field: at the start, after a delimiter
-    bool last_cr_ = false;        // right after a CR
+    bool inside_ = false;  // in a quoted field
+    bool quote_pending_ =
+        false;              // inside, right after a quote: it closes the field or makes a `""`
+    bool may_open_ = true;  // a quote here opens a field: at the start, after a delimiter
+    bool last_cr_ = false;  // right after a CR
     std::uint64_t lines_ = 1;
     std::uint64_t open_line_ = 0;
 };

@@ -17,8 +17,9 @@ namespace table_detail {
 // What the finder knows before a window's first unit: the flags are each 0
 // or 1 (the bit of a first unit).
 struct WindowState {
-    std::uint64_t inside = 0;      // inside a quoted field
-    std::uint64_t may_open = 1;    // a quote may open a field: at a record's start, after the delimiter
+    std::uint64_t inside = 0;  // inside a quoted field
+    std::uint64_t may_open =
+        1;  // a quote may open a field: at a record's start, after the delimiter
     std::uint64_t last_quote = 0;  // after a quote that opened or closed a field (`""` goes on)
     std::uint64_t last_cr = 0;     // after a CR
     std::uint64_t line = 0;        // the line of the window's first unit
@@ -45,7 +46,8 @@ struct QuotedWindows {
 
     // The state after a window without a quote, outside quoted fields, that
     // ends before `p`.
-    [[gnu::always_inline]] static void settle_after_plain(const char* p, WindowState& s, Delimiter delimiter) {
+    [[gnu::always_inline]] static void settle_after_plain(const char* p, WindowState& s,
+                                                          Delimiter delimiter) {
         const char* const last = p - kWidth;
         s.may_open = (is(last, '\n') && (kEnd == TableLineEnd::lf || is(last - kWidth, '\r'))) ||
                      is(last, static_cast<char>(delimiter));
@@ -57,12 +59,14 @@ struct QuotedWindows {
     // quoted field began in; `ended`: the records ended before it that
     // s.line does not count yet.
     template <typename Compare>
-    [[gnu::always_inline]] static std::uint64_t window_ends(const char* p, unsigned size, const Masks& m,
-                                                            WindowState& s, OpenField& open, Delimiter delimiter,
+    [[gnu::always_inline]] static std::uint64_t window_ends(const char* p, unsigned size,
+                                                            const Masks& m, WindowState& s,
+                                                            OpenField& open, Delimiter delimiter,
                                                             std::uint64_t ended) {
         constexpr unsigned w = kWidth;
         const unsigned last = size - w;  // the last unit's bit
-        const std::uint64_t line_ends = kEnd == TableLineEnd::lf ? m.lf : m.lf & (m.cr << w | s.last_cr);
+        const std::uint64_t line_ends =
+            kEnd == TableLineEnd::lf ? m.lf : m.lf & (m.cr << w | s.last_cr);
         s.last_cr = (m.cr >> last) & 1;
         if ((m.quote | s.inside) == 0) {
             // No quote, and outside a field: every line end ends a record.
@@ -71,7 +75,8 @@ struct QuotedWindows {
             return line_ends;
         }
         const std::uint64_t delimiters =
-            delimiter == Delimiter::none ? 0 : Compare::delimiter_at(p, static_cast<char>(delimiter));
+            delimiter == Delimiter::none ? 0
+                                         : Compare::delimiter_at(p, static_cast<char>(delimiter));
         const std::uint64_t inside_before = 0 - s.inside;
         std::uint64_t quotes = m.quote;
         std::uint64_t inside;
@@ -100,7 +105,8 @@ struct QuotedWindows {
         }
         // Line ends inside quoted fields; the record ends are counted as
         // they are taken.
-        if (const std::uint64_t inner = line_ends & inside; inner != 0) s.line += Compare::count(inner);
+        if (const std::uint64_t inner = line_ends & inside; inner != 0)
+            s.line += Compare::count(inner);
         s.inside = (inside >> last) & 1;
         s.last_quote = (quotes >> last) & 1;
         s.may_open = ((delimiters | quotes | line_ends) >> last) & 1;
@@ -109,9 +115,9 @@ struct QuotedWindows {
 
     // Whether the unit at `unit` is `ascii`; never for the delimiter none.
     static bool is(const char* unit, char ascii) {
-        return ascii != '\0' && line_search_detail::unit_at<kLayout>(unit) == static_cast<SearchUnit<kLayout>>(ascii);
+        return ascii != '\0' && line_search_detail::unit_at<kLayout>(unit) ==
+                                    static_cast<SearchUnit<kLayout>>(ascii);
     }
-
 };
 
 }  // namespace table_detail

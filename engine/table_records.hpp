@@ -69,7 +69,9 @@ struct Take {
     std::uint64_t last_ends = 0;
 
     enum class Mode { one_window, into_hits, counted };
-    Mode mode() const { return hits ? Mode::into_hits : room != 0 ? Mode::counted : Mode::one_window; }
+    Mode mode() const {
+        return hits ? Mode::into_hits : room != 0 ? Mode::counted : Mode::one_window;
+    }
 };
 }  // namespace table_detail
 
@@ -91,7 +93,9 @@ public:
     void take(const char* from, const char* to) {
 #if CJB_CHECKS
         if (ends_ != 0 || at_ != to_) {
-            std::fputs("RecordFinder::take: the last range still holds record ends nobody asked for\n", stderr);
+            std::fputs(
+                "RecordFinder::take: the last range still holds record ends nobody asked for\n",
+                stderr);
             std::abort();
         }
 #endif
@@ -184,9 +188,12 @@ private:
     [[gnu::always_inline]] void windows_by(table_detail::Take& take) {
         using Mode = table_detail::Take::Mode;
         switch (take.mode()) {
-            case Mode::one_window: return windows<Compare, Mode::one_window>(take);
-            case Mode::into_hits: return windows<Compare, Mode::into_hits>(take);
-            case Mode::counted: return windows<Compare, Mode::counted>(take);
+            case Mode::one_window:
+                return windows<Compare, Mode::one_window>(take);
+            case Mode::into_hits:
+                return windows<Compare, Mode::into_hits>(take);
+            case Mode::counted:
+                return windows<Compare, Mode::counted>(take);
         }
     }
 #ifdef CJB_SSE2
@@ -220,7 +227,8 @@ private:
             } else {
                 if (after_plain) Quotes::settle_after_plain(p, s, delimiter_);
                 after_plain = false;
-                ends = Quotes::template window_ends<Compare>(p, kWindow, m, s, open_, delimiter_, take.taken - taken_before);
+                ends = Quotes::template window_ends<Compare>(p, kWindow, m, s, open_, delimiter_,
+                                                             take.taken - taken_before);
             }
             window = p;
             p += kWindow;
@@ -235,8 +243,9 @@ private:
             std::memset(tail_, 0, kWindow);
             std::memcpy(tail_, p, size);
             window = p;
-            ends = Quotes::template window_ends<Plain>(tail_, size, Plain::lines_at(tail_), s, open_, delimiter_,
-                                                       take.taken - taken_before);
+            ends =
+                Quotes::template window_ends<Plain>(tail_, size, Plain::lines_at(tail_), s, open_,
+                                                    delimiter_, take.taken - taken_before);
             p += size;
             if (ends != 0) put<Compare, kMode>(take, window, ends);
         }
@@ -245,7 +254,8 @@ private:
         at_ = p;
         s.line += take.taken - taken_before;
         state_ = s;
-        if (take.last_ends != 0) take.last = take.last_window + (63 - std::countl_zero(take.last_ends));
+        if (take.last_ends != 0)
+            take.last = take.last_window + (63 - std::countl_zero(take.last_ends));
         take.last_ends = 0;
         shared = take;
     }
@@ -253,7 +263,8 @@ private:
     // Takes the record ends `ends` of the window at `window` as `take` says;
     // those not taken stay in `ends`. Whether to go on with the next window.
     template <typename Compare, table_detail::Take::Mode kMode>
-    [[gnu::always_inline]] static bool put(table_detail::Take& take, const char* window, std::uint64_t& ends) {
+    [[gnu::always_inline]] static bool put(table_detail::Take& take, const char* window,
+                                           std::uint64_t& ends) {
         using Mode = table_detail::Take::Mode;
         if constexpr (kMode == Mode::into_hits) {
             for (; ends != 0 && take.taken < take.room; ends &= ends - 1)

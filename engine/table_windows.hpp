@@ -65,7 +65,8 @@ inline std::uint64_t count_bits(std::uint64_t x) {
 template <UnitLayout kLayout>
 struct ScalarSteps {
     static bool is(const char* unit, char ascii) {
-        return line_search_detail::unit_at<kLayout>(unit) == static_cast<SearchUnit<kLayout>>(ascii);
+        return line_search_detail::unit_at<kLayout>(unit) ==
+               static_cast<SearchUnit<kLayout>>(ascii);
     }
     static std::uint64_t prefix_xor(std::uint64_t x) { return table_detail::prefix_xor(x); }
     static std::uint64_t count(std::uint64_t x) { return count_bits(x); }
@@ -82,7 +83,9 @@ struct MasksBy {
         if (kEnd == TableLineEnd::crlf) m.cr = Compare::matches(p, '\r');
         return m;
     }
-    static std::uint64_t delimiter_at(const char* p, char delimiter) { return Compare::matches(p, delimiter); }
+    static std::uint64_t delimiter_at(const char* p, char delimiter) {
+        return Compare::matches(p, delimiter);
+    }
 };
 
 // How a window's units are compared, one unit at a time: for processors

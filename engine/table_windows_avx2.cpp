@@ -47,11 +47,14 @@ struct Avx2Compare : ScalarSteps<kLayout> {
             b = _mm256_cmpeq_epi16(high, needle);
         }
         const std::uint64_t m = static_cast<std::uint32_t>(_mm256_movemask_epi8(a)) |
-                                std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(b))} << 32;
+                                std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(b))}
+                                    << 32;
         return m & kUnitBits;
     }
 
-    CJB_WIDE static __m256i load(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    CJB_WIDE static __m256i load(const char* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
 
     CJB_WIDE static Masks lines_at(const char* p) {
         const __m256i low = load(p);
@@ -68,12 +71,14 @@ struct Avx2Compare : ScalarSteps<kLayout> {
     }
 
     CJB_WIDE static std::uint64_t prefix_xor(std::uint64_t x) {
-        const __m128i product =
-            _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)), _mm_set1_epi8(-1), 0);
+        const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
+                                                     _mm_set1_epi8(-1), 0);
         return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
     }
 
-    CJB_WIDE static std::uint64_t count(std::uint64_t x) { return static_cast<std::uint64_t>(__builtin_popcountll(x)); }
+    CJB_WIDE static std::uint64_t count(std::uint64_t x) {
+        return static_cast<std::uint64_t>(__builtin_popcountll(x));
+    }
 };
 
 }  // namespace
@@ -86,11 +91,16 @@ __attribute__((target(CJB_WIDE_TARGET), flatten)) void RecordFinder<kLayout, kEn
 }
 
 template void RecordFinder<UnitLayout::bytes, TableLineEnd::lf>::work_out_avx2(table_detail::Take&);
-template void RecordFinder<UnitLayout::bytes, TableLineEnd::crlf>::work_out_avx2(table_detail::Take&);
-template void RecordFinder<UnitLayout::utf16le, TableLineEnd::lf>::work_out_avx2(table_detail::Take&);
-template void RecordFinder<UnitLayout::utf16le, TableLineEnd::crlf>::work_out_avx2(table_detail::Take&);
-template void RecordFinder<UnitLayout::utf16be, TableLineEnd::lf>::work_out_avx2(table_detail::Take&);
-template void RecordFinder<UnitLayout::utf16be, TableLineEnd::crlf>::work_out_avx2(table_detail::Take&);
+template void RecordFinder<UnitLayout::bytes, TableLineEnd::crlf>::work_out_avx2(
+    table_detail::Take&);
+template void RecordFinder<UnitLayout::utf16le, TableLineEnd::lf>::work_out_avx2(
+    table_detail::Take&);
+template void RecordFinder<UnitLayout::utf16le, TableLineEnd::crlf>::work_out_avx2(
+    table_detail::Take&);
+template void RecordFinder<UnitLayout::utf16be, TableLineEnd::lf>::work_out_avx2(
+    table_detail::Take&);
+template void RecordFinder<UnitLayout::utf16be, TableLineEnd::crlf>::work_out_avx2(
+    table_detail::Take&);
 
 }  // namespace cjb
 

@@ -18,10 +18,14 @@ TextEncoding encoding_of(std::string_view head) {
 
 std::string_view byte_order_mark(TextEncoding encoding) {
     switch (encoding) {
-        case TextEncoding::utf8_bom: return kUtf8Mark;
-        case TextEncoding::utf16le: return kUtf16LeMark;
-        case TextEncoding::utf16be: return kUtf16BeMark;
-        case TextEncoding::bytes: break;
+        case TextEncoding::utf8_bom:
+            return kUtf8Mark;
+        case TextEncoding::utf16le:
+            return kUtf16LeMark;
+        case TextEncoding::utf16be:
+            return kUtf16BeMark;
+        case TextEncoding::bytes:
+            break;
     }
     return {};
 }

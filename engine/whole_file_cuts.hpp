@@ -29,15 +29,17 @@ enum class CutEnd { placed, stopped, failed };
 template <typename Units, typename Pieces, PartUnit kPart>
 class WholeFileCuts {
 public:
-    WholeFileCuts(const SplitRequest& request, Pieces& pieces, PartWriter& writer, const char* start,
-                  const char* end, std::string_view header, std::uint64_t mark_size)
+    WholeFileCuts(const SplitRequest& request, Pieces& pieces, PartWriter& writer,
+                  const char* start, const char* end, std::string_view header,
+                  std::uint64_t mark_size)
         : request_(request),
           pieces_(pieces),
           writer_(writer),
           start_(start),
           header_(header),
           block_(std::max(request.block_size / Units::kUnit * Units::kUnit, Units::kUnit)),
-          cutter_(request.rule, mark_size + header.size(), static_cast<std::uint64_t>(end - start)) {}
+          cutter_(request.rule, mark_size + header.size(),
+                  static_cast<std::uint64_t>(end - start)) {}
 
     // The plain lines of [start, end): each ends at CR LF, the last where the
     // content ends, and gets its CR LF all the same.
@@ -55,7 +57,8 @@ public:
                     p = crs[i] + kUnit;
                     if (static_cast<std::size_t>(end - p) < kUnit || !Units::is(p, '\n')) continue;
                     p += kUnit;
-                    if (cutter_.begins_part(offset(line), offset(p)) && !cut_before(line, found)) return CutEnd::failed;
+                    if (cutter_.begins_part(offset(line), offset(p)) && !cut_before(line, found))
+                        return CutEnd::failed;
                     ++found;
                     line = p;
                 }
@@ -72,19 +75,22 @@ public:
     // records that end where the part surely has room for them are counted
     // at once (take_ends); the others, near a part's end, one at a time.
     template <typename Finder>
-    CutEnd place_records(Finder& finder, const char* record, const char* units_end, const char* end) {
+    CutEnd place_records(Finder& finder, const char* record, const char* units_end,
+                         const char* end) {
         constexpr std::size_t kBatch = 64;
         const char* ends[kBatch];
         for (const char* from = record; from < units_end;) {
             if (request_.stop.stop_requested()) return CutEnd::stopped;
-            const char* const to = from + std::min(block_, static_cast<std::size_t>(units_end - from));
+            const char* const to =
+                from + std::min(block_, static_cast<std::size_t>(units_end - from));
             std::int64_t found = 0;
             for (const char* p = from; p < to;) {
                 const char* const settled = settled_end(p, to);
                 if (settled > p) {
                     finder.take(p, settled);
                     const char* last = nullptr;
-                    if (const std::uint64_t ended = finder.take_ends(UINT64_MAX, last); ended != 0) {
+                    if (const std::uint64_t ended = finder.take_ends(UINT64_MAX, last);
+                        ended != 0) {
                         found += static_cast<std::int64_t>(ended);
                         record = last + Units::kUnit;
                     }
@@ -97,7 +103,8 @@ public:
                     taken = finder.next_ends(ends, kBatch);
                     for (std::size_t i = 0; i < taken; ++i) {
                         const char* const next = ends[i] + Units::kUnit;
-                        if (cutter_.begins_part(offset(record), offset(next)) && !cut_before(record, found))
+                        if (cutter_.begins_part(offset(record), offset(next)) &&
+                            !cut_before(record, found))
                             return CutEnd::failed;
                         ++found;
                         record = next;
@@ -132,7 +139,8 @@ private:
     // are counted into the part that ends there. False when writing failed.
     bool cut_before(const char* at, std::int64_t& found) {
         writer_.count_lines(std::exchange(found, 0));
-        return pieces_.hand_over_to(at) && writer_.next_part() && (header_.empty() || writer_.hand_over(header_));
+        return pieces_.hand_over_to(at) && writer_.next_part() &&
+               (header_.empty() || writer_.hand_over(header_));
     }
 
     // Hands over the placed lines, those before `placed`, once they are a
@@ -148,10 +156,12 @@ private:
     CutEnd place_last(const char* line, const char* end) {
         const bool last = line < end;
         std::int64_t found = 0;
-        if (last && cutter_.begins_part(offset(line), offset(end) + Units::kLineEnd.size()) && !cut_before(line, found))
+        if (last && cutter_.begins_part(offset(line), offset(end) + Units::kLineEnd.size()) &&
+            !cut_before(line, found))
             return CutEnd::failed;
         writer_.count_lines(last ? 1 : 0);
-        if (!pieces_.hand_over_to(end) || !(!last || writer_.hand_over(Units::kLineEnd))) return CutEnd::failed;
+        if (!pieces_.hand_over_to(end) || !(!last || writer_.hand_over(Units::kLineEnd)))
+            return CutEnd::failed;
         return CutEnd::placed;
     }
 

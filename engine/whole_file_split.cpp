@@ -42,9 +42,9 @@ namespace {
 template <typename Units>
 void note_line_ends(JobSummary& summary, std::string_view text) {
     constexpr std::size_t crlf = 2 * Units::kUnit;
-    summary.crlf_found = summary.lines > 1 ||
-                         (text.size() >= crlf && text.size() % Units::kUnit == 0 &&
-                          text.substr(text.size() - crlf) == Units::kLineEnd);
+    summary.crlf_found =
+        summary.lines > 1 || (text.size() >= crlf && text.size() % Units::kUnit == 0 &&
+                              text.substr(text.size() - crlf) == Units::kLineEnd);
     if (summary.crlf_found || text.empty()) return;  // an empty text may have no bytes at all
     const char* hit = nullptr;
     summary.lf_found = Units::find_all(text.data(), text.data() + text.size(), '\n', &hit, 1) == 1;
@@ -53,7 +53,8 @@ void note_line_ends(JobSummary& summary, std::string_view text) {
 // The end of a job in plain mode, its lines all handed over: once they are
 // written, the last part is closed, and the summary says what was made.
 template <typename Units, typename Failure>
-JobResult end_text(FileContent& content, PartWriter& writer, std::string_view text, const Failure& failure) {
+JobResult end_text(FileContent& content, PartWriter& writer, std::string_view text,
+                   const Failure& failure) {
     if (!writer.wait_until_written() || !content.intact()) return failure();
     if (!writer.close_last_part()) return JobResult::failed(writer.failure());
     JobSummary made = writer.summary();
@@ -65,8 +66,8 @@ JobResult end_text(FileContent& content, PartWriter& writer, std::string_view te
 // Cuts `text` into the parts by megabytes or into a number of parts; apart,
 // so that the loop by lines keeps its registers to itself.
 template <typename Units, PartUnit kPart>
-[[gnu::noinline]] JobResult split_text_cut(const SplitRequest& request, FileContent& content, PartWriter& writer,
-                                           std::string_view text) {
+[[gnu::noinline]] JobResult split_text_cut(const SplitRequest& request, FileContent& content,
+                                           PartWriter& writer, std::string_view text) {
     const auto failure = [&] { return failure_of(request, content, writer); };
     ContentPieces pieces(request, content, writer, text.data());
     const char* const end = text.data() + text.size();
@@ -84,7 +85,8 @@ JobResult split_text(const SplitRequest& request, FileContent& content, PartWrit
                      std::string_view text) {
     if (request.rule.unit == PartUnit::megabytes)
         return split_text_cut<Units, PartUnit::megabytes>(request, content, writer, text);
-    if (request.rule.unit == PartUnit::files) return split_text_cut<Units, PartUnit::files>(request, content, writer, text);
+    if (request.rule.unit == PartUnit::files)
+        return split_text_cut<Units, PartUnit::files>(request, content, writer, text);
     const auto failure = [&] { return failure_of(request, content, writer); };
 
     // Consecutive lines are joined by exactly one CR LF in the content, so a
@@ -154,9 +156,11 @@ JobResult whole_file_split(const SplitRequest& request) {
     const std::string_view body = text.substr(mark.size());
     return with_units(encoding, [&]<typename Units>(Units) {
         const auto count_stretch = [&](bool records) {
-            return first_stretch<Units, TableLineEnd::crlf>(body.substr(0, kWholeFileStretch), request.table, records);
+            return first_stretch<Units, TableLineEnd::crlf>(body.substr(0, kWholeFileStretch),
+                                                            request.table, records);
         };
-        if (std::optional<JobResult> not_begun = before_first_part(request, text.size(), body.size(), count_stretch))
+        if (std::optional<JobResult> not_begun =
+                before_first_part(request, text.size(), body.size(), count_stretch))
             return std::move(*not_begun);
 
         auto parts = begin_parts(request.path, request.table, request.rule);
@@ -165,8 +169,9 @@ JobResult whole_file_split(const SplitRequest& request) {
         request.progress.begin(text.size());
         if (!writer.begin_text(mark)) return writer.end_with(JobResult::failed(writer.failure()));
         request.progress.placed(mark.size());
-        return writer.end_with(request.table ? split_whole_file_table<Units>(request, *content, writer, body)
-                                             : split_text<Units>(request, *content, writer, body));
+        return writer.end_with(request.table
+                                   ? split_whole_file_table<Units>(request, *content, writer, body)
+                                   : split_text<Units>(request, *content, writer, body));
     });
 }
 

@@ -24,7 +24,8 @@ namespace cjb {
 // without a CR LF the content is looked at for an LF, as in plain mode.
 template <typename Units, typename Failure>
 JobResult end_whole_file_table(FileContent& content, PartWriter& writer, std::string_view text,
-                                bool crlf_found, std::optional<std::int64_t> unclosed, const Failure& failure) {
+                               bool crlf_found, std::optional<std::int64_t> unclosed,
+                               const Failure& failure) {
     if (!writer.wait_until_written() || !content.intact()) return failure();
     if (!writer.close_last_part()) return JobResult::failed(writer.failure());
     JobSummary made = writer.summary();
@@ -35,7 +36,8 @@ JobResult end_whole_file_table(FileContent& content, PartWriter& writer, std::st
     if (!made.crlf_found && !text.empty()) {
         const char* hit = nullptr;
         made.lf_found =
-            Units::find_all(text.data(), text.data() + text.size() - text.size() % Units::kUnit, '\n', &hit, 1) == 1;
+            Units::find_all(text.data(), text.data() + text.size() - text.size() % Units::kUnit,
+                            '\n', &hit, 1) == 1;
     }
     return JobResult::done(std::move(made));
 }
@@ -45,8 +47,8 @@ JobResult end_whole_file_table(FileContent& content, PartWriter& writer, std::st
 // soon as a unit of it is seen, so that a record longer than a block goes in
 // pieces as it is scanned, as a long line does.
 template <typename Units>
-JobResult split_whole_file_table(const SplitRequest& request, FileContent& content, PartWriter& writer,
-                                  std::string_view text) {
+JobResult split_whole_file_table(const SplitRequest& request, FileContent& content,
+                                 PartWriter& writer, std::string_view text) {
     const auto failure = [&] { return failure_of(request, content, writer); };
     constexpr std::size_t kUnit = Units::kUnit;
     const std::size_t block = std::max(request.block_size / kUnit * kUnit, kUnit);
@@ -62,30 +64,36 @@ JobResult split_whole_file_table(const SplitRequest& request, FileContent& conte
     std::optional<std::int64_t> unclosed;  // the line a quote left open began on
     if (!header_lf) {
         // All header, if anything; a quote it left open runs to the end.
-        if (!pieces.hand_over_to(end) || !(text.empty() || writer.hand_over(Units::kLineEnd))) return failure();
+        if (!pieces.hand_over_to(end) || !(text.empty() || writer.hand_over(Units::kLineEnd)))
+            return failure();
         if (header_search.in_quoted_field())
             unclosed = static_cast<std::int64_t>(header_search.open_quote_line());
     } else {
-        const std::string_view header(text.data(), static_cast<std::size_t>(header_end - text.data()) + 2 * kUnit);
+        const std::string_view header(
+            text.data(), static_cast<std::size_t>(header_end - text.data()) + 2 * kUnit);
         HeaderFinder<Units, TableLineEnd::crlf> header_count;
         static_cast<void>(header_count.take(text.data(), header_lf + kUnit));
-        RecordFinder<Units::kLayout, TableLineEnd::crlf> finder(header_count.delimiter(), header_search.lines() + 1);
-        const char* record = header_end + 2 * kUnit;  // where the record that the next end ends began
+        RecordFinder<Units::kLayout, TableLineEnd::crlf> finder(header_count.delimiter(),
+                                                                header_search.lines() + 1);
+        const char* record =
+            header_end + 2 * kUnit;  // where the record that the next end ends began
         if (request.rule.unit != PartUnit::lines) {
             const CutEnd cut = with_unit(request.rule.unit, [&]<PartUnit kPart>() {
                 if constexpr (kPart == PartUnit::lines) {
                     return CutEnd::failed;  // not reached: lines are cut below
                 } else {
-                    WholeFileCuts<Units, ContentPieces, kPart> cuts(request, pieces, writer, record, end, header,
-                                                                    writer.bytes_in_part());
+                    WholeFileCuts<Units, ContentPieces, kPart> cuts(
+                        request, pieces, writer, record, end, header, writer.bytes_in_part());
                     return cuts.place_records(finder, record, units_end, end);
                 }
             });
             if (cut == CutEnd::stopped) return writer.stopped(false);
             if (cut == CutEnd::failed) return failure();
-            if (finder.in_quoted_field()) unclosed = static_cast<std::int64_t>(finder.open_quote_line());
-            return end_whole_file_table<Units>(content, writer, text, header_lf != nullptr || header_search.lines() > 1,
-                                    unclosed, failure);
+            if (finder.in_quoted_field())
+                unclosed = static_cast<std::int64_t>(finder.open_quote_line());
+            return end_whole_file_table<Units>(content, writer, text,
+                                               header_lf != nullptr || header_search.lines() > 1,
+                                               unclosed, failure);
         }
         bool in_record = false;
         bool stop_between_parts = false;
@@ -96,14 +104,17 @@ JobResult split_whole_file_table(const SplitRequest& request, FileContent& conte
             if (writer.room() == 0) {
                 if (!pieces.hand_over_to(at)) return false;
                 stop_between_parts = request.stop.stop_requested();
-                if (stop_between_parts || !(writer.next_part() && writer.hand_over(header))) return false;
+                if (stop_between_parts || !(writer.next_part() && writer.hand_over(header)))
+                    return false;
             }
             writer.count_lines(1);
             in_record = true;
             return true;
         };
         // What the job ends with when begin_record returned false.
-        const auto stopped_or_failed = [&] { return stop_between_parts ? writer.stopped(true) : failure(); };
+        const auto stopped_or_failed = [&] {
+            return stop_between_parts ? writer.stopped(true) : failure();
+        };
         for (const char* from = record; from < units_end;) {
             if (request.stop.stop_requested()) {
                 // Between ranges, a part whose last record has ended and that
@@ -113,7 +124,8 @@ JobResult split_whole_file_table(const SplitRequest& request, FileContent& conte
                 if (whole && !pieces.hand_over_to(from)) return failure();
                 return writer.stopped(whole);
             }
-            const char* const to = from + std::min(block, static_cast<std::size_t>(units_end - from));
+            const char* const to =
+                from + std::min(block, static_cast<std::size_t>(units_end - from));
             finder.take(from, to);
             // Each record seen in the range is begun; then its end and the
             // ends of the records the part still takes after it are taken at
@@ -124,25 +136,30 @@ JobResult split_whole_file_table(const SplitRequest& request, FileContent& conte
                     if (!begin_record(record)) return stopped_or_failed();
                 }
                 const char* last = nullptr;
-                const std::uint64_t ended = finder.take_ends(1 + static_cast<std::uint64_t>(writer.room()), last);
+                const std::uint64_t ended =
+                    finder.take_ends(1 + static_cast<std::uint64_t>(writer.room()), last);
                 if (ended == 0) break;
                 writer.count_lines(static_cast<std::int64_t>(ended - 1));
                 in_record = false;
                 record = last + kUnit;
             }
-            if (to - pieces.run() >= static_cast<std::ptrdiff_t>(block) && !pieces.hand_over_to(to)) return failure();
+            if (to - pieces.run() >= static_cast<std::ptrdiff_t>(block) && !pieces.hand_over_to(to))
+                return failure();
             from = to;
         }
         // A last odd byte after a record's end is a record of its own.
         if (!in_record && record < end && !begin_record(record)) return stopped_or_failed();
         // The last record has no line end: it gets its CR LF all the same.
-        if (!pieces.hand_over_to(end) || !(!in_record || writer.hand_over(Units::kLineEnd))) return failure();
-        if (finder.in_quoted_field()) unclosed = static_cast<std::int64_t>(finder.open_quote_line());
+        if (!pieces.hand_over_to(end) || !(!in_record || writer.hand_over(Units::kLineEnd)))
+            return failure();
+        if (finder.in_quoted_field())
+            unclosed = static_cast<std::int64_t>(finder.open_quote_line());
     }
     // Lines were cut at the header's CR LF, or inside its quoted fields, if
     // anywhere.
-    return end_whole_file_table<Units>(content, writer, text, header_lf != nullptr || header_search.lines() > 1, unclosed,
-                            failure);
+    return end_whole_file_table<Units>(content, writer, text,
+                                       header_lf != nullptr || header_search.lines() > 1, unclosed,
+                                       failure);
 }
 
 }  // namespace cjb

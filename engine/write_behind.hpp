@@ -75,11 +75,11 @@ private:
     WaitCondition changed_;
     std::array<Step, kQueued> steps_;
     std::size_t first_ = 0;
-    std::size_t queued_ = 0;  // includes the step being done
+    std::size_t queued_ = 0;          // includes the step being done
     std::uint64_t steps_queued_ = 0;  // ever; on the job's thread only
-    std::uint64_t steps_done_ = 0;    // ever, written or dropped; under mutex_ while the thread runs
+    std::uint64_t steps_done_ = 0;  // ever, written or dropped; under mutex_ while the thread runs
     bool quit_ = false;
-    bool failed_ = false;     // under mutex_ while the thread runs
+    bool failed_ = false;  // under mutex_ while the thread runs
     std::thread thread_;
     bool no_thread_ = false;  // the system gave none: every step is written at once
     // The thread starts once this much has been queued.

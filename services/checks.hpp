@@ -6,5 +6,6 @@
 #pragma once
 
 #ifndef CJB_CHECKS
-#error "CJB_CHECKS is unset: link a variant of the library that holds this code (cmake/checks.cmake)"
+#error \
+    "CJB_CHECKS is unset: link a variant of the library that holds this code (cmake/checks.cmake)"
 #endif

@@ -26,10 +26,10 @@ std::optional<std::string> to_936(std::wstring_view utf16, DWORD flags) {
     std::string out(utf16.size() * 2, '\0');
     int n = convert(out);
     if (n <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {  // never seen: ask for the size
-        out.assign(static_cast<std::size_t>(WideCharToMultiByte(gbk, flags, utf16.data(),
-                                                                size_of(utf16.size()), nullptr, 0,
-                                                                nullptr, nullptr)),
-                   '\0');
+        out.assign(
+            static_cast<std::size_t>(WideCharToMultiByte(
+                gbk, flags, utf16.data(), size_of(utf16.size()), nullptr, 0, nullptr, nullptr)),
+            '\0');
         n = out.empty() ? 0 : convert(out);
     }
     if (n <= 0 || lossy) return std::nullopt;
@@ -57,7 +57,8 @@ public:
         };
         std::wstring out(bytes.size(), L'\0');
         int n = convert(out);
-        if (n <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {  // never seen: ask for the size
+        if (n <= 0 &&
+            GetLastError() == ERROR_INSUFFICIENT_BUFFER) {  // never seen: ask for the size
             out.assign(static_cast<std::size_t>(MultiByteToWideChar(
                            gbk, 0, bytes.data(), size_of(bytes.size()), nullptr, 0)),
                        L'\0');
@@ -76,7 +77,9 @@ const CodePage936& system_code_page_936() { return system_936; }
 
 std::wstring widen(std::string_view text) { return text_to_utf16(text, system_936); }
 
-std::optional<std::string> narrow(std::wstring_view wide) { return utf16_to_text(wide, system_936); }
+std::optional<std::string> narrow(std::wstring_view wide) {
+    return utf16_to_text(wide, system_936);
+}
 
 std::string narrow_lossy(std::wstring_view wide) { return utf16_to_text_lossy(wide, system_936); }
 

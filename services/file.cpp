@@ -14,10 +14,13 @@ detail::OpenRequest request_of(OpenMode mode) {
     detail::OpenRequest request;
     request.read = mode.access != FileAccess::write;
     request.write = mode.access != FileAccess::read;
-    request.share_read = mode.sharing == FileSharing::read || mode.sharing == FileSharing::read_write;
-    request.share_write = mode.sharing == FileSharing::write || mode.sharing == FileSharing::read_write;
-    request.disposition = mode.creation == FileCreation::create_always ? detail::Disposition::create_always
-                                                                       : detail::Disposition::open_existing;
+    request.share_read =
+        mode.sharing == FileSharing::read || mode.sharing == FileSharing::read_write;
+    request.share_write =
+        mode.sharing == FileSharing::write || mode.sharing == FileSharing::read_write;
+    request.disposition = mode.creation == FileCreation::create_always
+                              ? detail::Disposition::create_always
+                              : detail::Disposition::open_existing;
     return request;
 }
 
@@ -82,7 +85,8 @@ std::int64_t File::read_at(std::int64_t offset, char* out, std::size_t size) {
 std::int64_t File::read_all_at(std::int64_t offset, char* out, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {
-        const std::int64_t n = read_at(offset + static_cast<std::int64_t>(got), out + got, size - got);
+        const std::int64_t n =
+            read_at(offset + static_cast<std::int64_t>(got), out + got, size - got);
         if (n < 0) return -1;
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
@@ -164,7 +168,8 @@ std::optional<FileError> remove_file(std::string_view path) {
 }
 
 std::optional<std::uint64_t> free_space_of(std::string_view path) {
-    if (const detail::FreeSpaceAnswer said = detail::injected_free_space(path); said.said) return said.bytes;
+    if (const detail::FreeSpaceAnswer said = detail::injected_free_space(path); said.said)
+        return said.bytes;
     std::uint64_t bytes = 0;
     if (!detail::free_space(path, bytes)) return std::nullopt;
     return bytes;

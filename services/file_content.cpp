@@ -5,9 +5,7 @@
 
 namespace cjb {
 
-std::string_view FileContent::text() const {
-    return view_ ? view_.bytes() : copy_.filled();
-}
+std::string_view FileContent::text() const { return view_ ? view_.bytes() : copy_.filled(); }
 
 bool FileContent::intact() {
     if (!view_) return true;  // a copy cannot change

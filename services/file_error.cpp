@@ -6,12 +6,18 @@ namespace cjb {
 
 std::string_view operation_name(FileOperation operation) {
     switch (operation) {
-        case FileOperation::open: return "open";
-        case FileOperation::read: return "read";
-        case FileOperation::write: return "write";
-        case FileOperation::measure: return "measure";
-        case FileOperation::close: return "close";
-        case FileOperation::remove: return "remove";
+        case FileOperation::open:
+            return "open";
+        case FileOperation::read:
+            return "read";
+        case FileOperation::write:
+            return "write";
+        case FileOperation::measure:
+            return "measure";
+        case FileOperation::close:
+            return "close";
+        case FileOperation::remove:
+            return "remove";
     }
     return "use";
 }

@@ -65,8 +65,10 @@ void link(ShareClaim& claim) {
 }
 
 void unlink(ShareClaim& claim) {
-    if (claim.previous) claim.previous->next = claim.next;
-    else g_claims = claim.next;
+    if (claim.previous)
+        claim.previous->next = claim.next;
+    else
+        g_claims = claim.next;
     if (claim.next) claim.next->previous = claim.previous;
     claim.previous = claim.next = nullptr;
 }
@@ -108,7 +110,7 @@ PlatformFile::PlatformFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 PlatformFile::~PlatformFile() = default;
 
 std::unique_ptr<PlatformFile> PlatformFile::open(std::string_view path, const OpenRequest& request,
-                                             SystemErrorCode& error) {
+                                                 SystemErrorCode& error) {
     // Everything that allocates comes before the lock.
     auto impl = std::make_unique<Impl>();
     const std::string name(path);
@@ -163,7 +165,7 @@ std::unique_ptr<PlatformFile> PlatformFile::open(std::string_view path, const Op
 }
 
 std::int64_t PlatformFile::read_at(std::int64_t offset, char* out, std::size_t size,
-                                 SystemErrorCode& error) {
+                                   SystemErrorCode& error) {
     for (;;) {
         const ssize_t n = ::pread(impl_->fd, out, size, static_cast<off_t>(offset));
         if (n >= 0) return n;
@@ -174,7 +176,7 @@ std::int64_t PlatformFile::read_at(std::int64_t offset, char* out, std::size_t s
 }
 
 bool PlatformFile::write_at(std::int64_t offset, const char* data, std::size_t size,
-                          SystemErrorCode& error) {
+                            SystemErrorCode& error) {
     // Large pieces go in calls of a megabyte: one call of a gigabyte takes
     // the kernel far longer than a thousand of a megabyte each.
     constexpr std::size_t kLargestCall = std::size_t{1} << 20;
@@ -206,7 +208,6 @@ bool PlatformFile::close(SystemErrorCode& error) {
 }
 
 NativeHandle PlatformFile::native_handle() const { return impl_->fd < 0 ? kNoHandle : impl_->fd; }
-
 
 // ---------------------------------------------------------------------------
 // Views of files.
@@ -327,7 +328,8 @@ void release_memory(char* data, std::size_t size) { ::munmap(data, size); }
 
 PathKind path_kind(std::string_view path) {
     struct stat st {};
-    if (::stat(std::string(path).c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? PathKind::folder : PathKind::file;
+    if (::stat(std::string(path).c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? PathKind::folder : PathKind::file;
     switch (errno) {
         case ENOENT:
         case ENOTDIR:

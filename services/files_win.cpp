@@ -75,7 +75,7 @@ PlatformFile::PlatformFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 PlatformFile::~PlatformFile() = default;
 
 std::unique_ptr<PlatformFile> PlatformFile::open(std::string_view path, const OpenRequest& request,
-                                             SystemErrorCode& error) {
+                                                 SystemErrorCode& error) {
     auto impl = std::make_unique<Impl>();
     const DWORD access = (request.read ? GENERIC_READ : 0) | (request.write ? GENERIC_WRITE : 0);
     const DWORD share =
@@ -97,7 +97,7 @@ std::unique_ptr<PlatformFile> PlatformFile::open(std::string_view path, const Op
 }
 
 std::int64_t PlatformFile::read_at(std::int64_t offset, char* out, std::size_t size,
-                                 SystemErrorCode& error) {
+                                   SystemErrorCode& error) {
     OVERLAPPED where = at_offset(offset);
     const bool at_pointer = offset == impl_->pointer;
     impl_->pointer = -1;
@@ -115,7 +115,7 @@ std::int64_t PlatformFile::read_at(std::int64_t offset, char* out, std::size_t s
 }
 
 bool PlatformFile::write_at(std::int64_t offset, const char* data, std::size_t size,
-                          SystemErrorCode& error) {
+                            SystemErrorCode& error) {
     while (size > 0) {
         OVERLAPPED where = at_offset(offset);
         const bool at_pointer = offset == impl_->pointer;
@@ -162,7 +162,8 @@ bool on_fixed_local_disk(HANDLE file) {
     if (n == 0 || n >= path.size()) return false;
     std::wstring_view name(path.data(), n);
     if (name.starts_with(L"\\\\?\\")) name.remove_prefix(4);
-    if (name.size() < 3 || name[1] != L':' || name[2] != L'\\') return false;  // a share, or unknown
+    if (name.size() < 3 || name[1] != L':' || name[2] != L'\\')
+        return false;  // a share, or unknown
     const wchar_t root[] = {name[0], L':', L'\\', L'\0'};
     return GetDriveTypeW(root) == DRIVE_FIXED;
 }
@@ -190,7 +191,8 @@ void unmap_view(ViewHandle& view) {
 bool view_cut_short(const ViewHandle&) { return false; }
 
 char* reserve_memory(std::size_t size) {
-    return static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    return static_cast<char*>(
+        VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
 }
 
 void release_memory(char* data, std::size_t) { VirtualFree(data, 0, MEM_RELEASE); }

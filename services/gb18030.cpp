@@ -45,7 +45,8 @@ std::optional<std::uint32_t> bmp_index(char32_t cp) {
 // `index` is below bmp_code_count; the first range starts at index 0.
 char32_t bmp_code_point(std::uint32_t index) {
     if (index == swapped_index) return swapped_in;
-    const auto i = range_at(index, [](std::uint32_t n, const FourByteRange& r) { return n < r.index; });
+    const auto i =
+        range_at(index, [](std::uint32_t n, const FourByteRange& r) { return n < r.index; });
     return bmp_ranges[*i].first + (index - bmp_ranges[*i].index);
 }
 
@@ -55,8 +56,11 @@ FourBytes bytes_of(std::uint32_t index) {
 }
 
 std::uint32_t index_of(std::string_view b) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[i])); };
-    return ((byte(0) - 0x81) * 10 + (byte(1) - '0')) * 1260 + (byte(2) - 0x81) * 10 + (byte(3) - '0');
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(b[i]));
+    };
+    return ((byte(0) - 0x81) * 10 + (byte(1) - '0')) * 1260 + (byte(2) - 0x81) * 10 +
+           (byte(3) - '0');
 }
 
 }  // namespace

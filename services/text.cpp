@@ -5,9 +5,7 @@
 
 namespace cjb {
 
-std::int32_t text_length(std::string_view t) {
-    return static_cast<std::int32_t>(t.size());
-}
+std::int32_t text_length(std::string_view t) { return static_cast<std::int32_t>(t.size()); }
 
 std::string left_part(std::string_view t, std::int32_t count) {
     if (count <= 0) return {};
@@ -30,11 +28,15 @@ namespace {
 char fold_pair(unsigned char lead, unsigned char trail) {
     if (lead == 0xA1) {
         switch (trail) {
-            case 0xA1: return ' ';   // ideographic space
-            case 0xAB: return '~';   // full-width tilde
-            case 0xEE:               // white star
-            case 0xEF: return '*';   // black star
-            default: return 0;
+            case 0xA1:
+                return ' ';  // ideographic space
+            case 0xAB:
+                return '~';  // full-width tilde
+            case 0xEE:       // white star
+            case 0xEF:
+                return '*';  // black star
+            default:
+                return 0;
         }
     }
     if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE) return static_cast<char>(trail - 0x80);

@@ -171,16 +171,16 @@ void run_program(HINSTANCE instance, const std::optional<std::wstring>& start_pa
         Settings& settings = program.settings.emplace();
         FileChooser& chooser = program.chooser.emplace(window, access);
         window.set_click_handler(ControlId::browse_button, [&chooser] { chooser.browse(); });
-        JobProgressView& progress = program.progress.emplace(window, *program.tasks, program.taskbar);
+        JobProgressView& progress =
+            program.progress.emplace(window, *program.tasks, program.taskbar);
         Balloons& balloons = program.balloons.emplace(window);
         wire_split_buttons(window, access, program.runner,
                            make_window_for_jobs(*program.tasks, window, access, progress, balloons),
                            settings);
         wire_unit_list(window, access, settings);
         wire_header_checkbox(window, access, settings);
-        window.set_close_guard([&window, &runner = program.runner] {
-            return may_leave(window.handle(), runner);
-        });
+        window.set_close_guard(
+            [&window, &runner = program.runner] { return may_leave(window.handle(), runner); });
         accept_dropped_files(window, access);
         window.show();
         if (start_path) take_path(window, access, *start_path);

@@ -20,20 +20,20 @@ HWND create_window(HWND parent, HINSTANCE instance, const ControlDescription& d,
     switch (d.kind) {
         case ControlKind::edit_box:
             return CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
-                                   child | WS_TABSTOP | ES_AUTOHSCROLL | d.alignment, r.left,
-                                   r.top, r.width, r.height, parent, id, instance, nullptr);
+                                   child | WS_TABSTOP | ES_AUTOHSCROLL | d.alignment, r.left, r.top,
+                                   r.width, r.height, parent, id, instance, nullptr);
         case ControlKind::button:
-            return CreateWindowExW(0, L"BUTTON", text.c_str(),
-                                   child | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER |
-                                       BS_MULTILINE,
-                                   r.left, r.top, r.width, r.height, parent, id, instance, nullptr);
+            return CreateWindowExW(
+                0, L"BUTTON", text.c_str(),
+                child | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE, r.left,
+                r.top, r.width, r.height, parent, id, instance, nullptr);
         case ControlKind::checkbox:
             return CreateWindowExW(0, L"BUTTON", text.c_str(),
-                                   child | WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER, r.left,
-                                   r.top, r.width, r.height, parent, id, instance, nullptr);
+                                   child | WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER,
+                                   r.left, r.top, r.width, r.height, parent, id, instance, nullptr);
         case ControlKind::drop_down_list:
-            return CreateWindowExW(0, WC_COMBOBOXW, nullptr, child | WS_TABSTOP | CBS_DROPDOWNLIST, r.left,
-                                   r.top, r.width, r.height, parent, id, instance, nullptr);
+            return CreateWindowExW(0, WC_COMBOBOXW, nullptr, child | WS_TABSTOP | CBS_DROPDOWNLIST,
+                                   r.left, r.top, r.width, r.height, parent, id, instance, nullptr);
         case ControlKind::label:
             return CreateWindowExW(0, kLabelClass, text.c_str(), child, r.left, r.top, r.width,
                                    r.height, parent, id, instance, nullptr);
@@ -53,7 +53,8 @@ HWND create_control(HWND parent, HINSTANCE instance, const ControlDescription& d
     if (control && d.kind == ControlKind::drop_down_list) {
         for (const char* choice : d.choices) {
             const std::wstring text = widen(choice);
-            if (SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())) < 0) {
+            if (SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())) <
+                0) {
                 DestroyWindow(control);
                 return nullptr;
             }
@@ -64,9 +65,9 @@ HWND create_control(HWND parent, HINSTANCE instance, const ControlDescription& d
 }
 
 HWND create_tooltip(HWND parent, HINSTANCE instance, HWND control, const char* text, UINT dpi) {
-    const HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent,
-                                     nullptr, instance, nullptr);
+    const HWND tip = CreateWindowExW(
+        0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, instance, nullptr);
     if (!tip) return nullptr;
     std::wstring wide = widen(text);
     TOOLINFOW tool{};
@@ -93,7 +94,8 @@ void set_closed_height(HWND list, int height) {
         GetWindowRect(list, &r);
         return static_cast<int>(r.bottom - r.top);
     };
-    const auto field = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    const auto field =
+        static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
     if (field == CB_ERR) return;
     // The field's height as asked is not always the height it is given (wine
     // gives two pixels more): a second try takes off what the first missed by.

@@ -42,7 +42,9 @@ bool ControlAccess::set_enabled(ControlId id, bool enabled) const {
 
 std::optional<bool> ControlAccess::is_checked(ControlId id) const {
     std::optional<bool> checked;
-    on_control(id, [&](HWND control) { checked = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED; });
+    on_control(id, [&](HWND control) {
+        checked = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    });
     return checked;
 }
 
@@ -54,12 +56,16 @@ bool ControlAccess::set_checked(ControlId id, bool checked) const {
 
 std::optional<int> ControlAccess::chosen(ControlId id) const {
     std::optional<int> index;
-    on_control(id, [&](HWND control) { index = static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)); });
+    on_control(id, [&](HWND control) {
+        index = static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0));
+    });
     return index;
 }
 
 bool ControlAccess::choose(ControlId id, int index) const {
-    return on_control(id, [&](HWND control) { SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0); });
+    return on_control(id, [&](HWND control) {
+        SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    });
 }
 
 }  // namespace cjb::shell

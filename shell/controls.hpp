@@ -22,7 +22,8 @@ enum class ControlId : int {
 
 // The button that starts a method's jobs.
 constexpr ControlId button_of(SplitMethod method) {
-    return method == SplitMethod::whole_file ? ControlId::whole_file_button : ControlId::streaming_button;
+    return method == SplitMethod::whole_file ? ControlId::whole_file_button
+                                             : ControlId::streaming_button;
 }
 
 // The main window's caption and its outer size.

@@ -16,9 +16,10 @@ namespace {
 
 // The dialog's settings that no control changes.
 constexpr const char* kFilter =
-    "文本文件（*.txt）|*.txt|表格文件（*.csv;*.tsv）|*.csv;*.tsv|日志文件（*.log）|*.log|所有文件（*.*）|*.*";
-constexpr DWORD kOptions = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT |
-                           OFN_PATHMUSTEXIST;
+    "文本文件（*.txt）|*.txt|表格文件（*.csv;*.tsv）|*.csv;*.tsv|日志文件（*.log）|*.log|"
+    "所有文件（*.*）|*.*";
+constexpr DWORD kOptions =
+    OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
 // The file-name buffer, in UTF-16 units; a path is taken up to one byte
 // less in the program's text, as it always was in GBK.
 constexpr std::size_t kFileNameBytes = 260;
@@ -31,7 +32,8 @@ UINT_PTR CALLBACK dialog_hook(HWND, UINT, WPARAM, LPARAM) { return 0; }
 }  // namespace
 
 std::wstring FileChooser::offered() const {
-    const std::string typed = path_as_used(access_.text_of(ControlId::path_box).value_or(std::string()));
+    const std::string typed =
+        path_as_used(access_.text_of(ControlId::path_box).value_or(std::string()));
     const PathKind kind = path_kind(typed);
     if (kind == PathKind::file || kind == PathKind::folder) {
         std::wstring full = system_full_path(widen(typed)).value_or(std::wstring());
@@ -89,7 +91,8 @@ std::optional<std::string> FileChooser::choose() {
 }
 
 void FileChooser::browse() {
-    if (const std::optional<std::string> path = choose()) access_.set_text(ControlId::path_box, *path);
+    if (const std::optional<std::string> path = choose())
+        access_.set_text(ControlId::path_box, *path);
 }
 
 }  // namespace cjb::shell

@@ -17,7 +17,8 @@ namespace cjb::shell {
 class FileChooser {
 public:
     // Both must outlive the chooser.
-    FileChooser(MainWindow& window, const ControlAccess& access) : window_(window), access_(access) {}
+    FileChooser(MainWindow& window, const ControlAccess& access)
+        : window_(window), access_(access) {}
 
     FileChooser(const FileChooser&) = delete;
     FileChooser& operator=(const FileChooser&) = delete;

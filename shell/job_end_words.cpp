@@ -34,7 +34,8 @@ constexpr const char* kTooManyRowsForExcel =
     "有的分卷超过了 1048576 行，Excel 的一个工作表放不下，打开时会缺少后面的行。"
     "要用 Excel 打开，请把每个文件的行数设为 1048575 以内。";
 constexpr const char* kQuoteOpenFrom = "第 ";
-constexpr const char* kQuoteNeverClosed = " 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。";
+constexpr const char* kQuoteNeverClosed =
+    " 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。";
 constexpr const char* kLinesEndInLf =
     "这个文件的行以 LF 结尾，方法一只在 CR LF 处分隔，所以没有拆开。请用方法二。";
 constexpr const char* kLeftBefore = "文件夹里还有以前留下的 ";
@@ -65,15 +66,15 @@ std::optional<std::string> unit_warning(const JobSummary& summary) {
             return concatenate({kOnlyLines, decimal(summary.lines), lines, kNotOnePart, in_part_1});
         case PartUnit::megabytes:
             if (summary.oversize_parts > 0)
-                return concatenate({kThere, decimal(summary.oversize_parts), lines, kLongerThan, megabytes,
-                                    kEachAlone});
+                return concatenate({kThere, decimal(summary.oversize_parts), lines, kLongerThan,
+                                    megabytes, kEachAlone});
             if (summary.parts != 1) return std::nullopt;
             return concatenate({kSmallerThan, megabytes, kNotOnePart, in_part_1});
         case PartUnit::files:
             if (summary.parts >= summary.rule.value) return std::nullopt;
             if (summary.lines < summary.rule.value)
-                return concatenate({kOnlyLines, decimal(summary.lines), lines, kOnlyMade, decimal(summary.parts),
-                                    kFilesEnd});
+                return concatenate({kOnlyLines, decimal(summary.lines), lines, kOnlyMade,
+                                    decimal(summary.parts), kFilesEnd});
             return concatenate({kSomeTooLong, decimal(summary.parts), kFilesEnd});
     }
     return std::nullopt;
@@ -98,13 +99,15 @@ BalloonWords words_for(const JobSummary& summary) {
     }
     if (summary.too_many_rows_for_excel) warnings.emplace_back(kTooManyRowsForExcel);
     if (summary.leftovers)
-        warnings.push_back(concatenate({kLeftBefore, names_of(*summary.leftovers), kNotThisResult}));
+        warnings.push_back(
+            concatenate({kLeftBefore, names_of(*summary.leftovers), kNotThisResult}));
 
     BalloonWords words;
     words.title = warnings.empty() ? kDoneTitle : kHeedTitle;
     words.icon = warnings.empty() ? BalloonIcon::info : BalloonIcon::warning;
     words.text = concatenate({kMade, decimal(summary.parts), kFiles, names_of(summary.made)});
-    for (const std::string& warning : warnings) words.text = concatenate({words.text, "\r\n", warning});
+    for (const std::string& warning : warnings)
+        words.text = concatenate({words.text, "\r\n", warning});
     return words;
 }
 
@@ -112,10 +115,11 @@ BalloonWords words_for_stop(const JobSummary& summary) {
     BalloonWords words;
     words.title = kStoppedTitle;
     words.icon = BalloonIcon::warning;
-    words.text = summary.parts > 0
-                     ? concatenate({kComplete, decimal(summary.parts), kCompleteCount, names_of(summary.made)})
-                     : std::string(kNoneComplete);
-    if (summary.unfinished) words.text = concatenate({words.text, "\r\n", unfinished_part_words(*summary.unfinished)});
+    words.text = summary.parts > 0 ? concatenate({kComplete, decimal(summary.parts), kCompleteCount,
+                                                  names_of(summary.made)})
+                                   : std::string(kNoneComplete);
+    if (summary.unfinished)
+        words.text = concatenate({words.text, "\r\n", unfinished_part_words(*summary.unfinished)});
     return words;
 }
 
@@ -125,7 +129,8 @@ std::optional<std::string> unclosed_quote_words(const JobSummary& summary) {
 }
 
 std::string unclosed_quote_box_text(const JobSummary& summary) {
-    return concatenate({unclosed_quote_words(summary).value_or(std::string()), "\r\n\r\n", words_for(summary).text});
+    return concatenate({unclosed_quote_words(summary).value_or(std::string()), "\r\n\r\n",
+                        words_for(summary).text});
 }
 
 }  // namespace cjb::shell

@@ -38,7 +38,7 @@ enum class BalloonIcon { info, warning };
 struct BalloonWords {
     std::string title;  // GBK
     BalloonIcon icon = BalloonIcon::info;
-    std::string text;   // GBK; lines end in CR LF
+    std::string text;  // GBK; lines end in CR LF
 };
 
 BalloonWords words_for(const JobSummary& summary);

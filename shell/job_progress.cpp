@@ -97,8 +97,9 @@ void JobProgressView::refresh_taskbar() {
     // Nothing measured yet: an empty bar; a failure with no job running: a
     // full red one.
     const std::pair<std::uint64_t, std::uint64_t> value =
-        total > 0 ? std::pair{done, total}
-                  : std::pair<std::uint64_t, std::uint64_t>{state == TaskbarState::error ? 1 : 0, 1};
+        total > 0
+            ? std::pair{done, total}
+            : std::pair<std::uint64_t, std::uint64_t>{state == TaskbarState::error ? 1 : 0, 1};
     if (value == bar_value_) return;
     taskbar_.set_value(window, value.first, value.second);
     bar_value_ = value;

@@ -65,7 +65,7 @@ public:
 private:
     struct Button {
         bool running = false;
-        std::wstring caption;   // its own, kept while the job runs
+        std::wstring caption;  // its own, kept while the job runs
         std::uint64_t done = 0;
         std::uint64_t total = 0;
     };

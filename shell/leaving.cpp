@@ -34,7 +34,8 @@ void close_when_idle(HWND dialog, Watch& watch) {
 // TDN_CREATED and TDN_TIMER (about five times a second): a job may have
 // ended before the dialog showed, or since.
 HRESULT CALLBACK on_dialog_event(HWND dialog, UINT event, WPARAM, LPARAM, LONG_PTR data) {
-    if (event == TDN_CREATED || event == TDN_TIMER) close_when_idle(dialog, *reinterpret_cast<Watch*>(data));
+    if (event == TDN_CREATED || event == TDN_TIMER)
+        close_when_idle(dialog, *reinterpret_cast<Watch*>(data));
     return S_OK;
 }
 
@@ -44,8 +45,8 @@ StopAnswer ask_to_stop(HWND window, const SplitJobRunner& runner) {
     const std::wstring title = widen(main_caption);
     const std::wstring instruction = widen(kStopQuestion);
     const std::wstring detail = widen(kStopQuestionDetail);
-    const std::array<std::wstring, 3> captions{widen(kStopAndLeave.caption), widen(kStopAndStay.caption),
-                                               widen(kCarryOn.caption)};
+    const std::array<std::wstring, 3> captions{
+        widen(kStopAndLeave.caption), widen(kStopAndStay.caption), widen(kCarryOn.caption)};
     const std::array<TASKDIALOG_BUTTON, 3> buttons{{
         {kStopAndLeave.id, captions[0].c_str()},
         {kStopAndStay.id, captions[1].c_str()},
@@ -55,7 +56,8 @@ StopAnswer ask_to_stop(HWND window, const SplitJobRunner& runner) {
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;
     config.hwndParent = window;
-    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_CALLBACK_TIMER | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.dwFlags =
+        TDF_ALLOW_DIALOG_CANCELLATION | TDF_CALLBACK_TIMER | TDF_POSITION_RELATIVE_TO_WINDOW;
     config.pszWindowTitle = title.c_str();
     config.pszMainIcon = TD_WARNING_ICON;
     config.pszMainInstruction = instruction.c_str();
@@ -66,7 +68,8 @@ StopAnswer ask_to_stop(HWND window, const SplitJobRunner& runner) {
     config.pfCallback = on_dialog_event;
     config.lpCallbackData = reinterpret_cast<LONG_PTR>(&watch);
     int pressed = 0;
-    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return StopAnswer::not_shown;
+    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)))
+        return StopAnswer::not_shown;
     if (watch.closed_by_itself) return StopAnswer::jobs_ended;
     if (pressed == kStopAndLeave.id) return StopAnswer::stop_and_leave;
     if (pressed == kStopAndStay.id) return StopAnswer::stop_and_stay;

@@ -13,7 +13,8 @@ namespace cjb::shell {
 
 // The question's words (GBK): its main instruction and the line under it.
 inline constexpr const char* kStopQuestion = "正在分隔，要停止吗？";
-inline constexpr const char* kStopQuestionDetail = "已经写完的文件会留下；正在写的那个文件还不完整，会被删除。";
+inline constexpr const char* kStopQuestionDetail =
+    "已经写完的文件会留下；正在写的那个文件还不完整，会被删除。";
 
 // Its buttons, in the order shown, with their ids in the dialog. 继续分隔 is
 // the default, and it is what Esc and the dialog's close box mean: its id is

@@ -22,10 +22,13 @@ constexpr UINT kGetDpiScaledSize = 0x02E4;
 bool answers(ControlKind kind, int code) {
     switch (kind) {
         case ControlKind::button:
-        case ControlKind::checkbox: return code == BN_CLICKED;
-        case ControlKind::drop_down_list: return code == CBN_SELCHANGE;
+        case ControlKind::checkbox:
+            return code == BN_CLICKED;
+        case ControlKind::drop_down_list:
+            return code == CBN_SELCHANGE;
         case ControlKind::label:
-        case ControlKind::edit_box: break;
+        case ControlKind::edit_box:
+            break;
     }
     return false;
 }
@@ -55,11 +58,10 @@ std::unique_ptr<MainWindow> MainWindow::create(HINSTANCE instance, HWND owner) {
     // without it would have no taskbar button to come back to when minimised.
     // WS_EX_ACCEPTFILES: files dropped anywhere on it, on its controls too,
     // come to it.
-    HWND window = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_ACCEPTFILES, kMainClass,
-                                  widen(main_caption).c_str(),
-                                  WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, left,
-                                  top, main_width, main_height, owner, nullptr, instance,
-                                  self.get());
+    HWND window = CreateWindowExW(
+        WS_EX_APPWINDOW | WS_EX_ACCEPTFILES, kMainClass, widen(main_caption).c_str(),
+        WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, left, top, main_width,
+        main_height, owner, nullptr, instance, self.get());
     if (!window) return nullptr;
     return self;
 }
@@ -130,7 +132,9 @@ void MainWindow::show_warning_box(std::string_view text) {
     show_box(window_, BoxIcon::warning, widen(text));
 }
 
-bool MainWindow::ask_yes_no(std::string_view text) { return shell::ask_yes_no(window_, widen(text)); }
+bool MainWindow::ask_yes_no(std::string_view text) {
+    return shell::ask_yes_no(window_, widen(text));
+}
 
 LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {

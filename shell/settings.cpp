@@ -29,7 +29,8 @@ constexpr CountValue kCountValues[] = {
     {PartUnit::files, L"NumberOfParts", Settings::kDefaultNumberOfParts},
 };
 
-static_assert(kCountValues[0].unit == PartUnit::lines && kCountValues[1].unit == PartUnit::megabytes &&
+static_assert(kCountValues[0].unit == PartUnit::lines &&
+              kCountValues[1].unit == PartUnit::megabytes &&
               kCountValues[2].unit == PartUnit::files);
 
 }  // namespace

@@ -38,7 +38,9 @@ public:
     Settings& operator=(const Settings&) = delete;
 
     // The line count for the box at start: the one kept, else the default.
-    std::int32_t lines_per_part() const { return static_cast<std::int32_t>(count_of(PartUnit::lines)); }
+    std::int32_t lines_per_part() const {
+        return static_cast<std::int32_t>(count_of(PartUnit::lines));
+    }
 
     // Keeps `count` (1 or more), the count of a job that starts, for the
     // next start: written when it differs from what is kept. Where the

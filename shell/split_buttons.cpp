@@ -39,17 +39,20 @@ void on_split_click(const ControlAccess& access, SplitJobRunner& runner,
 // Shows `unit` in the list and its kept count in the count box.
 void show_unit(const ControlAccess& access, const Settings& settings, PartUnit unit) {
     access.choose(ControlId::unit_list, unit_choice(unit));
-    access.set_text(ControlId::line_count_box, to_text(static_cast<std::int32_t>(settings.count_of(unit))));
+    access.set_text(ControlId::line_count_box,
+                    to_text(static_cast<std::int32_t>(settings.count_of(unit))));
 }
 
 }  // namespace
 
 void wire_unit_list(MainWindow& window, const ControlAccess& access, Settings& settings) {
     // The count box starts with the default line count, as described.
-    if (settings.part_unit() != PartUnit::lines || settings.lines_per_part() != Settings::kDefaultLinesPerPart)
+    if (settings.part_unit() != PartUnit::lines ||
+        settings.lines_per_part() != Settings::kDefaultLinesPerPart)
         show_unit(access, settings, settings.part_unit());
     window.set_choice_handler(ControlId::unit_list, [&access, &settings] {
-        const std::optional<PartUnit> unit = unit_at(access.chosen(ControlId::unit_list).value_or(-1));
+        const std::optional<PartUnit> unit =
+            unit_at(access.chosen(ControlId::unit_list).value_or(-1));
         // The unit shown chosen again leaves the count as the user typed it.
         if (!unit || *unit == settings.part_unit()) return;
         settings.remember_part_unit(*unit);
@@ -68,9 +71,10 @@ void wire_header_checkbox(MainWindow& window, const ControlAccess& access, Setti
 void wire_split_buttons(MainWindow& window, const ControlAccess& access, SplitJobRunner& runner,
                         std::shared_ptr<JobWindow> jobs_window, Settings& settings) {
     for (const SplitMethod method : {SplitMethod::whole_file, SplitMethod::streaming}) {
-        window.set_click_handler(button_of(method), [&access, &runner, jobs_window, &settings, method] {
-            on_split_click(access, runner, jobs_window, settings, method);
-        });
+        window.set_click_handler(button_of(method),
+                                 [&access, &runner, jobs_window, &settings, method] {
+                                     on_split_click(access, runner, jobs_window, settings, method);
+                                 });
     }
 }
 

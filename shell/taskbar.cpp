@@ -7,8 +7,8 @@ namespace cjb::shell {
 bool SystemTaskbar::connect(HWND /*window*/) {
     release();
     UniqueCom<ITaskbarList3> list;
-    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_ITaskbarList3, list.put())) ||
+    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                                list.put())) ||
         !list || FAILED(list->HrInit())) {
         return false;
     }
@@ -20,9 +20,15 @@ void SystemTaskbar::set_state(HWND window, TaskbarState state) {
     if (!list_) return;
     TBPFLAG flag = TBPF_NOPROGRESS;
     switch (state) {
-        case TaskbarState::none: flag = TBPF_NOPROGRESS; break;
-        case TaskbarState::normal: flag = TBPF_NORMAL; break;
-        case TaskbarState::error: flag = TBPF_ERROR; break;
+        case TaskbarState::none:
+            flag = TBPF_NOPROGRESS;
+            break;
+        case TaskbarState::normal:
+            flag = TBPF_NORMAL;
+            break;
+        case TaskbarState::error:
+            flag = TBPF_ERROR;
+            break;
     }
     list_->SetProgressState(window, flag);
 }

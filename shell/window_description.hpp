@@ -29,10 +29,11 @@ struct ControlDescription {
     ControlId id;
     ControlKind kind;
     ControlRect rect;
-    const char* text;      // GBK
-    DWORD alignment = 0;   // ES_LEFT or ES_CENTER for edit boxes
+    const char* text;           // GBK
+    DWORD alignment = 0;        // ES_LEFT or ES_CENTER for edit boxes
     const char* tip = nullptr;  // GBK: the tooltip, for the controls that have one
-    std::span<const char* const> choices = {};  // GBK: a drop-down list's, the first chosen at start
+    std::span<const char* const> choices =
+        {};  // GBK: a drop-down list's, the first chosen at start
 };
 
 // The units of the count, in the order of PartUnit, which is also the order
@@ -60,10 +61,21 @@ static_assert(unit_choice(PartUnit::lines) == 0 && unit_choice(PartUnit::megabyt
 inline constexpr std::array<ControlDescription, 9> kControls{{
     {ControlId::path_box, ControlKind::edit_box, {64, 8, 320, 24}, "", ES_LEFT},
     {ControlId::browse_button, ControlKind::button, {392, 8, 72, 24}, "选择"},
-    {ControlId::header_checkbox, ControlKind::checkbox, {8, 35, 232, 18}, "首行是表头，每个分卷都带上", 0,
-     "勾选后，文件的第一行作为表头写在每个分卷的开头，不计入行数；引号里的换行不会把一条记录拆开（CSV 和 Excel 导出的表格）。"},
+    {ControlId::header_checkbox,
+     ControlKind::checkbox,
+     {8, 35, 232, 18},
+     "首行是表头，每个分卷都带上",
+     0,
+     "勾选后，文件的第一行作为表头写在每个分卷的开头，不计入行数；引号里的换行不会把一条记录拆开（C"
+     "SV 和 Excel 导出的表格）。"},
     {ControlId::line_count_box, ControlKind::edit_box, {112, 56, 76, 24}, "3000000", ES_CENTER},
-    {ControlId::unit_list, ControlKind::drop_down_list, {192, 56, 72, 120}, "行", 0, nullptr, kUnitChoices},
+    {ControlId::unit_list,
+     ControlKind::drop_down_list,
+     {192, 56, 72, 120},
+     "行",
+     0,
+     nullptr,
+     kUnitChoices},
     {ControlId::streaming_button, ControlKind::button, {368, 40, 96, 56}, "分隔(方法二)"},
     {ControlId::whole_file_button, ControlKind::button, {272, 40, 96, 56}, "分隔(方法一)"},
     {ControlId::path_label, ControlKind::label, {8, 8, 56, 24}, "选择文件："},
@@ -88,8 +100,8 @@ constexpr const ControlDescription& description_of(ControlId id) { return kContr
 
 // Tab and Shift+Tab cycle through these; disabled or hidden ones are skipped.
 inline constexpr std::array<ControlId, 7> kTabOrder{
-    ControlId::path_box,       ControlId::browse_button, ControlId::header_checkbox,
-    ControlId::line_count_box, ControlId::unit_list,     ControlId::streaming_button,
+    ControlId::path_box,          ControlId::browse_button, ControlId::header_checkbox,
+    ControlId::line_count_box,    ControlId::unit_list,     ControlId::streaming_button,
     ControlId::whole_file_button,
 };
 

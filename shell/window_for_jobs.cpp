@@ -16,9 +16,13 @@ ControlId box_of(InputBox box) {
 
 class WindowForJobs final : public JobWindow {
 public:
-    WindowForJobs(UiTasks& tasks, MainWindow& window, const ControlAccess& access, JobProgressView& progress,
-                  Balloons& balloons)
-        : tasks_(tasks), window_(window), access_(access), progress_(progress), balloons_(balloons) {}
+    WindowForJobs(UiTasks& tasks, MainWindow& window, const ControlAccess& access,
+                  JobProgressView& progress, Balloons& balloons)
+        : tasks_(tasks),
+          window_(window),
+          access_(access),
+          progress_(progress),
+          balloons_(balloons) {}
 
     // One trip to the window's thread: the reads run at once there.
     JobInputs read_inputs() override {
@@ -27,7 +31,8 @@ public:
             inputs.path = access_.text_of(ControlId::path_box).value_or(std::string());
             inputs.count = access_.text_of(ControlId::line_count_box).value_or(std::string());
             inputs.table = access_.is_checked(ControlId::header_checkbox).value_or(false);
-            inputs.unit = unit_at(access_.chosen(ControlId::unit_list).value_or(-1)).value_or(PartUnit::lines);
+            inputs.unit = unit_at(access_.chosen(ControlId::unit_list).value_or(-1))
+                              .value_or(PartUnit::lines);
         });
         return inputs;
     }
@@ -57,14 +62,14 @@ public:
     // taskbar stays as it is.
     void report_failure(const JobFailure& failure) override {
         if (failure.to_mend != InputBox::none) {
-            tasks_.post([&window = window_, text = failure.message(), box = box_of(failure.to_mend)] {
-                window.show_refusal_box(text, box);
-            });
+            tasks_.post([&window = window_, text = failure.message(),
+                         box = box_of(failure.to_mend)] { window.show_refusal_box(text, box); });
             return;
         }
         // A disk without room for the parts: told before the job, as a caution.
         if (failure.warning) {
-            tasks_.post([&window = window_, text = failure.message()] { window.show_warning_box(text); });
+            tasks_.post(
+                [&window = window_, text = failure.message()] { window.show_warning_box(text); });
             return;
         }
         tasks_.post([&view = progress_, text = failure.message()] { view.show_failure(text); });
@@ -78,15 +83,19 @@ public:
         return go_on;
     }
     void report_stopped(const JobSummary& summary) override {
-        tasks_.post([&balloons = balloons_, button = button_of(summary.method), words = words_for_stop(summary),
+        tasks_.post([&balloons = balloons_, button = button_of(summary.method),
+                     words = words_for_stop(summary),
                      selected = summary.made.first] { balloons.show(button, words, selected); });
     }
     void report_done(const JobSummary& summary) override {
         if (summary.unclosed_quote_line) {
-            tasks_.post([&window = window_, text = unclosed_quote_box_text(summary)] { window.show_warning_box(text); });
+            tasks_.post([&window = window_, text = unclosed_quote_box_text(summary)] {
+                window.show_warning_box(text);
+            });
             return;
         }
-        tasks_.post([&balloons = balloons_, button = button_of(summary.method), words = words_for(summary),
+        tasks_.post([&balloons = balloons_, button = button_of(summary.method),
+                     words = words_for(summary),
                      selected = summary.made.first] { balloons.show(button, words, selected); });
     }
 
@@ -100,7 +109,8 @@ private:
 
 }  // namespace
 
-std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, MainWindow& window, const ControlAccess& access,
+std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, MainWindow& window,
+                                                const ControlAccess& access,
                                                 JobProgressView& progress, Balloons& balloons) {
     return std::make_shared<WindowForJobs>(tasks, window, access, progress, balloons);
 }

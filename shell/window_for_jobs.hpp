@@ -27,7 +27,8 @@ namespace cjb::shell {
 // in a box with the warning icon instead of a balloon: where the quote
 // began, then the balloon's words (job_end_words.hpp). Everything given must
 // outlive the jobs.
-std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, MainWindow& window, const ControlAccess& access,
+std::shared_ptr<JobWindow> make_window_for_jobs(UiTasks& tasks, MainWindow& window,
+                                                const ControlAccess& access,
                                                 JobProgressView& progress, Balloons& balloons);
 
 }  // namespace cjb::shell

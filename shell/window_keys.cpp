@@ -21,8 +21,8 @@ bool WindowKeys::pre_translate(const MSG& message) {
     // A control that asks for the key gets it.
     HWND focus = GetFocus();
     if (focus) {
-        const LRESULT wants = SendMessageW(focus, WM_GETDLGCODE, message.wParam,
-                                           reinterpret_cast<LPARAM>(&message));
+        const LRESULT wants =
+            SendMessageW(focus, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
         const LRESULT key_flag = message.wParam == VK_TAB ? DLGC_WANTTAB : 0;
         if (wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | key_flag)) return false;
     }
@@ -42,7 +42,8 @@ bool WindowKeys::on_enter(const MSG& message) {
         if (controls_[i] != focus || kControls[i].kind != ControlKind::button) continue;
         if (!repeated && IsWindowEnabled(focus)) {
             const int id = static_cast<int>(kControls[i].id);
-            SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(focus));
+            SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(focus));
         }
         return true;
     }
@@ -83,7 +84,8 @@ void WindowKeys::move(bool backward) {
         if (!can_take_focus(target)) continue;
         SetFocus(target);
         // As in dialogs, a box reached by Tab has its text selected.
-        if (description_of(id).kind == ControlKind::edit_box) SendMessageW(target, EM_SETSEL, 0, -1);
+        if (description_of(id).kind == ControlKind::edit_box)
+            SendMessageW(target, EM_SETSEL, 0, -1);
         return;
     }
 }

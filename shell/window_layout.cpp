@@ -32,14 +32,16 @@ TOOLINFOW stop_tool(HWND window, std::size_t i) {
     return tool;
 }
 
-RECT rect_of(const ControlRect& r) { return RECT{r.left, r.top, r.left + r.width, r.top + r.height}; }
+RECT rect_of(const ControlRect& r) {
+    return RECT{r.left, r.top, r.left + r.width, r.top + r.height};
+}
 
 }  // namespace
 
 bool WindowLayout::create() {
     const HINSTANCE instance = instance_of(window_);
-    design_client_ = client_size({main_width, main_height}, style_of(window_),
-                                 ex_style_of(window_), kDesignDpi);
+    design_client_ =
+        client_size({main_width, main_height}, style_of(window_), ex_style_of(window_), kDesignDpi);
     dpi_ = dpi_of_window(window_);
     font_.reset(create_gui_font(dpi_));
     if (!font_) return false;
@@ -60,9 +62,9 @@ bool WindowLayout::create() {
     }
     // Its tools come and go with the jobs. A tooltip that the platform
     // refuses leaves the buttons without it.
-    stop_tip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                                instance, nullptr);
+    stop_tip_ = CreateWindowExW(
+        0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
     if (stop_tip_) set_tooltip_width(stop_tip_, dpi_);
     // Centred on the whole screen, not the work area.
     const SIZE outer = outer_size_at(dpi_);
@@ -98,7 +100,8 @@ void WindowLayout::show_stop_tip(ControlId button, bool shown) {
     std::wstring text = widen(kStopTip);
     tool.lpszText = text.data();
     tool.rect = rect_of(scaled(places_[i], dpi_));
-    stop_tools_[i] = SendMessageW(stop_tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) != FALSE;
+    stop_tools_[i] =
+        SendMessageW(stop_tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) != FALSE;
 }
 
 void WindowLayout::move_stop_tool(std::size_t i) const {
@@ -124,7 +127,8 @@ void WindowLayout::apply_font_and_icons() {
     // count box it reads on from, the two boxes of one row.
     const int row_height = scaled(places_[index_of(ControlId::line_count_box)], dpi_).height;
     for (std::size_t i = 0; i < kControls.size(); ++i) {
-        if (kControls[i].kind == ControlKind::drop_down_list) set_closed_height(controls_[i], row_height);
+        if (kControls[i].kind == ControlKind::drop_down_list)
+            set_closed_height(controls_[i], row_height);
     }
     for (HWND tip : tooltips_) {
         if (!tip) continue;

@@ -89,10 +89,10 @@ private:
 
     const HWND& window_;
     ControlHandles controls_{};
-    std::array<HWND, kControls.size()> tooltips_{};  // owned by the window
-    HWND stop_tip_ = nullptr;                         // owned by the window
+    std::array<HWND, kControls.size()> tooltips_{};    // owned by the window
+    HWND stop_tip_ = nullptr;                          // owned by the window
     std::array<bool, kControls.size()> stop_tools_{};  // the controls with a stop tip now
-    ControlLayout places_{};                         // in the description's pixels
+    ControlLayout places_{};                           // in the description's pixels
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     SIZE design_client_{};  // the client area's size at 96 DPI
     UniqueFont font_;

@@ -37,8 +37,13 @@ namespace {
 
 class ArgumentWindow final : public cjb::JobWindow {
 public:
-    ArgumentWindow(std::string path, std::string count, cjb::PartUnit unit, bool table, bool progress, bool words)
-        : path_(std::move(path)), count_(std::move(count)), unit_(unit), table_(table), progress_(progress),
+    ArgumentWindow(std::string path, std::string count, cjb::PartUnit unit, bool table,
+                   bool progress, bool words)
+        : path_(std::move(path)),
+          count_(std::move(count)),
+          unit_(unit),
+          table_(table),
+          progress_(progress),
           words_(words) {}
 
     cjb::JobInputs read_inputs() override { return {path_, count_, table_, unit_}; }
@@ -55,15 +60,18 @@ public:
     }
     void report_failure(const cjb::JobFailure& failure) override {
         // The path is printed as given; the texts of the program are GBK.
-        std::fprintf(stderr, "%s%s\n", cjb::gbk_to_utf8(failure.heading).c_str(), failure.path.c_str());
-        if (!failure.reason.empty()) std::fprintf(stderr, "%s\n", cjb::gbk_to_utf8(failure.reason).c_str());
+        std::fprintf(stderr, "%s%s\n", cjb::gbk_to_utf8(failure.heading).c_str(),
+                     failure.path.c_str());
+        if (!failure.reason.empty())
+            std::fprintf(stderr, "%s\n", cjb::gbk_to_utf8(failure.reason).c_str());
         if (failure.sharing_conflict)
             std::fprintf(stderr, "%s\n", cjb::gbk_to_utf8(cjb::kCloseTheOtherProgram).c_str());
         if (failure.unfinished) {
             // Its path, as the failure's, as given.
             const cjb::UnfinishedPart& part = *failure.unfinished;
             const std::string words = cjb::unfinished_part_words({part.number, "", part.removed});
-            std::fprintf(stderr, "%s%s\n", cjb::gbk_to_utf8(words).c_str(), part.removed ? "" : part.path.c_str());
+            std::fprintf(stderr, "%s%s\n", cjb::gbk_to_utf8(words).c_str(),
+                         part.removed ? "" : part.path.c_str());
         }
     }
     void report_done(const cjb::JobSummary& summary) override {
@@ -72,7 +80,8 @@ public:
         if (!words_) return;
         const cjb::shell::BalloonWords words = cjb::shell::words_for(summary);
         std::string text = words.text;
-        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+            text.replace(at, 2, "\n");
         std::fprintf(stderr, "%s\n%s\n", cjb::gbk_to_utf8(words.title).c_str(),
                      cjb::gbk_to_utf8(text).c_str());
     }
@@ -87,9 +96,11 @@ private:
 };
 
 int usage() {
-    std::fputs("usage: split_headless --method stream|whole --lines|--size|--parts TEXT [--table] [--progress] "
-               "[--words] PATH\n",
-               stderr);
+    std::fputs(
+        "usage: split_headless --method stream|whole --lines|--size|--parts TEXT [--table] "
+        "[--progress] "
+        "[--words] PATH\n",
+        stderr);
     return 2;
 }
 
@@ -107,17 +118,23 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--method" && i + 1 < argc) {
             const std::string_view value = argv[++i];
-            if (value == "stream") method = cjb::SplitMethod::streaming;
-            else if (value == "whole") method = cjb::SplitMethod::whole_file;
-            else return usage();
+            if (value == "stream")
+                method = cjb::SplitMethod::streaming;
+            else if (value == "whole")
+                method = cjb::SplitMethod::whole_file;
+            else
+                return usage();
         } else if (arg == "--progress") {
             progress = true;
         } else if (arg == "--table") {
             table = true;
         } else if (arg == "--words") {
             words = true;
-        } else if ((arg == "--lines" || arg == "--size" || arg == "--parts") && i + 1 < argc && !count) {
-            unit = arg == "--size" ? cjb::PartUnit::megabytes : arg == "--parts" ? cjb::PartUnit::files : cjb::PartUnit::lines;
+        } else if ((arg == "--lines" || arg == "--size" || arg == "--parts") && i + 1 < argc &&
+                   !count) {
+            unit = arg == "--size"    ? cjb::PartUnit::megabytes
+                   : arg == "--parts" ? cjb::PartUnit::files
+                                      : cjb::PartUnit::lines;
             count = argv[++i];
         } else if (!path && !(arg.size() > 1 && arg.starts_with("--"))) {
             path = std::string(arg);
@@ -129,7 +146,8 @@ int main(int argc, char** argv) {
     ArgumentWindow window(*path, *count, unit, table, progress, words);
     // Refused as the window's click refuses it: nothing typed, a path that
     // names nothing (a wildcard among them) or a folder.
-    if (const std::optional<cjb::JobFailure> refusal = cjb::refuse_input(cjb::path_as_used(*path))) {
+    if (const std::optional<cjb::JobFailure> refusal =
+            cjb::refuse_input(cjb::path_as_used(*path))) {
         window.report_failure(*refusal);
         return 1;
     }

@@ -22,15 +22,23 @@ namespace {
 constexpr std::size_t kBlock = 256 * 1024;  // the bare loops' block, as the service's
 
 std::filesystem::path g_folder;
-std::string g_input;   // the input's path
-std::string g_output;  // where the writing benchmarks write
+std::string g_input;               // the input's path
+std::string g_output;              // where the writing benchmarks write
 std::vector<std::string> g_lines;  // the input's lines, without their ends
 std::string g_bytes;               // the input's bytes
 std::size_t g_size_mib = 256;
 
 void make_input() {
-    const char* words[] = {"the", "split", "0123456789", "x", "line", "\xD6\xD0\xCE\xC4",
-                           "\xB2\xE2\xCA\xD4\xD0\xD0", "alpha", "beta", "\xB7\xD6\xB8\xF4"};
+    const char* words[] = {"the",
+                           "split",
+                           "0123456789",
+                           "x",
+                           "line",
+                           "\xD6\xD0\xCE\xC4",
+                           "\xB2\xE2\xCA\xD4\xD0\xD0",
+                           "alpha",
+                           "beta",
+                           "\xB7\xD6\xB8\xF4"};
     std::mt19937 random(42);
     while (g_bytes.size() < g_size_mib * 1024 * 1024) {
         std::string line;
@@ -55,7 +63,8 @@ void BM_BareRead(benchmark::State& state) {
     for (auto _ : state) {
         const int fd = ::open(g_input.c_str(), O_RDONLY);
         std::size_t total = 0;
-        for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;) total += static_cast<std::size_t>(n);
+        for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;)
+            total += static_cast<std::size_t>(n);
         ::close(fd);
         if (total != g_bytes.size()) state.SkipWithError("short read");
         benchmark::DoNotOptimize(total);
@@ -73,7 +82,8 @@ void BM_BareReadFindingLineEnds(benchmark::State& state) {
         for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;) {
             const char* p = block.data();
             const char* end = p + n;
-            while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+            while ((p = static_cast<const char*>(
+                        std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
                 ++p;
                 ++count;
             }
@@ -122,7 +132,8 @@ void BM_BareWrite(benchmark::State& state) {
         const int fd = ::open(g_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         for (std::size_t at = 0; at < g_bytes.size(); at += kBlock) {
             const std::size_t n = std::min(kBlock, g_bytes.size() - at);
-            if (::write(fd, g_bytes.data() + at, n) != static_cast<ssize_t>(n)) state.SkipWithError("write");
+            if (::write(fd, g_bytes.data() + at, n) != static_cast<ssize_t>(n))
+                state.SkipWithError("write");
         }
         ::close(fd);
     }
@@ -146,7 +157,8 @@ void BM_BareCopy(benchmark::State& state) {
         const int in = ::open(g_input.c_str(), O_RDONLY);
         const int out = ::open(g_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         for (ssize_t n; (n = ::read(in, block.data(), block.size())) > 0;)
-            if (::write(out, block.data(), static_cast<std::size_t>(n)) != n) state.SkipWithError("write");
+            if (::write(out, block.data(), static_cast<std::size_t>(n)) != n)
+                state.SkipWithError("write");
         ::close(in);
         ::close(out);
     }

@@ -92,7 +92,8 @@ struct Table {
     std::int32_t open_tail = no_slot;
 
     Slot& slot(std::uint32_t index) {
-        return chunks[index >> chunk_bits].load(std::memory_order_acquire)
+        return chunks[index >> chunk_bits]
+            .load(std::memory_order_acquire)
             ->slots[index & (slots_per_chunk - 1)];
     }
 };
@@ -151,8 +152,10 @@ std::int32_t reserve_slot(FileOwner owner, SameFile* same, FileNumber& number) {
         s.same = same;
         s.next = no_slot;
         s.previous = t.open_tail;
-        if (t.open_tail != no_slot) t.slot(static_cast<std::uint32_t>(t.open_tail)).next = index;
-        else t.open_head = static_cast<std::int32_t>(index);
+        if (t.open_tail != no_slot)
+            t.slot(static_cast<std::uint32_t>(t.open_tail)).next = index;
+        else
+            t.open_head = static_cast<std::int32_t>(index);
         t.open_tail = static_cast<std::int32_t>(index);
         return static_cast<std::int32_t>(index);
     }
@@ -163,10 +166,14 @@ void release_slot(std::uint32_t index) {
     Table& t = table();
     std::lock_guard lock(t.mutex);
     Slot& s = t.slot(index);
-    if (s.previous != no_slot) t.slot(static_cast<std::uint32_t>(s.previous)).next = s.next;
-    else t.open_head = s.next;
-    if (s.next != no_slot) t.slot(static_cast<std::uint32_t>(s.next)).previous = s.previous;
-    else t.open_tail = s.previous;
+    if (s.previous != no_slot)
+        t.slot(static_cast<std::uint32_t>(s.previous)).next = s.next;
+    else
+        t.open_head = s.next;
+    if (s.next != no_slot)
+        t.slot(static_cast<std::uint32_t>(s.next)).previous = s.previous;
+    else
+        t.open_tail = s.previous;
     s.listed = 0;
     s.same = nullptr;
     s.owner = FileOwner::none;

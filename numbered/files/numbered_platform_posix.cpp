@@ -61,7 +61,9 @@ bool path_exists(std::string_view pattern) {
         struct stat st {};
         return ::stat(path.c_str(), &st) == 0;
     }
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
     // opendir opens its descriptor close-on-exec.
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return false;

@@ -14,7 +14,8 @@ FileIdentity identity_of(const File& file) {
     const HANDLE handle = reinterpret_cast<HANDLE>(file.native_handle());
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(handle, &info))
-        return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+        return {info.dwVolumeSerialNumber,
+                (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
     // A device without a file index: it stands for itself alone.
     return {~std::uint64_t{0}, reinterpret_cast<std::uintptr_t>(handle)};
 }

@@ -12,8 +12,9 @@ std::string copy_text(std::string_view t) { return std::string(t); }
 std::string to_text(std::span<const char> bytes) {
     if (bytes.empty()) return {};
     const void* zero = std::memchr(bytes.data(), 0, bytes.size());
-    const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())
-                               : bytes.size();
+    const std::size_t n =
+        zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())
+             : bytes.size();
     return std::string(bytes.data(), n);
 }
 

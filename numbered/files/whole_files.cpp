@@ -39,7 +39,8 @@ std::string read_whole_file(std::string_view path) {
 bool write_whole_file(std::string_view path, std::initializer_list<std::string_view> contents) {
     detail::set_last_file_error(std::nullopt);
     if (path.empty()) return false;
-    File file = File::open(path, {FileAccess::write, FileSharing::none, FileCreation::create_always});
+    File file =
+        File::open(path, {FileAccess::write, FileSharing::none, FileCreation::create_always});
     if (!file.is_open()) {
         detail::set_last_file_error(file.error());
         return false;

@@ -95,10 +95,13 @@ void check_at_block_size(std::string_view bytes, const std::string& path, std::s
     const std::string after = read_line(number);
     read_line(number, reused);
     if (!after.empty() || !reused.empty() || !is_at_end(number)) {
-        fail("read_line past the end" + where, bytes, in_quotes(after) + ", " + in_quotes(reused), "empty");
+        fail("read_line past the end" + where, bytes, in_quotes(after) + ", " + in_quotes(reused),
+             "empty");
     }
-    if (const auto error = file_error(number)) fail("file_error" + where, bytes, describe(*error), "none");
-    if (const auto error = close_file(number)) fail("close_file" + where, bytes, describe(*error), "none");
+    if (const auto error = file_error(number))
+        fail("file_error" + where, bytes, describe(*error), "none");
+    if (const auto error = close_file(number))
+        fail("close_file" + where, bytes, describe(*error), "none");
 }
 
 }  // namespace
@@ -111,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) fail("writing the input file", bytes, "a failed write", "the bytes written");
+        if (!out.flush())
+            fail("writing the input file", bytes, "a failed write", "the bytes written");
     }
     for (std::size_t block : kBlockSizes) check_at_block_size(bytes, path, block);
     return 0;

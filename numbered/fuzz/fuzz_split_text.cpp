@@ -20,8 +20,16 @@ namespace cjb::fuzz {
 namespace {
 
 constexpr std::string_view kDelimiters[] = {
-    "\r\n", "\n", "\r", ",", "\xA1\xA2" /* 、 */, "\xA2" /* a trail byte on its own */,
-    "\xA1" /* a lead byte on its own */, ",,", "", std::string_view("\0", 1),
+    "\r\n",
+    "\n",
+    "\r",
+    ",",
+    "\xA1\xA2" /* 、 */,
+    "\xA2" /* a trail byte on its own */,
+    "\xA1" /* a lead byte on its own */,
+    ",,",
+    "",
+    std::string_view("\0", 1),
 };
 
 constexpr std::string_view kAlphabet = std::string_view("a,\r\n\0\xA1\xA2\x81\xFE\x40", 10);
@@ -74,11 +82,13 @@ void check(std::string_view text, std::string_view delimiter, std::optional<std:
         const bool inside = piece.data() >= text.data() + after_last &&
                             piece.data() + piece.size() <= text.data() + text.size();
         if (!inside && !(piece.empty() && text.empty())) {
-            fail("TextSplitter hands out a view outside the text" + how, text, in_quotes(piece), "a view");
+            fail("TextSplitter hands out a view outside the text" + how, text, in_quotes(piece),
+                 "a view");
         }
         after_last = static_cast<std::size_t>(piece.data() - text.data()) + piece.size();
         one_by_one.emplace_back(piece);
-        if (one_by_one.size() > text.size() + 1) fail("TextSplitter never ends" + how, text, "", "");
+        if (one_by_one.size() > text.size() + 1)
+            fail("TextSplitter never ends" + how, text, "", "");
     }
     std::string_view more;
     if (splitter.next(more)) {
@@ -97,7 +107,8 @@ void check(std::string_view text, std::string_view delimiter, std::optional<std:
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         const std::string_view got = element_at(array, static_cast<std::int32_t>(i + 1));
         if (got != wanted[i]) {
-            fail("element_at " + std::to_string(i + 1) + how, text, in_quotes(got), in_quotes(wanted[i]));
+            fail("element_at " + std::to_string(i + 1) + how, text, in_quotes(got),
+                 in_quotes(wanted[i]));
         }
     }
 }

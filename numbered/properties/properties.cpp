@@ -82,15 +82,24 @@ PropertyValue read_property(HWND window, ControlId control, std::int32_t number)
     if (number < property::content) {
         return w.records().with_record(control, [number](const ControlRecord& r) -> PropertyValue {
             switch (number) {
-                case property::left: return r.rect.left;
-                case property::top: return r.rect.top;
-                case property::width: return r.rect.width;
-                case property::height: return r.rect.height;
-                case property::tag: return r.tag;
-                case property::visible: return std::int32_t{r.visible};
-                case property::disabled: return std::int32_t{r.disabled};
-                case property::mouse_pointer: return r.mouse_pointer;
-                default: return std::int32_t{0};
+                case property::left:
+                    return r.rect.left;
+                case property::top:
+                    return r.rect.top;
+                case property::width:
+                    return r.rect.width;
+                case property::height:
+                    return r.rect.height;
+                case property::tag:
+                    return r.tag;
+                case property::visible:
+                    return std::int32_t{r.visible};
+                case property::disabled:
+                    return std::int32_t{r.disabled};
+                case property::mouse_pointer:
+                    return r.mouse_pointer;
+                default:
+                    return std::int32_t{0};
             }
         });
     }
@@ -103,27 +112,46 @@ PropertyValue read_property(HWND window, ControlId control, std::int32_t number)
     return std::move(*text);
 }
 
-void write_property(HWND window, ControlId control, std::int32_t number, const PropertyValue& value) {
+void write_property(HWND window, ControlId control, std::int32_t number,
+                    const PropertyValue& value) {
     const PropertyRegistration& w = window_or_fail(window);
     if (number < property::content) {
         w.records().with_record(control, [&](ControlRecord& r) {
             switch (number) {
-                case property::left: r.rect.left = as_int(value); break;
-                case property::top: r.rect.top = as_int(value); break;
-                case property::width: r.rect.width = as_int(value); break;
-                case property::height: r.rect.height = as_int(value); break;
-                case property::tag: r.tag = as_text(value); break;
-                case property::visible: r.visible = as_int(value) != 0; break;
-                case property::disabled: r.disabled = as_int(value) != 0; break;
-                case property::mouse_pointer: r.mouse_pointer = as_int(value); break;
-                default: break;
+                case property::left:
+                    r.rect.left = as_int(value);
+                    break;
+                case property::top:
+                    r.rect.top = as_int(value);
+                    break;
+                case property::width:
+                    r.rect.width = as_int(value);
+                    break;
+                case property::height:
+                    r.rect.height = as_int(value);
+                    break;
+                case property::tag:
+                    r.tag = as_text(value);
+                    break;
+                case property::visible:
+                    r.visible = as_int(value) != 0;
+                    break;
+                case property::disabled:
+                    r.disabled = as_int(value) != 0;
+                    break;
+                case property::mouse_pointer:
+                    r.mouse_pointer = as_int(value);
+                    break;
+                default:
+                    break;
             }
         });
         apply_common(w, control, number);
         return;
     }
     if (!w.access().window_alive()) window_gone();
-    if (description_of(control).kind != ControlKind::edit_box || number != property::content) return;
+    if (description_of(control).kind != ControlKind::edit_box || number != property::content)
+        return;
     if (!w.access().typed().set_text(control, as_text(value))) window_gone();
 }
 

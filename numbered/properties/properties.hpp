@@ -44,7 +44,8 @@ inline constexpr std::int32_t content = 8;  // EditBox: its text
 using PropertyValue = std::variant<std::int32_t, std::string>;
 
 PropertyValue read_property(HWND window, ControlId control, std::int32_t number);
-void write_property(HWND window, ControlId control, std::int32_t number, const PropertyValue& value);
+void write_property(HWND window, ControlId control, std::int32_t number,
+                    const PropertyValue& value);
 
 // The same for properties whose value is a text, or a number.
 std::string read_text_property(HWND window, ControlId control, std::int32_t number);

@@ -21,7 +21,8 @@ std::optional<bool> PropertyAccess::is_enabled(ControlId id) const {
 }
 
 bool PropertyAccess::set_visible(ControlId id, bool visible) const {
-    return on_control(id, [&](HWND control) { ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE); });
+    return on_control(id,
+                      [&](HWND control) { ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE); });
 }
 
 bool PropertyAccess::place(ControlId id, const ControlRect& rect) const {

@@ -19,7 +19,8 @@ namespace cjb::shell {
 class PropertyAccess {
 public:
     // Both must outlive every call.
-    PropertyAccess(UiTasks& tasks, MainWindow& window) : tasks_(tasks), window_(window), typed_(tasks, window) {}
+    PropertyAccess(UiTasks& tasks, MainWindow& window)
+        : tasks_(tasks), window_(window), typed_(tasks, window) {}
 
     PropertyAccess(const PropertyAccess&) = delete;
     PropertyAccess& operator=(const PropertyAccess&) = delete;

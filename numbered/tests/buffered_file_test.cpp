@@ -14,14 +14,16 @@ namespace cjb::testing {
 namespace {
 
 BufferedFile open_in(const TempFolder& folder, std::string_view name) {
-    return BufferedFile(File::open(folder.path(name), {FileAccess::read_write, FileSharing::read_write,
-                                                       FileCreation::create_always}));
+    return BufferedFile(
+        File::open(folder.path(name),
+                   {FileAccess::read_write, FileSharing::read_write, FileCreation::create_always}));
 }
 
 std::string read_all(BufferedFile& file) {
     std::string bytes;
     char buffer[7];
-    for (std::int64_t n; (n = file.read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+    for (std::int64_t n; (n = file.read(buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<std::size_t>(n));
     return bytes;
 }
 
@@ -77,9 +79,7 @@ TEST(BufferedFile, OwnershipMovesAndHeldBackBytesAreWrittenOnce) {
     EXPECT_EQ(folder.read("a.txt"), "kept in the block");
     EXPECT_EQ(moved.path(), folder.path("b.txt"));
     ASSERT_TRUE(moved.write("b"));
-    {
-        BufferedFile gone = std::move(moved);
-    }
+    { BufferedFile gone = std::move(moved); }
     EXPECT_EQ(folder.read("b.txt"), "b");
 }
 

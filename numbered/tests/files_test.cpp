@@ -59,8 +59,10 @@ TEST_F(FileTest, OpenFollowsTheAccessMode) {
         EXPECT_EQ(read_line(n), c.line_read);
         EXPECT_EQ(write_line(n, "new"), c.line_written);
         close_file(n);
-        if (c.content) EXPECT_EQ(folder_.read("f.txt"), c.content);
-        else EXPECT_FALSE(folder_.exists("f.txt"));
+        if (c.content)
+            EXPECT_EQ(folder_.read("f.txt"), c.content);
+        else
+            EXPECT_FALSE(folder_.exists("f.txt"));
     }
 }
 
@@ -167,8 +169,8 @@ TEST_F(FileTest, WholeFileOperationsRespectOpensInPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE("held with " + std::to_string(c.access) + "/" + std::to_string(c.sharing));
         folder_.write("f.txt", "content");
-        const FileNumber n = open("f.txt", static_cast<AccessMode>(c.access),
-                                  static_cast<SharingMode>(c.sharing));
+        const FileNumber n =
+            open("f.txt", static_cast<AccessMode>(c.access), static_cast<SharingMode>(c.sharing));
         ASSERT_NE(n, 0);
         EXPECT_EQ(read_whole_file(folder_.path("f.txt")), c.whole_read ? "content" : "");
         // write_whole_file shares nothing: any open in place stops it.
@@ -189,7 +191,8 @@ TEST_F(FileTest, ReadWholeFile) {
     };
     const Case cases[] = {
         {"text", "a\r\nb"},
-        {"every byte value", [] {
+        {"every byte value",
+         [] {
              std::string all;
              for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
              return all;

@@ -26,7 +26,8 @@ using ::testing::UnorderedElementsAreArray;
 std::vector<std::string> numbered_lines(const std::string& prefix, int count) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i)
-        lines.push_back(prefix + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), 'x'));
+        lines.push_back(prefix + std::to_string(i) +
+                        std::string(static_cast<std::size_t>(i % 37), 'x'));
     return lines;
 }
 
@@ -154,7 +155,8 @@ TEST_F(FileTest, ClosingWhileAnotherThreadReads) {
     ASSERT_LE(got.size(), lines.size());
     // The last read may have come after the close: then it is empty.
     if (!got.empty() && got.back().empty()) got.pop_back();
-    EXPECT_THAT(got, ElementsAreArray(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(got.size())));
+    EXPECT_THAT(got, ElementsAreArray(lines.begin(),
+                                      lines.begin() + static_cast<std::ptrdiff_t>(got.size())));
 }
 
 // Positions and lengths are 64-bit: lines across the 2 GiB and 4 GiB marks

@@ -64,8 +64,10 @@ void expect_lines(const TempFolder& folder, std::string_view name,
             std::vector<Line> got;
             std::string text;
             while (!is_at_end(n)) {
-                if (reused) read_line(n, text);
-                else text = read_line(n);
+                if (reused)
+                    read_line(n, text);
+                else
+                    text = read_line(n);
                 got.push_back({text, file_position(n)});
             }
             ASSERT_EQ(got.size(), expected.size());
@@ -102,7 +104,12 @@ TEST_F(ReadLine, LineEndsAtEveryBlockSize) {
         {"a lone CR", "\r", {""}},
         {"empty file", "", {}},
         {"NUL is an ordinary byte", "ab\0cd\n\0"s, {"ab\0cd"s, "\0"s}},
-        {"Ctrl-Z is an ordinary byte", "ab\x1A" "cd\n\x1A\r\n", {"ab\x1A" "cd", "\x1A"}},
+        {"Ctrl-Z is an ordinary byte",
+         "ab\x1A"
+         "cd\n\x1A\r\n",
+         {"ab\x1A"
+          "cd",
+          "\x1A"}},
         {"a lead byte before LF stands alone", "\xE9\nxy\n", {"\xE9", "xy"}},
         {"a lead byte before CR LF", "\xE9\r\nxy\r\n", {"\xE9", "xy"}},
         {"two-byte characters", "中文\r\n测试行", {"中文", "测试行"}},
@@ -158,18 +165,13 @@ TEST_F(IsAtEnd, ComparesPositionAndLengthOrChecksTheTextEnd) {
     struct Case {
         std::string content;
         int lines_read;
-        bool at_end;           // without the text-end check
-        bool at_end_checked;   // with it
+        bool at_end;          // without the text-end check
+        bool at_end_checked;  // with it
     };
     const Case cases[] = {
-        {"", 0, true, true},
-        {"a\n", 0, false, false},
-        {"a\n", 1, true, true},
-        {"a\nb", 1, false, false},
-        {"\0rest"s, 0, false, true},
-        {"\x1Arest", 0, false, true},
-        {"a\n\0"s, 1, false, true},
-        {"a\n\x1A\n", 1, false, true},
+        {"", 0, true, true},        {"a\n", 0, false, false},      {"a\n", 1, true, true},
+        {"a\nb", 1, false, false},  {"\0rest"s, 0, false, true},   {"\x1Arest", 0, false, true},
+        {"a\n\0"s, 1, false, true}, {"a\n\x1A\n", 1, false, true},
     };
     for (std::size_t block : {std::size_t{1}, std::size_t{4096}}) {
         BlockSize size(block);
@@ -213,10 +215,18 @@ TEST_F(WriteLine, WritesEveryByteThenCrLf) {
             ASSERT_NE(n, 0);
             bool ok = true;
             switch (c.texts.size()) {  // one call with all the texts
-                case 0: ok = write_line(n, {}); break;
-                case 1: ok = write_line(n, c.texts[0]); break;
-                case 2: ok = write_line(n, {c.texts[0], c.texts[1]}); break;
-                default: ok = write_line(n, {c.texts[0], c.texts[1], c.texts[2]}); break;
+                case 0:
+                    ok = write_line(n, {});
+                    break;
+                case 1:
+                    ok = write_line(n, c.texts[0]);
+                    break;
+                case 2:
+                    ok = write_line(n, {c.texts[0], c.texts[1]});
+                    break;
+                default:
+                    ok = write_line(n, {c.texts[0], c.texts[1], c.texts[2]});
+                    break;
             }
             EXPECT_TRUE(ok);
             EXPECT_EQ(file_position(n), static_cast<std::int64_t>(c.written.size()));

@@ -160,7 +160,8 @@ TEST_F(MainWindowDeathTest, AWindowThatIsNotTheProgramsIsFatal) {
                 HasSubstr("错误信息：未载入欲访问窗口组件所在的窗口"));
     registration_.reset();  // the window is no longer the program's
     EXPECT_EXIT(write_property(hwnd_, ControlId::whole_file_button, property::disabled, 1),
-                ExitedWithCode(testing::kFatalExitStatus), HasSubstr("未载入欲访问窗口组件所在的窗口"));
+                ExitedWithCode(testing::kFatalExitStatus),
+                HasSubstr("未载入欲访问窗口组件所在的窗口"));
 }
 
 // A worker sees a button greyed and usable again as the program's typed
@@ -189,10 +190,10 @@ TEST_F(PropertyAccessTest, AWorkerPlacesShowsAndHidesControls) {
     EXPECT_TRUE(placed && hidden);
     // The place is in the description's pixels, scaled to the window's DPI.
     const ControlRect now = place_of(window_->control(ControlId::line_count_label));
-    EXPECT_TRUE(scale::within_a_pixel({now.left, now.top, now.left + now.width, now.top + now.height},
-                                      {moved.left, moved.top, moved.left + moved.width,
-                                       moved.top + moved.height},
-                                      window_->dpi()))
+    EXPECT_TRUE(scale::within_a_pixel(
+        {now.left, now.top, now.left + now.width, now.top + now.height},
+        {moved.left, moved.top, moved.left + moved.width, moved.top + moved.height},
+        window_->dpi()))
         << now.left << "," << now.top << " " << now.width << "x" << now.height;
     EXPECT_FALSE(IsWindowVisible(window_->control(ControlId::path_label)));
     on_worker([&] { shown = property_access_->set_visible(ControlId::path_label, true); });

@@ -36,7 +36,9 @@ TEST(ToText, FromBytesStopsAtFirstZero) {
         {{'x', '\0', 'y'}, "x"},
         {{'\0', 'x'}, ""},
         {{'x', '\r', '\n'}, "x\r\n"},
-        {{'\xEF', '\xBB', '\xBF', 'a'}, "\xEF\xBB\xBF" "a"},  // no byte-order-mark handling
+        {{'\xEF', '\xBB', '\xBF', 'a'},
+         "\xEF\xBB\xBF"
+         "a"},  // no byte-order-mark handling
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(printable(std::string(c.bytes.begin(), c.bytes.end())));
@@ -84,7 +86,11 @@ const SplitCase kSplitCases[] = {
     {"\x81,x", ",", {}, {"\x81,x"}},
     {"\x81\x81,x", ",", {}, {"\x81\x81", "x"}},
     {"\xA1\xAA", "\xAA", {}, {"\xA1\xAA"}},
-    {"ab\xA1\xAA" "cd", "\xA1\xAA", {}, {"ab", "cd"}},
+    {"ab\xA1\xAA"
+     "cd",
+     "\xA1\xAA",
+     {},
+     {"ab", "cd"}},
     {"aXYbXY", "XY", {}, {"a", "b"}},
     {"aXXXb", "XX", {}, {"a", "Xb"}},
 };
@@ -141,7 +147,8 @@ TEST(SplitText, AgreesWithModelOnAllShortTexts) {
                 }
             }
             std::size_t i = 0;
-            while (i < digits.size() && ++digits[i] == static_cast<int>(sizeof alphabet)) digits[i++] = 0;
+            while (i < digits.size() && ++digits[i] == static_cast<int>(sizeof alphabet))
+                digits[i++] = 0;
             if (i == digits.size()) break;
         }
     }
@@ -176,11 +183,15 @@ TEST(ElementAtDeathTest, OutOfRangeIsFatal) {
         std::int32_t index;
         const char* code_line;
     };
-    const Case cases[] = {{0, "错误代码：4"}, {-1, "错误代码：4"}, {INT_MIN, "错误代码：4"},
-                          {3, "错误代码：1"}, {INT_MAX, "错误代码：1"}};
+    const Case cases[] = {{0, "错误代码：4"},
+                          {-1, "错误代码：4"},
+                          {INT_MIN, "错误代码：4"},
+                          {3, "错误代码：1"},
+                          {INT_MAX, "错误代码：1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        EXPECT_EXIT(element_at(array, c.index), ExitedWithCode(testing::kFatalExitStatus), HasSubstr(c.code_line));
+        EXPECT_EXIT(element_at(array, c.index), ExitedWithCode(testing::kFatalExitStatus),
+                    HasSubstr(c.code_line));
     }
 }
 

@@ -46,9 +46,7 @@ std::wstring from_gbk(std::string_view gbk) {
     return out;
 }
 
-std::wstring quoted(std::wstring_view text) {
-    return L"\"" + std::wstring(text) + L"\"";
-}
+std::wstring quoted(std::wstring_view text) { return L"\"" + std::wstring(text) + L"\""; }
 
 std::wstring rect_text(const RECT& r) {
     return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L" " +
@@ -128,8 +126,7 @@ bool back_to_main_window(Session& session) {
 std::optional<Session> start(Report& report, const Options& options, std::string_view name,
                              const std::vector<std::wstring>& arguments) {
     std::wstring error;
-    auto session =
-        Session::start(options.program, from_gbk(shell::main_caption), error, arguments);
+    auto session = Session::start(options.program, from_gbk(shell::main_caption), error, arguments);
     report.check(session.has_value(), std::string(name) + ": window appears", error);
     return session;
 }
@@ -184,7 +181,8 @@ std::optional<BoxSeen> wait_for_box(Session& session, std::size_t& found) {
                 seen.default_button = GetDlgCtrlID(child);
         }
         if (cls == L"Static") {
-            seen.stop_icon = seen.stop_icon || session.shows_stop_icon(child, seen.probe_error) == true;
+            seen.stop_icon =
+                seen.stop_icon || session.shows_stop_icon(child, seen.probe_error) == true;
             seen.warning_icon =
                 seen.warning_icon || session.shows_warning_icon(child, seen.probe_error) == true;
         }
@@ -209,15 +207,16 @@ std::wstring take_ok_box(Report& report, Session& session, const std::string& na
     const bool ok = seen && seen->title == from_gbk(shell::main_caption) && icon &&
                     seen->buttons == 1 && GetDlgItem(seen->box, IDOK);
     const std::string what = warning ? "warning icon" : "stop icon";
-    report.check(ok, name + ": a box over the main window, titled with the caption, " + what + ", OK",
-                 [&] {
-                     if (!seen) return std::to_wstring(found) + L" boxes owned by the window";
-                     return L"title " + quoted(seen->title) +
-                            (icon ? L"" : L", not the " + std::wstring(what.begin(), what.end()) +
-                                              L" " + seen->probe_error) +
-                            L", " + std::to_wstring(seen->buttons) + L" buttons" +
-                            (GetDlgItem(seen->box, IDOK) ? L"" : L", none of them OK");
-                 });
+    report.check(
+        ok, name + ": a box over the main window, titled with the caption, " + what + ", OK", [&] {
+            if (!seen) return std::to_wstring(found) + L" boxes owned by the window";
+            return L"title " + quoted(seen->title) +
+                   (icon ? L""
+                         : L", not the " + std::wstring(what.begin(), what.end()) + L" " +
+                               seen->probe_error) +
+                   L", " + std::to_wstring(seen->buttons) + L" buttons" +
+                   (GetDlgItem(seen->box, IDOK) ? L"" : L", none of them OK");
+        });
     if (!seen) return {};
     const std::wstring text = Session::text_of(GetDlgItem(seen->box, 0xFFFF));
     report.check(press_and_wait(session, seen->box, IDOK), name + ": OK closes the box",
@@ -248,8 +247,10 @@ std::wstring take_refusal_box(Report& report, Session& session, const std::strin
         state_timeout_ms);
     report.check(there, name + ": the focus in " + id_name(mend) + " with its text selected", [&] {
         const HWND focus = session.focus();
-        return L"focus on id " + std::to_wstring(focus ? GetDlgCtrlID(focus) : 0) + L", selection " +
-               (selection ? std::to_wstring(LOWORD(*selection)) + L"-" + std::to_wstring(HIWORD(*selection))
+        return L"focus on id " + std::to_wstring(focus ? GetDlgCtrlID(focus) : 0) +
+               L", selection " +
+               (selection ? std::to_wstring(LOWORD(*selection)) + L"-" +
+                                std::to_wstring(HIWORD(*selection))
                           : std::wstring(L"unknown")) +
                L" of " + std::to_wstring(length.value_or(-1));
     });
@@ -277,27 +278,30 @@ bool answer_leave_question(Report& report, const Options& options, Session& sess
                            const std::string& name, int answer, std::string_view shot) {
     std::size_t found = 0;
     const std::optional<BoxSeen> seen = wait_for_box(session, found);
-    const std::vector<std::wstring> want_texts{L"正在分隔，要停止吗？",
-                                               L"已经写完的文件会留下；正在写的那个文件还不完整，会被删除。"};
+    const std::vector<std::wstring> want_texts{
+        L"正在分隔，要停止吗？", L"已经写完的文件会留下；正在写的那个文件还不完整，会被删除。"};
     const std::vector<std::pair<int, std::wstring>> want_buttons{
-        {shell::kStopAndLeave.id, L"停止并退出"}, {shell::kStopAndStay.id, L"停止，不退出"}, {shell::kCarryOn.id, L"继续分隔"}};
+        {shell::kStopAndLeave.id, L"停止并退出"},
+        {shell::kStopAndStay.id, L"停止，不退出"},
+        {shell::kCarryOn.id, L"继续分隔"}};
     const BoxTexts texts = seen ? texts_of(seen->box) : BoxTexts{};
     const bool ok = seen && seen->title == from_gbk(shell::main_caption) && seen->warning_icon &&
                     texts.texts == want_texts && texts.buttons == want_buttons &&
                     seen->default_button == shell::kCarryOn.id;
-    report.check(ok,
-                 name + ": the question over the main window, warning icon, " + utf8(quoted(want_texts[0])) +
-                     ", 停止并退出, 停止，不退出 and 继续分隔, the last the default",
-                 [&] {
-                     if (!seen) return std::to_wstring(found) + L" boxes owned by the window";
-                     std::wstring shown = L"title " + quoted(seen->title) + L", texts";
-                     for (const auto& t : texts.texts) shown += L" " + quoted(t);
-                     shown += L", buttons";
-                     for (const auto& [id, caption] : texts.buttons)
-                         shown += L" " + std::to_wstring(id) + L" " + quoted(caption);
-                     return shown + (seen->warning_icon ? L"" : L", no warning icon " + seen->probe_error) +
-                            L", default id " + std::to_wstring(seen->default_button);
-                 });
+    report.check(
+        ok,
+        name + ": the question over the main window, warning icon, " + utf8(quoted(want_texts[0])) +
+            ", 停止并退出, 停止，不退出 and 继续分隔, the last the default",
+        [&] {
+            if (!seen) return std::to_wstring(found) + L" boxes owned by the window";
+            std::wstring shown = L"title " + quoted(seen->title) + L", texts";
+            for (const auto& t : texts.texts) shown += L" " + quoted(t);
+            shown += L", buttons";
+            for (const auto& [id, caption] : texts.buttons)
+                shown += L" " + std::to_wstring(id) + L" " + quoted(caption);
+            return shown + (seen->warning_icon ? L"" : L", no warning icon " + seen->probe_error) +
+                   L", default id " + std::to_wstring(seen->default_button);
+        });
     if (!seen) return false;
     if (!shot.empty() && !options.shot_folder.empty()) {
         DWORD pid = 0;
@@ -328,20 +332,22 @@ bool answer_many_parts_question(Report& report, Session& session, const std::str
     std::wstring shown;
     if (seen) shown = Session::text_of(GetDlgItem(seen->box, 0xFFFF));
     const bool ok = seen && seen->title == from_gbk(shell::main_caption) && seen->warning_icon &&
-                    seen->buttons == 2 && GetDlgItem(seen->box, IDYES) && GetDlgItem(seen->box, IDNO) &&
-                    seen->default_button == IDNO && shown == text;
-    report.check(ok,
-                 name + ": the question over the main window, warning icon, 是 and 否, 否 the default, " +
-                     utf8(quoted(text)),
-                 [&] {
-                     if (!seen) return std::to_wstring(found) + L" boxes owned by the window";
-                     return L"title " + quoted(seen->title) + L", text " + quoted(shown) +
-                            (seen->warning_icon ? L"" : L", no warning icon " + seen->probe_error) +
-                            L", " + std::to_wstring(seen->buttons) + L" buttons, default id " +
-                            std::to_wstring(seen->default_button);
-                 });
+                    seen->buttons == 2 && GetDlgItem(seen->box, IDYES) &&
+                    GetDlgItem(seen->box, IDNO) && seen->default_button == IDNO && shown == text;
+    report.check(
+        ok,
+        name + ": the question over the main window, warning icon, 是 and 否, 否 the default, " +
+            utf8(quoted(text)),
+        [&] {
+            if (!seen) return std::to_wstring(found) + L" boxes owned by the window";
+            return L"title " + quoted(seen->title) + L", text " + quoted(shown) +
+                   (seen->warning_icon ? L"" : L", no warning icon " + seen->probe_error) + L", " +
+                   std::to_wstring(seen->buttons) + L" buttons, default id " +
+                   std::to_wstring(seen->default_button);
+        });
     if (!seen) return false;
-    report.check(press_and_wait(session, seen->box, answer), name + (answer == IDYES ? ": 是" : ": 否") + " closes the question",
+    report.check(press_and_wait(session, seen->box, answer),
+                 name + (answer == IDYES ? ": 是" : ": 否") + " closes the question",
                  L"still open");
     return true;
 }
@@ -349,7 +355,8 @@ bool answer_many_parts_question(Report& report, Session& session, const std::str
 std::vector<BalloonSeen> balloons_of(const Session& session) {
     std::vector<BalloonSeen> seen;
     for (HWND w : session.visible_windows()) {
-        if (class_of(w) != L"tooltips_class32" || GetWindow(w, GW_OWNER) != session.window()) continue;
+        if (class_of(w) != L"tooltips_class32" || GetWindow(w, GW_OWNER) != session.window())
+            continue;
         BalloonSeen b;
         // Another process gets a window's own caption from GetWindowText; the
         // tooltip answers WM_GETTEXT with its text.
@@ -358,8 +365,8 @@ std::vector<BalloonSeen> balloons_of(const Session& session) {
         b.title = title;
         wchar_t text[1024] = {};
         DWORD_PTR copied = 0;
-        if (SendMessageTimeoutW(w, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                                reply_timeout_ms, &copied))
+        if (SendMessageTimeoutW(w, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text),
+                                SMTO_ABORTIFHUNG, reply_timeout_ms, &copied))
             b.text.assign(text, std::min<std::size_t>(copied, 1023));
         GetWindowRect(w, &b.rect);
         seen.push_back(std::move(b));
@@ -408,7 +415,8 @@ HeldThreads::~HeldThreads() {
     for (const Handle& thread : held_) ResumeThread(thread.get());
 }
 
-std::wstring close_during_held_job(Session& session, HWND button, const std::function<bool()>& close) {
+std::wstring close_during_held_job(Session& session, HWND button,
+                                   const std::function<bool()>& close) {
     DWORD pid = 0;
     const DWORD window_thread = GetWindowThreadProcessId(session.window(), &pid);
     const HeldThreads held(pid, window_thread);
@@ -416,7 +424,8 @@ std::wstring close_during_held_job(Session& session, HWND button, const std::fun
     if (IsWindowEnabled(button)) return L"the job had ended before it was held";
     if (!close()) return L"the input was not sent";
     // Let go once the question is there; answer_leave_question reads it.
-    wait_until([&] { return !dialogs_owned_by(session, session.window()).empty(); }, dialog_timeout_ms);
+    wait_until([&] { return !dialogs_owned_by(session, session.window()).empty(); },
+               dialog_timeout_ms);
     return {};
 }
 
@@ -430,8 +439,8 @@ const std::wstring& settings_key() {
 ProgramSettingsKept::ProgramSettingsKept() : noted_(settings_key()) {
     for (std::size_t i = 0; i < std::size(kNames); ++i) {
         DWORD value = 0, size = sizeof value;
-        if (RegGetValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i], RRF_RT_REG_DWORD, nullptr,
-                         &value, &size) == ERROR_SUCCESS)
+        if (RegGetValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i], RRF_RT_REG_DWORD,
+                         nullptr, &value, &size) == ERROR_SUCCESS)
             kept_[i] = value;
     }
     forget();
@@ -441,14 +450,15 @@ ProgramSettingsKept::~ProgramSettingsKept() {
     forget();
     for (std::size_t i = 0; i < std::size(kNames); ++i) {
         if (kept_[i])
-            RegSetKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i], REG_DWORD, &*kept_[i],
-                            sizeof(DWORD));
+            RegSetKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i], REG_DWORD,
+                            &*kept_[i], sizeof(DWORD));
     }
     noted_.remove_made();
 }
 
 void ProgramSettingsKept::forget() {
-    for (const wchar_t* name : kNames) RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), name);
+    for (const wchar_t* name : kNames)
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), name);
 }
 
 // Types the two boxes, clicks the button, and waits until the click has been

@@ -62,12 +62,8 @@ struct Options {
     UINT dpi = 96;             // the display's DPI that the run is for
 };
 
-inline int id_of(shell::ControlId id) {
-    return static_cast<int>(id);
-}
-inline std::string id_name(shell::ControlId id) {
-    return std::to_string(id_of(id));
-}
+inline int id_of(shell::ControlId id) { return static_cast<int>(id); }
+inline std::string id_name(shell::ControlId id) { return std::to_string(id_of(id)); }
 
 // What a window of another process answers to a message; nullopt when it
 // does not answer in time.
@@ -186,7 +182,8 @@ private:
 // Empty when the input went in with the job held; else what went wrong: the
 // job had ended before the hold (`button`, its button, usable again), no
 // thread could be held, or the input was not sent.
-std::wstring close_during_held_job(Session& session, HWND button, const std::function<bool()>& close);
+std::wstring close_during_held_job(Session& session, HWND button,
+                                   const std::function<bool()>& close);
 
 // The program's own settings (HKCU\Software\栖木工坊\拆卷宝) as they were
 // before the checks, removed meanwhile so that every start is as the first,

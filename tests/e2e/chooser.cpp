@@ -22,12 +22,11 @@ using shell::ControlId;
 constexpr int file_name_field = 0x47C;  // a ComboBoxEx32 with an edit box inside
 constexpr int file_type_list = 0x470;   // a ComboBox of the filter's descriptions
 
-
 constexpr std::wstring_view filter_description = L"文本文件（*.txt）";
 constexpr std::wstring_view tables_description = L"表格文件（*.csv;*.tsv）";
 constexpr std::wstring_view logs_description = L"日志文件（*.log）";
 constexpr std::wstring_view all_files_description = L"所有文件（*.*）";
-constexpr int logs_type = 2;       // its place in the list of file types
+constexpr int logs_type = 2;  // its place in the list of file types
 constexpr int all_files_type = 3;
 
 std::wstring file_name_part(std::wstring_view path) {
@@ -87,7 +86,8 @@ private:
     std::map<std::size_t, std::wstring> long_paths_;
 };
 
-constexpr std::wstring_view data_files[] = {L"大文件.txt", L"小文件.txt", L"\u4DAE.txt", L"日志.log"};
+constexpr std::wstring_view data_files[] = {L"大文件.txt", L"小文件.txt", L"\u4DAE.txt",
+                                            L"日志.log"};
 
 Fixture::Fixture(std::initializer_list<std::size_t> long_path_bytes) {
     const std::wstring root = L"C:\\e2e-chooser-" + std::to_wstring(GetCurrentProcessId());
@@ -324,7 +324,8 @@ std::vector<std::wstring> type_list(HWND dialog) {
     for (LRESULT i = 0; count && i < *count; ++i) {
         const auto length = ask(types, CB_GETLBTEXTLEN, static_cast<WPARAM>(i));
         std::wstring text(static_cast<std::size_t>(length.value_or(0)) + 1, L'\0');
-        const auto copied = ask(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        const auto copied =
+            ask(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
         text.resize(copied && *copied > 0 ? static_cast<std::size_t>(*copied) : 0);
         listed.push_back(text);
     }
@@ -334,13 +335,15 @@ std::vector<std::wstring> type_list(HWND dialog) {
 void check_filter(Report& report, HWND dialog, const std::string& name) {
     const std::vector<std::wstring> listed = type_list(dialog);
     const auto selected = ask(GetDlgItem(dialog, file_type_list), CB_GETCURSEL);
-    const std::vector<std::wstring> want = {std::wstring(filter_description), std::wstring(tables_description),
-                                            std::wstring(logs_description), std::wstring(all_files_description)};
-    report.check(listed == want && selected == 0,
-                 name + ": file types offer " + utf8(quoted(filter_description)) + ", " +
-                     utf8(quoted(tables_description)) + ", " + utf8(quoted(logs_description)) + ", then " +
-                     utf8(quoted(all_files_description)) + ", the first chosen",
-                 [&] { return joined(listed) + L", selected " + std::to_wstring(selected.value_or(-1)); });
+    const std::vector<std::wstring> want = {
+        std::wstring(filter_description), std::wstring(tables_description),
+        std::wstring(logs_description), std::wstring(all_files_description)};
+    report.check(
+        listed == want && selected == 0,
+        name + ": file types offer " + utf8(quoted(filter_description)) + ", " +
+            utf8(quoted(tables_description)) + ", " + utf8(quoted(logs_description)) + ", then " +
+            utf8(quoted(all_files_description)) + ", the first chosen",
+        [&] { return joined(listed) + L", selected " + std::to_wstring(selected.value_or(-1)); });
 }
 
 // Chooses file type `index`, as a user picks it from the list: the list
@@ -374,21 +377,25 @@ void check_listing(Report& report, const Session& session, HWND dialog, const Fi
     const std::vector<std::wstring> logs = {L"日志.log"};
     const bool listed_logs =
         choose_type(dialog, logs_type) &&
-        wait_until([&] { return (seen = listed_names(session, dialog)) == logs; }, dialog_timeout_ms);
-    report.check(listed_logs, name + utf8(L": with 日志文件（*.log） the list shows 日志.log alone"), [&] {
-        return seen ? L"the list shows " + joined(*seen) + L", want " + joined(logs)
-                    : std::wstring(L"the list cannot be read");
-    });
+        wait_until([&] { return (seen = listed_names(session, dialog)) == logs; },
+                   dialog_timeout_ms);
+    report.check(listed_logs,
+                 name + utf8(L": with 日志文件（*.log） the list shows 日志.log alone"), [&] {
+                     return seen ? L"the list shows " + joined(*seen) + L", want " + joined(logs)
+                                 : std::wstring(L"the list cannot be read");
+                 });
     // All files: the .log file too, which could not be picked before.
     std::vector<std::wstring> all(std::begin(data_files), std::end(data_files));
     std::sort(all.begin(), all.end());
     const bool listed_all =
         choose_type(dialog, all_files_type) &&
-        wait_until([&] { return (seen = listed_names(session, dialog)) == all; }, dialog_timeout_ms);
-    report.check(listed_all, name + utf8(L": with 所有文件（*.*） the list shows 日志.log too"), [&] {
-        return seen ? L"the list shows " + joined(*seen) + L", want " + joined(all)
-                    : std::wstring(L"the list cannot be read");
-    });
+        wait_until([&] { return (seen = listed_names(session, dialog)) == all; },
+                   dialog_timeout_ms);
+    report.check(listed_all, name + utf8(L": with 所有文件（*.*） the list shows 日志.log too"),
+                 [&] {
+                     return seen ? L"the list shows " + joined(*seen) + L", want " + joined(all)
+                                 : std::wstring(L"the list cannot be read");
+                 });
     choose_type(dialog, 0);
     wait_until([&] { return listed_names(session, dialog) == want; }, dialog_timeout_ms);
 }
@@ -504,7 +511,7 @@ struct Opening {
     const wchar_t* offered;  // the file whose name the field offers ("": none)
     const wchar_t* entered;  // put into the file-name field; null: left as offered
     Answer answer;
-    const wchar_t* path_after;  // in the path box once the dialog has closed
+    const wchar_t* path_after;    // in the path box once the dialog has closed
     bool in_data_folder = false;  // the dialog opens in the data folder, listing its .txt files
 };
 
@@ -529,8 +536,8 @@ const Opening openings[] = {
     {"file before an ignored one still offered", nullptr, L"#259", nullptr, Answer::cancel,
      L"D:\\手输路径.txt"},
     // A path in the box that names a file or a folder: the dialog opens there.
-    {"a typed file: the dialog opens at it", L"@\\小文件.txt", L"@\\小文件.txt", nullptr, Answer::cancel,
-     L"@\\小文件.txt", true},
+    {"a typed file: the dialog opens at it", L"@\\小文件.txt", L"@\\小文件.txt", nullptr,
+     Answer::cancel, L"@\\小文件.txt", true},
     {"a typed folder: the dialog opens in it", L"@", L"", nullptr, Answer::cancel, L"@", true},
     {"a file chosen there", nullptr, L"", L"大文件.txt", Answer::open, L"@\\大文件.txt", true},
 };
@@ -561,11 +568,12 @@ void check_opening(Report& report, Session& session, const Fixture& fixture, con
     if (o.in_data_folder) {
         const auto want = Fixture::txt_names();
         std::optional<std::vector<std::wstring>> seen;
-        report.check(
-            wait_until([&] { return (seen = listed_names(session, dialog)) == want; }, dialog_timeout_ms),
-            name + utf8(L": the dialog lists the .txt files of 数据"), [&] {
-                return seen ? L"the list shows " + joined(*seen) : std::wstring(L"the list cannot be read");
-            });
+        report.check(wait_until([&] { return (seen = listed_names(session, dialog)) == want; },
+                                dialog_timeout_ms),
+                     name + utf8(L": the dialog lists the .txt files of 数据"), [&] {
+                         return seen ? L"the list shows " + joined(*seen)
+                                     : std::wstring(L"the list cannot be read");
+                     });
     }
 
     const std::wstring offered = file_name_part(fixture.expand(o.offered));
@@ -581,23 +589,23 @@ void check_opening(Report& report, Session& session, const Fixture& fixture, con
         return;
     // A button that cannot be pressed shows as a dialog that does not close.
     switch (o.answer) {
-    case Answer::open:
-        press_button(dialog, IDOK);
-        break;
-    case Answer::cancel:
-        press_button(dialog, IDCANCEL);
-        break;
-    case Answer::refused:
-        if (!check_refusal(report, session, dialog, name)) return;
-        press_button(dialog, IDCANCEL);
-        break;
-    case Answer::unwritable:
-        press_button(dialog, IDOK);
-        if (!report.check(wait_until([&] { return !IsWindow(dialog); }, dialog_timeout_ms),
-                          name + ": dialog closes", L"still open"))
-            return;
-        check_unwritable_box(report, session, name, fixture.expand(o.entered));
-        break;
+        case Answer::open:
+            press_button(dialog, IDOK);
+            break;
+        case Answer::cancel:
+            press_button(dialog, IDCANCEL);
+            break;
+        case Answer::refused:
+            if (!check_refusal(report, session, dialog, name)) return;
+            press_button(dialog, IDCANCEL);
+            break;
+        case Answer::unwritable:
+            press_button(dialog, IDOK);
+            if (!report.check(wait_until([&] { return !IsWindow(dialog); }, dialog_timeout_ms),
+                              name + ": dialog closes", L"still open"))
+                return;
+            check_unwritable_box(report, session, name, fixture.expand(o.entered));
+            break;
     }
     check_closed(report, session, dialog, name, fixture.expand(o.path_after), o.path_after);
 }
@@ -611,9 +619,9 @@ bool choose_file(Report& report, Session& session, const std::string& name,
     if (!report.check(enter(dialog, path), name + ": the path entered in the dialog",
                       [&] { return quoted(field_text(dialog)); }))
         return false;
-    return report.check(
-        press_button(dialog, IDOK) && wait_until([&] { return !IsWindow(dialog); }, dialog_timeout_ms),
-        name + ": Open closes the dialog", L"still open");
+    return report.check(press_button(dialog, IDOK) &&
+                            wait_until([&] { return !IsWindow(dialog); }, dialog_timeout_ms),
+                        name + ": Open closes the dialog", L"still open");
 }
 
 void check_chooser(Report& report, const Options& options) {

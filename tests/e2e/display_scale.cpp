@@ -15,8 +15,7 @@ namespace {
 // AdjustWindowRectExForDpi, looked up at run time as GetDpiForWindow is.
 using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 
-void check_control(Report& report, Session& session, const shell::ControlDescription& d,
-                   UINT dpi) {
+void check_control(Report& report, Session& session, const shell::ControlDescription& d, UINT dpi) {
     const std::string name = "at " + std::to_string(dpi) + " DPI: " + id_name(d.id);
     const HWND control = session.control(id_of(d.id));
     RECT place{};
@@ -41,13 +40,15 @@ void check_control(Report& report, Session& session, const shell::ControlDescrip
     const bool button = d.kind == shell::ControlKind::button;
     if (d.kind == shell::ControlKind::edit_box) return;
     if (d.kind == shell::ControlKind::drop_down_list) {
-        if (!report.check(font->is_list != 0, name + " is a drop-down list", L"it says it is none")) return;
+        if (!report.check(font->is_list != 0, name + " is a drop-down list", L"it says it is none"))
+            return;
         const int count = static_cast<int>(ask(control, CB_GETCOUNT).value_or(0));
         for (int i = 0; i < count; ++i) {
             const std::wstring choice = scale::list_text(control, i);
             std::wstring detail;
             report.check(scale::fits_list_field(font->font, choice, font->list_field, dpi, detail),
-                         name + " choice " + utf8(quoted(choice)) + " fits its field on one line", detail);
+                         name + " choice " + utf8(quoted(choice)) + " fits its field on one line",
+                         detail);
         }
         return;
     }
@@ -72,8 +73,8 @@ void check_display_scale(Report& report, const Options& options) {
     const HWND window = session->window();
     const std::optional<UINT> window_dpi = scale::dpi_of_window(window);
     const auto adjust_for_dpi = scale::user32_function<AdjustForDpi>("AdjustWindowRectExForDpi");
-    if (!report.check(window_dpi && adjust_for_dpi,
-                      at + ": the system has the per-DPI functions", L"some are missing"))
+    if (!report.check(window_dpi && adjust_for_dpi, at + ": the system has the per-DPI functions",
+                      L"some are missing"))
         return;
     // Wine calls every window per-monitor aware, declared so or not: the
     // program's declaration is checked in its image (shell_test.cpp).
@@ -84,7 +85,7 @@ void check_display_scale(Report& report, const Options& options) {
     // The client area at 96 DPI: the outer size there less the frame there.
     RECT frame{};
     adjust_for_dpi(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), 96);
+                   static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), 96);
     const RECT design_client{0, 0, shell::main_width - (frame.right - frame.left),
                              shell::main_height - (frame.bottom - frame.top)};
     RECT client{};

@@ -80,7 +80,8 @@ const ExpectedControl expected_controls[] = {
     {ControlId::path_label, Kind::label, box(8, 8, 56, 24), L"选择文件："},
     {ControlId::path_box, Kind::edit, box(64, 8, 320, 24), L"", ES_LEFT},
     {ControlId::browse_button, Kind::button, box(392, 8, 72, 24), L"选择"},
-    {ControlId::header_checkbox, Kind::checkbox, box(8, 35, 232, 18), L"首行是表头，每个分卷都带上"},
+    {ControlId::header_checkbox, Kind::checkbox, box(8, 35, 232, 18),
+     L"首行是表头，每个分卷都带上"},
     {ControlId::line_count_label, Kind::label, box(8, 55, 104, 24), L"单个文件分隔为："},
     {ControlId::line_count_box, Kind::edit, box(112, 56, 76, 24), L"3000000", ES_CENTER},
     {ControlId::unit_list, Kind::list, box(192, 56, 72, 24), L"行"},
@@ -98,8 +99,8 @@ bool same_text_nocase(std::wstring_view a, std::wstring_view b) {
 // The system's own control classes: a label of the program's own is none of these.
 bool is_system_class(std::wstring_view name) {
     static constexpr std::array<std::wstring_view, 8> system_classes = {
-        L"Static", L"Button", L"Edit", L"ComboBox", L"ListBox", L"ScrollBar", L"#32770",
-        L"SysLink"};
+        L"Static",  L"Button",    L"Edit",   L"ComboBox",
+        L"ListBox", L"ScrollBar", L"#32770", L"SysLink"};
     for (auto c : system_classes)
         if (same_text_nocase(name, c)) return true;
     return false;
@@ -131,25 +132,27 @@ struct StyleRule {
 
 StyleRule style_rule(const ExpectedControl& c) {
     switch (c.kind) {
-    case Kind::label:
-        return {WS_CHILD, WS_TABSTOP | WS_BORDER, 0, WS_EX_CLIENTEDGE};
-    case Kind::edit:
-        return {WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL | c.edit_align,
-                ES_MULTILINE | ES_READONLY | ES_PASSWORD | ES_UPPERCASE | ES_LOWERCASE | ES_NUMBER |
-                    ES_NOHIDESEL | ((ES_LEFT | ES_CENTER | ES_RIGHT) & ~c.edit_align),
-                WS_EX_CLIENTEDGE, 0};
-    case Kind::button:
-        // BS_PUSHBUTTON is 0: the type bits must all be clear.
-        return {WS_CHILD | WS_TABSTOP | BS_CENTER | BS_VCENTER | BS_MULTILINE,
-                BS_TYPEMASK | BS_BITMAP | BS_ICON, 0, 0};
-    case Kind::checkbox:
-        // BS_AUTOCHECKBOX is 3: the other type bits must be clear.
-        return {WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, (BS_TYPEMASK & ~BS_AUTOCHECKBOX) | BS_PUSHLIKE, 0, 0};
-    case Kind::list:
-        // CBS_DROPDOWNLIST is 3, the type's both bits; sorted, the choices
-        // would not be in the order of their numbers.
-        return {WS_CHILD | WS_TABSTOP | CBS_DROPDOWNLIST,
-                CBS_SORT | CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE, 0, 0};
+        case Kind::label:
+            return {WS_CHILD, WS_TABSTOP | WS_BORDER, 0, WS_EX_CLIENTEDGE};
+        case Kind::edit:
+            return {WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL | c.edit_align,
+                    ES_MULTILINE | ES_READONLY | ES_PASSWORD | ES_UPPERCASE | ES_LOWERCASE |
+                        ES_NUMBER | ES_NOHIDESEL |
+                        ((ES_LEFT | ES_CENTER | ES_RIGHT) & ~c.edit_align),
+                    WS_EX_CLIENTEDGE, 0};
+        case Kind::button:
+            // BS_PUSHBUTTON is 0: the type bits must all be clear.
+            return {WS_CHILD | WS_TABSTOP | BS_CENTER | BS_VCENTER | BS_MULTILINE,
+                    BS_TYPEMASK | BS_BITMAP | BS_ICON, 0, 0};
+        case Kind::checkbox:
+            // BS_AUTOCHECKBOX is 3: the other type bits must be clear.
+            return {WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX,
+                    (BS_TYPEMASK & ~BS_AUTOCHECKBOX) | BS_PUSHLIKE, 0, 0};
+        case Kind::list:
+            // CBS_DROPDOWNLIST is 3, the type's both bits; sorted, the choices
+            // would not be in the order of their numbers.
+            return {WS_CHILD | WS_TABSTOP | CBS_DROPDOWNLIST,
+                    CBS_SORT | CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE, 0, 0};
     }
     return {};
 }
@@ -162,19 +165,19 @@ void check_control(Report& report, Session& session, const ExpectedControl& c) {
 
     const std::wstring cls = class_of(hwnd);
     switch (c.kind) {
-    case Kind::edit:
-        report.check(same_text_nocase(cls, L"Edit"), name + " class is EDIT", cls);
-        break;
-    case Kind::button:
-    case Kind::checkbox:
-        report.check(same_text_nocase(cls, L"Button"), name + " class is BUTTON", cls);
-        break;
-    case Kind::label:
-        report.check(!is_system_class(cls), name + " class is the program's own", cls);
-        break;
-    case Kind::list:
-        report.check(same_text_nocase(cls, L"ComboBox"), name + " class is COMBOBOX", cls);
-        break;
+        case Kind::edit:
+            report.check(same_text_nocase(cls, L"Edit"), name + " class is EDIT", cls);
+            break;
+        case Kind::button:
+        case Kind::checkbox:
+            report.check(same_text_nocase(cls, L"Button"), name + " class is BUTTON", cls);
+            break;
+        case Kind::label:
+            report.check(!is_system_class(cls), name + " class is the program's own", cls);
+            break;
+        case Kind::list:
+            report.check(same_text_nocase(cls, L"ComboBox"), name + " class is COMBOBOX", cls);
+            break;
     }
 
     const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
@@ -206,7 +209,8 @@ void check_control(Report& report, Session& session, const ExpectedControl& c) {
         for (int i = 0; i < count; ++i) choices += (i ? L"," : L"") + scale::list_text(hwnd, i);
         report.check(choices == L"行,MB,个文件" && ask(hwnd, CB_GETCURSEL) == 0,
                      name + " choices 行, MB, 个文件, the first chosen", [&] {
-                         return choices + L", chosen " + std::to_wstring(ask(hwnd, CB_GETCURSEL).value_or(-2));
+                         return choices + L", chosen " +
+                                std::to_wstring(ask(hwnd, CB_GETCURSEL).value_or(-2));
                      });
     }
 
@@ -292,12 +296,10 @@ void check_window(Report& report, const Options& options) {
 // ---------------------------------------------------------------------------
 // Keys: the tab order, skipped controls, Enter.
 
-constexpr std::array<ControlId, 7> tab_order = {ControlId::path_box, ControlId::browse_button,
-                                                ControlId::header_checkbox,
-                                                ControlId::line_count_box,
-                                                ControlId::unit_list,
-                                                ControlId::streaming_button,
-                                                ControlId::whole_file_button};
+constexpr std::array<ControlId, 7> tab_order = {
+    ControlId::path_box,         ControlId::browse_button, ControlId::header_checkbox,
+    ControlId::line_count_box,   ControlId::unit_list,     ControlId::streaming_button,
+    ControlId::whole_file_button};
 
 std::wstring describe_focus(const Session& session) {
     const HWND focus = session.focus();
@@ -359,9 +361,9 @@ void check_skip(Report& report, Session& session, const SkipCase& c) {
         ShowWindow(removed, SW_HIDE);
     else
         EnableWindow(removed, FALSE);
-    const bool out = wait_until(
-        [&] { return c.hide ? !IsWindowVisible(removed) : !IsWindowEnabled(removed); },
-        state_timeout_ms);
+    const bool out =
+        wait_until([&] { return c.hide ? !IsWindowVisible(removed) : !IsWindowEnabled(removed); },
+                   state_timeout_ms);
     if (report.check(out, name + ": taken out", L"still there") &&
         report.check(session.set_focus(session.control(id_of(c.from))),
                      name + ": focus on " + id_name(c.from),
@@ -377,9 +379,8 @@ void check_skip(Report& report, Session& session, const SkipCase& c) {
         ShowWindow(removed, SW_SHOWNA);
     else
         EnableWindow(removed, TRUE);
-    report.check(wait_until(
-                     [&] { return IsWindowVisible(removed) && IsWindowEnabled(removed); },
-                     state_timeout_ms),
+    report.check(wait_until([&] { return IsWindowVisible(removed) && IsWindowEnabled(removed); },
+                            state_timeout_ms),
                  name + ": put back", L"not back");
 }
 
@@ -395,14 +396,13 @@ void check_enter_in_box(Report& report, Session& session, ControlId id) {
                       [&] { return describe_focus(session); }))
         return;
     const std::wstring text_before = Session::text_of(control);
-    const bool handled =
-        session.press({VK_RETURN}) && session.press({VK_TAB}) &&
-        wait_until(
-            [&] {
-                const HWND focus = session.focus();
-                return focus != control && IsChild(session.window(), focus);
-            },
-            state_timeout_ms);
+    const bool handled = session.press({VK_RETURN}) && session.press({VK_TAB}) &&
+                         wait_until(
+                             [&] {
+                                 const HWND focus = session.focus();
+                                 return focus != control && IsChild(session.window(), focus);
+                             },
+                             state_timeout_ms);
     const auto windows = session.visible_windows();
     const std::wstring text_after = Session::text_of(control);
     const bool ok = handled && session.running() && windows.size() == 1 &&
@@ -418,28 +418,35 @@ void check_enter_in_box(Report& report, Session& session, ControlId id) {
 // dialog, a split button with nothing in the path box says so.
 void check_enter_on_buttons(Report& report, Session& session) {
     {
-        const std::string name = "Enter on " + id_name(ControlId::browse_button) + " opens the dialog";
+        const std::string name =
+            "Enter on " + id_name(ControlId::browse_button) + " opens the dialog";
         const HWND browse = session.control(id_of(ControlId::browse_button));
-        if (report.check(session.set_focus(browse), name + ": focus", [&] { return describe_focus(session); })) {
+        if (report.check(session.set_focus(browse), name + ": focus",
+                         [&] { return describe_focus(session); })) {
             std::vector<HWND> dialogs;
             const bool opened =
                 session.press({VK_RETURN}) &&
-                wait_until([&] { return (dialogs = dialogs_owned_by(session, session.window())).size() == 1; },
-                           dialog_timeout_ms);
+                wait_until(
+                    [&] {
+                        return (dialogs = dialogs_owned_by(session, session.window())).size() == 1;
+                    },
+                    dialog_timeout_ms);
             report.check(opened && GetDlgItem(dialogs.front(), 0x47C) != nullptr, name,
                          std::to_wstring(dialogs.size()) + L" dialogs");
             if (opened) PostMessageW(dialogs.front(), WM_COMMAND, IDCANCEL, 0);
             report.check(back_to_main_window(session), name + ": the dialog closes", L"it stays");
         }
     }
-    const std::string name = "Enter on " + id_name(ControlId::streaming_button) + " with an empty path box";
+    const std::string name =
+        "Enter on " + id_name(ControlId::streaming_button) + " with an empty path box";
     const HWND split = session.control(id_of(ControlId::streaming_button));
     if (!report.check(put_text(session, ControlId::path_box, L"") && session.set_focus(split),
                       name + ": focus", [&] { return describe_focus(session); }))
         return;
     if (!report.check(session.press({VK_RETURN}), name + ": pressed", L"not sent")) return;
     const std::wstring text = take_refusal_box(report, session, name, ControlId::path_box);
-    report.check(text == L"请先选择要分隔的文件。", name + ": the box asks for a file", quoted(text));
+    report.check(text == L"请先选择要分隔的文件。", name + ": the box asks for a file",
+                 quoted(text));
 }
 
 void check_keys(Report& report, const Options& options) {
@@ -491,15 +498,15 @@ void check_close(Report& report, const Options& options, const CloseCase& c) {
         return;
     bool sent = false;
     switch (c.by) {
-    case CloseBy::escape:
-        sent = session->press({VK_ESCAPE});
-        break;
-    case CloseBy::close_box:
-        sent = PostMessageW(session->window(), WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;
-        break;
-    case CloseBy::alt_f4:
-        sent = session->press({VK_MENU, VK_F4});
-        break;
+        case CloseBy::escape:
+            sent = session->press({VK_ESCAPE});
+            break;
+        case CloseBy::close_box:
+            sent = PostMessageW(session->window(), WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;
+            break;
+        case CloseBy::alt_f4:
+            sent = session->press({VK_MENU, VK_F4});
+            break;
     }
     if (!report.check(sent, name + ": input sent", L"not sent")) return;
     const std::optional<DWORD> code = session->wait_exit(exit_timeout_ms);

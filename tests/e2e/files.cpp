@@ -27,7 +27,8 @@ bool make_parents(const std::wstring& path) {
 std::wstring part_path(std::wstring_view input, std::size_t number, bool table) {
     const std::size_t name = input.find_last_of(L"\\/") + 1;  // 0 when there is no folder
     std::size_t dot = input.rfind(L'.');
-    if (dot == std::wstring_view::npos || dot <= name || dot + 1 == input.size()) dot = input.size();
+    if (dot == std::wstring_view::npos || dot <= name || dot + 1 == input.size())
+        dot = input.size();
     const std::wstring_view extension = input.substr(dot);
     return std::wstring(input.substr(0, dot)) + L"—" + std::to_wstring(number) +
            std::wstring(table && !extension.empty() ? extension : L".txt");
@@ -64,7 +65,8 @@ void remove_tree(const std::wstring& path) {
 }
 
 void remove_parts(const std::wstring& input, bool table) {
-    for (std::size_t n = 1; exists(part_path(input, n, table)); ++n) remove_tree(part_path(input, n, table));
+    for (std::size_t n = 1; exists(part_path(input, n, table)); ++n)
+        remove_tree(part_path(input, n, table));
 }
 
 bool write_file(const std::wstring& path, std::string_view block, std::size_t copies) {
@@ -139,11 +141,13 @@ std::wstring compare_large_parts(const std::wstring& input, std::size_t parts) {
         std::vector<std::string_view> lines;
         const std::size_t first = (n - 1) * large_per_part;
         const std::size_t end = std::min(first + large_per_part, large_block_lines * large_copies);
-        for (std::size_t line = first; line < end; ++line) lines.push_back(block_lines[line % large_block_lines]);
+        for (std::size_t line = first; line < end; ++line)
+            lines.push_back(block_lines[line % large_block_lines]);
         const std::optional<std::string> got = read_file(part_path(input, n));
         if (!got) return L"part " + std::to_wstring(n) + L" missing";
         if (*got != model::parts(lines, large_per_part).front())
-            return L"part " + std::to_wstring(n) + L" has " + std::to_wstring(got->size()) + L" bytes, not the model's";
+            return L"part " + std::to_wstring(n) + L" has " + std::to_wstring(got->size()) +
+                   L" bytes, not the model's";
     }
     return {};
 }

@@ -76,8 +76,8 @@ void answer(HWND control, bool is_drop, LONG serial, DWORD driver_pid) {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) LRESULT CALLBACK font_probe_hook(int code, WPARAM removal,
-                                                                  LPARAM lparam) {
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    font_probe_hook(int code, WPARAM removal, LPARAM lparam) {
     static const UINT probe = RegisterWindowMessageW(cjb::e2e::font_probe_message);
     static const UINT drop_probe = RegisterWindowMessageW(cjb::e2e::drop_probe_message);
     auto* msg = reinterpret_cast<MSG*>(lparam);

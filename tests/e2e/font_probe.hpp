@@ -29,11 +29,11 @@ inline constexpr char font_probe_hook_name[] = "font_probe_hook";
 inline constexpr wchar_t font_probe_library[] = L"e2e_font_probe.dll";
 
 struct FontAnswer {
-    LONG serial;    // written last: the rest answers the request with this serial
-    LONG has_font;  // WM_GETFONT gave a font
-    LONG is_stock;  // that font is the stock DEFAULT_GUI_FONT handle
-    LOGFONTW font;  // GetObject of that font
-    LONG stop_icon;  // STM_GETICON gives the system's stop icon (IDI_HAND)
+    LONG serial;        // written last: the rest answers the request with this serial
+    LONG has_font;      // WM_GETFONT gave a font
+    LONG is_stock;      // that font is the stock DEFAULT_GUI_FONT handle
+    LOGFONTW font;      // GetObject of that font
+    LONG stop_icon;     // STM_GETICON gives the system's stop icon (IDI_HAND)
     LONG warning_icon;  // STM_GETICON gives the system's warning icon (IDI_WARNING)
     LONG is_list;       // a drop-down list: GetComboBoxInfo answers
     RECT list_field;    // its field that shows the choice, in its client area

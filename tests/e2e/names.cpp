@@ -19,8 +19,7 @@ constexpr DWORD job_timeout_ms = 20000;
 
 // Written as UTF-16: the narrow literals are GBK, which has none of these.
 const wchar_t* const file_names[] = {
-    L"한국어 데이터.txt",
-    L"报表\U0001F600.txt",
+    L"한국어 데이터.txt", L"报表\U0001F600.txt",
     L"数据\U0002003E.txt",  // 𠀾, of Extension B
 };
 
@@ -65,7 +64,8 @@ void check_path_box(Report& report, const Session& session, const std::string& n
     std::wstring shown;
     report.check(
         wait_until([&] { return (shown = Session::text_of(box)) == path; }, state_timeout_ms),
-        name + ": the path box holds it", [&] { return quoted(shown) + L", want " + quoted(path); });
+        name + ": the path box holds it",
+        [&] { return quoted(shown) + L", want " + quoted(path); });
 }
 
 // Brings the input into the path box by the dialog or a drop.
@@ -101,9 +101,10 @@ void split_and_check(Report& report, Session& session, const std::string& name,
     const std::vector<std::wstring> seen = names_in(folder);
     std::wstring listed;
     for (const auto& s : seen) listed += L" " + quoted(s);
-    report.check(seen == want,
-                 job + ": " + utf8(quoted(part_1)) + " and " + utf8(quoted(part_2)) + " added beside it",
-                 L"the folder holds" + listed);
+    report.check(
+        seen == want,
+        job + ": " + utf8(quoted(part_1)) + " and " + utf8(quoted(part_2)) + " added beside it",
+        L"the folder holds" + listed);
 
     const bool crlf = button.id == ControlId::whole_file_button;
     const std::vector<std::string> parts =
@@ -140,7 +141,9 @@ void check_beside_itself(Report& report, Session& session, const Scratch& scratc
         const std::string name = utf8(L"订单\\") + utf8(file) + " typed";
         if (!report.check(write_file(input, kLines), name + ": input made", input)) continue;
         const std::vector<std::wstring> above = names_in(scratch.root());
-        if (!report.check(put_text(session, ControlId::path_box, input), name + ": typed", L"not typed")) continue;
+        if (!report.check(put_text(session, ControlId::path_box, input), name + ": typed",
+                          L"not typed"))
+            continue;
         for (const Button& b : buttons) split_and_check(report, session, name, b, input);
         report.check(names_in(scratch.root()) == above, name + ": nothing made in the folder above",
                      L"the folder above changed");

@@ -31,8 +31,8 @@ struct ProgressCase {
 };
 
 const ProgressCase progress_cases[] = {
-    {"method two (1008)", ControlId::streaming_button, L"分隔(方法二)", ControlId::whole_file_button,
-     L"分隔(方法一)", false, true},
+    {"method two (1008)", ControlId::streaming_button, L"分隔(方法二)",
+     ControlId::whole_file_button, L"分隔(方法一)", false, true},
     {"method one (1007), after TaskbarButtonCreated", ControlId::whole_file_button, L"分隔(方法一)",
      ControlId::streaming_button, L"分隔(方法二)", true, false},
 };
@@ -101,8 +101,8 @@ struct ButtonWatch {
 
 // Holds the program's job still and the screen for the screenshot
 // "job-progress", once the button shows a percentage past 0.
-void shoot_during_job(Report& report, const Options& options, Session& session,
-                      ButtonWatch& watch, const std::string& name) {
+void shoot_during_job(Report& report, const Options& options, Session& session, ButtonWatch& watch,
+                      const std::string& name) {
     const bool moving = wait_until(
         [&] {
             const bool ended = watch.sample();
@@ -117,16 +117,16 @@ void shoot_during_job(Report& report, const Options& options, Session& session,
     DWORD pid = 0;
     const DWORD window_thread = GetWindowThreadProcessId(session.window(), &pid);
     const HeldThreads held(pid, window_thread);
-    report.check(held.count() > 0, name + ": the job held still for the screenshot at " +
-                                       utf8(shown(caption)),
+    report.check(held.count() > 0,
+                 name + ": the job held still for the screenshot at " + utf8(shown(caption)),
                  L"no thread of the program could be held");
     RECT outer{};
     GetWindowRect(session.window(), &outer);
     hold_for_screenshot(report, options, "job-progress", outer);
 }
 
-void check_job(Report& report, const Options& options, Session& session,
-               const std::wstring& input, const ProgressCase& c) {
+void check_job(Report& report, const Options& options, Session& session, const std::wstring& input,
+               const ProgressCase& c) {
     const std::string name = std::string("progress of ") + c.name;
     const HWND button = session.control(id_of(c.button));
     remove_parts(input);
@@ -150,12 +150,11 @@ void check_job(Report& report, const Options& options, Session& session,
         return;
 
     const std::vector<int> seen = watch.percentages();
-    const bool rising = std::adjacent_find(seen.begin(), seen.end(), [](int a, int b) {
-                            return a >= b;
-                        }) == seen.end();
-    const bool only_ours = std::all_of(watch.captions.begin(), watch.captions.end(), [&](const auto& t) {
-        return t == watch.own || percent_on(t, watch.own).has_value();
-    });
+    const bool rising = std::adjacent_find(seen.begin(), seen.end(),
+                                           [](int a, int b) { return a >= b; }) == seen.end();
+    const bool only_ours = std::all_of(
+        watch.captions.begin(), watch.captions.end(),
+        [&](const auto& t) { return t == watch.own || percent_on(t, watch.own).has_value(); });
     report.check(seen.size() >= 2 && rising && only_ours,
                  name + ": the greyed button shows at least two rising percentages under " +
                      utf8(quoted(c.caption)),
@@ -169,12 +168,11 @@ void check_job(Report& report, const Options& options, Session& session,
     report.check(watch.other_changed.empty(),
                  name + ": the other button keeps its caption and stays usable",
                  [&] { return watch.other_changed; });
-    report.check(exists(part_path(input, large_parts)) &&
-                     !exists(part_path(input, large_parts + 1)) &&
-                     dialogs_owned_by(session, session.window()).empty(),
-                 name + ": the job did its whole work (" + std::to_string(large_parts) +
-                     " parts), no box",
-                 L"parts missing, or a box came");
+    report.check(
+        exists(part_path(input, large_parts)) && !exists(part_path(input, large_parts + 1)) &&
+            dialogs_owned_by(session, session.window()).empty(),
+        name + ": the job did its whole work (" + std::to_string(large_parts) + " parts), no box",
+        L"parts missing, or a box came");
 }
 
 }  // namespace

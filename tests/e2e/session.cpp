@@ -265,9 +265,7 @@ Session::~Session() {
     WaitForSingleObject(process_.get(), reply_timeout_ms);
 }
 
-bool Session::running() const {
-    return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
-}
+bool Session::running() const { return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
 
 std::optional<DWORD> Session::wait_exit(DWORD timeout_ms) {
     if (WaitForSingleObject(process_.get(), timeout_ms) != WAIT_OBJECT_0) return std::nullopt;
@@ -354,9 +352,7 @@ std::wstring Session::text_of(HWND hwnd) {
     return text;
 }
 
-std::vector<HWND> Session::visible_windows() const {
-    return top_level_windows(pid_, nullptr);
-}
+std::vector<HWND> Session::visible_windows() const { return top_level_windows(pid_, nullptr); }
 
 std::optional<FontAnswer> Session::font_of(HWND control, std::wstring& error) {
     if (!font_probe_) font_probe_ = FontProbe::install(thread_, error);

@@ -44,7 +44,8 @@ const MethodButton methods[] = {
 // The contents of the part files, as the model of a split gives them.
 std::vector<std::string> expected_parts(std::string_view input, Method method,
                                         std::size_t per_part) {
-    return model::parts(input, method == Method::whole_file ? model::LineEnds::crlf : model::LineEnds::lf,
+    return model::parts(input,
+                        method == Method::whole_file ? model::LineEnds::crlf : model::LineEnds::lf,
                         per_part);
 }
 
@@ -136,18 +137,18 @@ std::string boundary_input() {
     for (std::size_t k = 1; k <= boundaries; ++k) {
         const std::size_t at = k * boundary;
         switch (k % 3) {
-        case 0:  // CR the last byte before the boundary, LF the first after it
-            fill_to(at - 1);
-            text += "\r\n";
-            break;
-        case 1:  // LF the first byte after the boundary
-            fill_to(at);
-            text += "\n";
-            break;
-        case 2:  // a lone CR the last byte before it
-            fill_to(at - 1);
-            text += "\rcontinued\r\n";
-            break;
+            case 0:  // CR the last byte before the boundary, LF the first after it
+                fill_to(at - 1);
+                text += "\r\n";
+                break;
+            case 1:  // LF the first byte after the boundary
+                fill_to(at);
+                text += "\n";
+                break;
+            case 2:  // a lone CR the last byte before it
+                fill_to(at - 1);
+                text += "\rcontinued\r\n";
+                break;
         }
     }
     return text.append(3 * 512 * 1024, 'L').append("\r\nend\r\n");
@@ -312,7 +313,8 @@ void check_failure(Report& report, Session& session, const Scratch& scratch, con
 
 // Line counts that are not whole numbers from 1 to 2147483647: refused in a
 // box that leaves the focus in the count box, and no file made.
-constexpr const wchar_t* refused_counts[] = {L"3,000", L"0", L"abc", L"1万", L"99999999999999999999"};
+constexpr const wchar_t* refused_counts[] = {L"3,000", L"0", L"abc", L"1万",
+                                             L"99999999999999999999"};
 
 void check_refused_count(Report& report, Session& session, const Scratch& scratch,
                          const MethodButton& m, std::wstring_view count) {
@@ -323,7 +325,8 @@ void check_refused_count(Report& report, Session& session, const Scratch& scratc
         !report.check(write_file(input, "1\r\n2\r\n"), name + ": input made", input))
         return;
     if (!run_job(report, session, name, m, input, count)) return;
-    const std::wstring box_text = take_refusal_box(report, session, name, ControlId::line_count_box);
+    const std::wstring box_text =
+        take_refusal_box(report, session, name, ControlId::line_count_box);
     const std::wstring want = L"每个文件的行数必须是 1 到 2147483647 之间的整数。";
     report.check(box_text == want, name + ": the box says " + utf8(quoted(want)), quoted(box_text));
     report.check(!exists(part_path(input, 1)), name + ": no part made", L"part 1 made");
@@ -375,15 +378,15 @@ std::size_t thread_count(DWORD pid) {
 // Closes the window as the case says. False when the input cannot be sent.
 bool close_window(Session& session, CloseBy by) {
     switch (by) {
-    case CloseBy::escape_after_click:
-        return session.press({VK_ESCAPE});
-    case CloseBy::escape_in_path_box:
-        return session.set_focus(session.control(id_of(ControlId::path_box))) &&
-               session.press({VK_ESCAPE});
-    case CloseBy::close_box:
-        return PostMessageW(session.window(), WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;
-    case CloseBy::alt_f4:
-        return session.press({VK_MENU, VK_F4});
+        case CloseBy::escape_after_click:
+            return session.press({VK_ESCAPE});
+        case CloseBy::escape_in_path_box:
+            return session.set_focus(session.control(id_of(ControlId::path_box))) &&
+                   session.press({VK_ESCAPE});
+        case CloseBy::close_box:
+            return PostMessageW(session.window(), WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;
+        case CloseBy::alt_f4:
+            return session.press({VK_MENU, VK_F4});
     }
     return false;
 }
@@ -413,7 +416,8 @@ void check_close_during_job(Report& report, const Options& options, const std::w
         return;
     const std::wstring closed =
         close_during_held_job(*session, button, [&] { return close_window(*session, c.by); });
-    if (!report.check(closed.empty(), name + ": input sent, the job held until the question", closed))
+    if (!report.check(closed.empty(), name + ": input sent, the job held until the question",
+                      closed))
         return;
     if (!answer_leave_question(report, options, *session, name, shell::kStopAndLeave.id)) return;
     const std::wstring focus = describe_focus(*session);
@@ -444,9 +448,10 @@ void check_close_during_job(Report& report, const Options& options, const std::w
     std::size_t whole = 0;
     while (exists(part_path(input, whole + 1))) ++whole;
     const std::wstring differs = compare_large_parts(input, whole);
-    report.check(whole >= 1 && differs.empty(),
-                 name + ": the parts left are whole, the model's, and the one being written is gone",
-                 whole == 0 ? std::wstring(L"no part left") : differs);
+    report.check(
+        whole >= 1 && differs.empty(),
+        name + ": the parts left are whole, the model's, and the one being written is gone",
+        whole == 0 ? std::wstring(L"no part left") : differs);
     report.check(
         !exists(part_path(input, large_parts)),
         name + ": the job was cut short (part " + std::to_string(large_parts) + " never came)",

@@ -28,13 +28,17 @@ std::wstring current_folder() {
 }
 
 const StartCase start_cases[] = {
-    {"a path with Chinese names and spaces", {L"C:\\e2e 数据\\大 文件.txt"},
+    {"a path with Chinese names and spaces",
+     {L"C:\\e2e 数据\\大 文件.txt"},
      L"C:\\e2e 数据\\大 文件.txt"},
-    {"several files, the first one", {L"C:\\日志\\甲.txt", L"C:\\日志\\乙.txt"},
+    {"several files, the first one",
+     {L"C:\\日志\\甲.txt", L"C:\\日志\\乙.txt"},
      L"C:\\日志\\甲.txt"},
     {"a relative path", {L"相对\\小文件.txt"}, L"@相对\\小文件.txt"},
     {"a name with a character without a code", {L"C:\\数据\\\u4DAE.txt"}, L""},
-    {"a name with a lone surrogate", {std::wstring(L"C:\\数据\\") + wchar_t(0xDE00) + L".txt"}, L""},
+    {"a name with a lone surrogate",
+     {std::wstring(L"C:\\数据\\") + wchar_t(0xDE00) + L".txt"},
+     L""},
 };
 
 void check_start(Report& report, const Options& options, const StartCase& c) {

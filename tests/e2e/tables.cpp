@@ -22,16 +22,17 @@ constexpr DWORD exit_timeout_ms = 5000;
 static_assert(sizeof(wchar_t) == 2);
 
 std::string gbk_of(std::wstring_view text) {
-    const int size = WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size = WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
     return bytes;
 }
 
 std::wstring wide_of(std::string_view bytes, bool utf16) {
-    if (utf16) return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+    if (utf16)
+        return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
     return from_gbk(bytes);
 }
 
@@ -76,8 +77,11 @@ Export excel_text() {
 // program's CR LF. Every part must start with the whole header.
 Export two_line_header(bool crlf) {
     const std::wstring inner = crlf ? L"\r\n" : L"\n";
-    const std::wstring text = L"编号,\"金额" + inner + L"(元)\",备注\r\n"
-                              L"1,100,\"送货前" + inner + L"请先电话\"\r\n"
+    const std::wstring text = L"编号,\"金额" + inner +
+                              L"(元)\",备注\r\n"
+                              L"1,100,\"送货前" +
+                              inner +
+                              L"请先电话\"\r\n"
                               L"2,200,普通\r\n"
                               L"3,300,\"他说\"\"好\"\"\"\r\n"
                               L"4,400,\r\n"
@@ -147,8 +151,8 @@ bool ticked(HWND box) { return ask(box, BM_GETCHECK) == BST_CHECKED; }
 
 std::optional<DWORD> kept_choice() {
     DWORD value = 0, size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\栖木工坊\\拆卷宝", L"FirstLineIsHeader", RRF_RT_REG_DWORD,
-                     nullptr, &value, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\栖木工坊\\拆卷宝", L"FirstLineIsHeader",
+                     RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
         return std::nullopt;
     return value;
 }
@@ -157,34 +161,44 @@ std::optional<DWORD> kept_choice() {
 // part: named with the input's extension, the model's bytes, and a table
 // whose first row is the whole header and whose every row has the header's
 // fields.
-void check_export(Report& report, Session& session, const Scratch& scratch, const Export& e, ControlId button) {
+void check_export(Report& report, Session& session, const Scratch& scratch, const Export& e,
+                  ControlId button) {
     const std::string name = std::string(e.name) + " by " + id_name(button);
     const std::wstring input = scratch.path(e.file);
     remove_parts(input, true);
-    if (!exists(input) && !report.check(write_file(input, e.bytes), name + ": input made", input)) return;
+    if (!exists(input) && !report.check(write_file(input, e.bytes), name + ": input made", input))
+        return;
     if (!run_job(report, session, name, button, input, L"2")) return;
-    const auto ends = button == ControlId::streaming_button ? model::LineEnds::lf : model::LineEnds::crlf;
+    const auto ends =
+        button == ControlId::streaming_button ? model::LineEnds::lf : model::LineEnds::crlf;
     const model::TableParts expected = model::table_parts(e.bytes, ends, 2);
     const std::vector<std::string> parts = parts_on_disk(input);
-    report.check(parts == expected.parts,
-                 name + ": " + std::to_string(expected.parts.size()) + " parts, byte for byte the model's", [&] {
-                     std::size_t k = 0;
-                     while (k < parts.size() && k < expected.parts.size() && parts[k] == expected.parts[k]) ++k;
-                     return std::to_wstring(parts.size()) + L" parts, part " + std::to_wstring(k + 1) + L" differs";
-                 });
+    report.check(
+        parts == expected.parts,
+        name + ": " + std::to_string(expected.parts.size()) + " parts, byte for byte the model's",
+        [&] {
+            std::size_t k = 0;
+            while (k < parts.size() && k < expected.parts.size() && parts[k] == expected.parts[k])
+                ++k;
+            return std::to_wstring(parts.size()) + L" parts, part " + std::to_wstring(k + 1) +
+                   L" differs";
+        });
     const std::size_t mark = e.utf16 ? 2 : 0;
-    const std::vector<Row> whole = read_table(wide_of(std::string_view(e.bytes).substr(mark), e.utf16), e.delimiter);
+    const std::vector<Row> whole =
+        read_table(wide_of(std::string_view(e.bytes).substr(mark), e.utf16), e.delimiter);
     if (whole.empty()) return;
     for (std::size_t k = 0; k < parts.size(); ++k) {
-        const std::vector<Row> rows = read_table(wide_of(std::string_view(parts[k]).substr(mark), e.utf16), e.delimiter);
+        const std::vector<Row> rows =
+            read_table(wide_of(std::string_view(parts[k]).substr(mark), e.utf16), e.delimiter);
         bool fields = !rows.empty();
         for (const Row& row : rows) fields = fields && row.size() == whole[0].size();
-        report.check(!rows.empty() && rows[0] == whole[0] && fields && rows.size() <= 3,
-                     name + ": part " + std::to_string(k + 1) + " reads as a table headed by the header",
-                     [&] {
-                         return std::to_wstring(rows.size()) + L" rows, the first " +
-                                (rows.empty() || rows[0].empty() ? L"empty" : quoted(rows[0][0]));
-                     });
+        report.check(
+            !rows.empty() && rows[0] == whole[0] && fields && rows.size() <= 3,
+            name + ": part " + std::to_string(k + 1) + " reads as a table headed by the header",
+            [&] {
+                return std::to_wstring(rows.size()) + L" rows, the first " +
+                       (rows.empty() || rows[0].empty() ? L"empty" : quoted(rows[0][0]));
+            });
     }
 }
 
@@ -193,16 +207,22 @@ void check_export(Report& report, Session& session, const Scratch& scratch, cons
 void check_open_quote(Report& report, Session& session, const Scratch& scratch) {
     const std::string name = "a quote never closed";
     const std::wstring input = scratch.path(L"未闭合.csv");
-    if (!report.check(write_file(input, "h,i\r\na,1\r\n\"b\r\nc,2\r\n"), name + ": input made", input)) return;
+    if (!report.check(write_file(input, "h,i\r\na,1\r\n\"b\r\nc,2\r\n"), name + ": input made",
+                      input))
+        return;
     if (!run_job(report, session, name, ControlId::whole_file_button, input, L"1")) return;
     const std::wstring text = take_warning_box(report, session, name);
-    const std::wstring wanted = L"第 3 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
-                                L"已生成 2 个文件：未闭合—1.csv 到 未闭合—2.csv";
-    report.check(text == wanted, name + ": the box says where the quote began, then what was made", quoted(text));
+    const std::wstring wanted =
+        L"第 3 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
+        L"已生成 2 个文件：未闭合—1.csv 到 未闭合—2.csv";
+    report.check(text == wanted, name + ": the box says where the quote began, then what was made",
+                 quoted(text));
     bool balloon = false;
-    for (const BalloonSeen& b : balloons_of(session)) balloon = balloon || b.text.find(L"未闭合") != std::wstring::npos;
+    for (const BalloonSeen& b : balloons_of(session))
+        balloon = balloon || b.text.find(L"未闭合") != std::wstring::npos;
     report.check(!balloon, name + ": no balloon beside the box", L"a balloon shows");
-    report.check(read_file(part_path(input, 2, true)) == std::optional<std::string>("h,i\r\n\"b\r\nc,2\r\n\r\n"),
+    report.check(read_file(part_path(input, 2, true)) ==
+                     std::optional<std::string>("h,i\r\n\"b\r\nc,2\r\n\r\n"),
                  name + ": the rest of the file is part 2's record", L"part 2 differs");
 }
 
@@ -246,13 +266,16 @@ void check_tables(Report& report, const Options& options) {
         RedrawWindow(session->window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         hold_for_screenshot(report, options, "table", outer);
 
-        for (const Export& e : {gbk_csv(), excel_text(), two_line_header(false), two_line_header(true)})
-            for (const ControlId button : {ControlId::whole_file_button, ControlId::streaming_button})
+        for (const Export& e :
+             {gbk_csv(), excel_text(), two_line_header(false), two_line_header(true)})
+            for (const ControlId button :
+                 {ControlId::whole_file_button, ControlId::streaming_button})
                 check_export(report, *session, scratch, e, button);
         check_open_quote(report, *session, scratch);
         check_excel_rows(report, *session, scratch);
         session->press({VK_ESCAPE});
-        report.check(session->wait_exit(exit_timeout_ms) == DWORD{0}, "tables: the program ends", L"still running");
+        report.check(session->wait_exit(exit_timeout_ms) == DWORD{0}, "tables: the program ends",
+                     L"still running");
     }
     {
         auto session = start(report, options, "tables, next start");
@@ -260,8 +283,8 @@ void check_tables(Report& report, const Options& options) {
         report.check(ticked(session->control(id_of(ControlId::header_checkbox))),
                      "tables: the checkbox is still ticked at the next start", L"not ticked");
         session->press({VK_ESCAPE});
-        report.check(session->wait_exit(exit_timeout_ms) == DWORD{0}, "tables: the program ends again",
-                     L"still running");
+        report.check(session->wait_exit(exit_timeout_ms) == DWORD{0},
+                     "tables: the program ends again", L"still running");
     }
     ProgramSettingsKept::forget();
 }

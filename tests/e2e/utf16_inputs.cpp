@@ -21,8 +21,8 @@ Utf16Input excel_export() {
     const std::vector<std::wstring> rows = {
         L"日期\t城市\t金额\t备注",
         L"2026-12-12\t上海\t1200\t\"第一行\n第二行\"",  // a line break inside a cell
-        L"2026-12-13\t北京\t980\t上下",                  // 上 is 0A 4E, 下 0B 4E
-        L"2026-12-14\t\tഊ\t😀",                         // ഊ is 0A 0D; 😀 two units
+        L"2026-12-13\t北京\t980\t上下",                 // 上 is 0A 4E, 下 0B 4E
+        L"2026-12-14\t\tഊ\t😀",                          // ഊ is 0A 0D; 😀 two units
         L"2026-12-15\t上海\t\t",
         L"2026-12-16\t深圳\t45\t\"\"\"引号\"\"\"",
         L"合计\t\t2225\t",
@@ -58,7 +58,8 @@ Utf16Input across_reads() {
     const auto fill_to = [&](std::size_t stop) {  // rows up to a little before `stop`
         while (offset() + 400 < stop) {
             row = std::to_wstring(input.whole_file_lines.size()) + L"\t";
-            row.append(input.whole_file_lines.size() % 97, L"数据上海"[input.whole_file_lines.size() % 4]);
+            row.append(input.whole_file_lines.size() % 97,
+                       L"数据上海"[input.whole_file_lines.size() % 4]);
             end_row();
         }
         row.append((stop - offset()) / sizeof(wchar_t), L'x');
@@ -66,19 +67,19 @@ Utf16Input across_reads() {
     for (std::size_t k = 1; k <= 3; ++k) {
         const std::size_t boundary = k * kRead;
         switch (k % 3) {
-        case 1:  // CR the last unit before the boundary, LF the first after it
-            fill_to(boundary - sizeof(wchar_t));
-            end_row();
-            break;
-        case 2:  // 上 the first unit after it
-            fill_to(boundary);
-            row += L"上";
-            end_row();
-            break;
-        case 0:  // LF the last unit before it
-            fill_to(boundary - 2 * sizeof(wchar_t));
-            end_row();
-            break;
+            case 1:  // CR the last unit before the boundary, LF the first after it
+                fill_to(boundary - sizeof(wchar_t));
+                end_row();
+                break;
+            case 2:  // 上 the first unit after it
+                fill_to(boundary);
+                row += L"上";
+                end_row();
+                break;
+            case 0:  // LF the last unit before it
+                fill_to(boundary - 2 * sizeof(wchar_t));
+                end_row();
+                break;
         }
     }
     row = L"end";
@@ -96,9 +97,7 @@ std::wstring hex(wchar_t unit) {
 
 }  // namespace
 
-std::vector<Utf16Input> utf16_inputs() {
-    return {excel_export(), across_reads()};
-}
+std::vector<Utf16Input> utf16_inputs() { return {excel_export(), across_reads()}; }
 
 std::wstring compare_as_text(const std::vector<std::string>& parts,
                              const std::vector<std::wstring>& lines, std::size_t per_part) {
@@ -108,8 +107,10 @@ std::wstring compare_as_text(const std::vector<std::string>& parts,
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const std::wstring number = L"part " + std::to_wstring(k + 1);
         const std::string& part = parts[k];
-        if (part.compare(0, kMark.size(), kMark) != 0) return number + L" does not start with FF FE";
-        if ((part.size() - kMark.size()) % sizeof(wchar_t) != 0) return number + L" has an odd length";
+        if (part.compare(0, kMark.size(), kMark) != 0)
+            return number + L" does not start with FF FE";
+        if ((part.size() - kMark.size()) % sizeof(wchar_t) != 0)
+            return number + L" has an odd length";
         std::wstring got((part.size() - kMark.size()) / sizeof(wchar_t), L'\0');
         std::memcpy(got.data(), part.data() + kMark.size(), got.size() * sizeof(wchar_t));
         std::wstring want;

@@ -21,7 +21,8 @@ std::wstring file_name(std::wstring_view path) {
 
 // "已生成 N 个文件：" and the first and last part's names.
 std::wstring made(const std::wstring& input, std::size_t parts) {
-    std::wstring text = L"已生成 " + std::to_wstring(parts) + L" 个文件：" + file_name(part_path(input, 1));
+    std::wstring text =
+        L"已生成 " + std::to_wstring(parts) + L" 个文件：" + file_name(part_path(input, 1));
     if (parts > 1) text += L" 到 " + file_name(part_path(input, parts));
     return text;
 }
@@ -43,12 +44,14 @@ void check_refusals(Report& report, Session& session, const Scratch& scratch) {
     CreateDirectoryW(folder.c_str(), nullptr);
     const Refusal cases[] = {
         {"an empty path box", L"", L"", L"请先选择要分隔的文件。", ControlId::whole_file_button},
-        {"a path of no file", missing, missing, L"找不到要分隔的文件：" + missing, ControlId::streaming_button},
-        {"a quoted path of no file", L" \"" + missing + L"\" ", missing, L"找不到要分隔的文件：" + missing,
-         ControlId::whole_file_button},
+        {"a path of no file", missing, missing, L"找不到要分隔的文件：" + missing,
+         ControlId::streaming_button},
+        {"a quoted path of no file", L" \"" + missing + L"\" ", missing,
+         L"找不到要分隔的文件：" + missing, ControlId::whole_file_button},
         {"a wildcard", scratch.path(L"*.txt"), scratch.path(L"*.txt"),
          L"找不到要分隔的文件：" + scratch.path(L"*.txt"), ControlId::streaming_button},
-        {"a folder", folder, folder, L"这是一个文件夹，请选择要分隔的文件：" + folder, ControlId::whole_file_button},
+        {"a folder", folder, folder, L"这是一个文件夹，请选择要分隔的文件：" + folder,
+         ControlId::whole_file_button},
     };
     for (const Refusal& c : cases) {
         const std::string name = std::string("click on ") + c.name + " (" + id_name(c.button) + ")";
@@ -61,7 +64,8 @@ void check_refusals(Report& report, Session& session, const Scratch& scratch) {
         const std::wstring text = take_refusal_box(report, session, name, ControlId::path_box);
         report.check(text == c.text, name + ": the box says " + utf8(quoted(c.text)), quoted(text));
         const std::wstring shown = Session::text_of(session.control(id_of(ControlId::path_box)));
-        report.check(shown == c.shown, name + ": the path box shows " + utf8(quoted(c.shown)), quoted(shown));
+        report.check(shown == c.shown, name + ": the path box shows " + utf8(quoted(c.shown)),
+                     quoted(shown));
         const auto names = names_in(scratch.root());
         report.check(names == std::vector<std::wstring>{L"文件夹"} && IsWindowEnabled(button),
                      name + ": no job, no file made", [&] {
@@ -75,19 +79,26 @@ void check_refusals(Report& report, Session& session, const Scratch& scratch) {
 // ---------------------------------------------------------------------------
 // The balloon at the end of a job.
 
-void check_balloons(Report& report, const Options& options, Session& session, const Scratch& scratch) {
+void check_balloons(Report& report, const Options& options, Session& session,
+                    const Scratch& scratch) {
     // A path as Explorer's "Copy as path" gives it, blanks around it.
     {
         const std::string name = "a quoted path";
         const std::wstring input = scratch.path(L"引号 路径", L"带 空格.txt");
-        if (!report.check(write_file(input, "1\r\n2\r\n3\r\n"), name + ": input made", input)) return;
-        if (run_job(report, session, name, ControlId::streaming_button, L"  \"" + input + L"\" ", L"2")) {
-            const std::wstring shown = Session::text_of(session.control(id_of(ControlId::path_box)));
-            report.check(shown == input, name + ": the path box shows the path as used", quoted(shown));
+        if (!report.check(write_file(input, "1\r\n2\r\n3\r\n"), name + ": input made", input))
+            return;
+        if (run_job(report, session, name, ControlId::streaming_button, L"  \"" + input + L"\" ",
+                    L"2")) {
+            const std::wstring shown =
+                Session::text_of(session.control(id_of(ControlId::path_box)));
+            report.check(shown == input, name + ": the path box shows the path as used",
+                         quoted(shown));
             report.check(read_file(part_path(input, 1)) == "1\r\n2\r\n" &&
-                             read_file(part_path(input, 2)) == "3\r\n" && !exists(part_path(input, 3)),
+                             read_file(part_path(input, 2)) == "3\r\n" &&
+                             !exists(part_path(input, 3)),
                          name + ": split into its 2 parts", L"parts wrong");
-            if (const auto balloon = check_balloon(report, session, name, L"分隔完成", made(input, 2))) {
+            if (const auto balloon =
+                    check_balloon(report, session, name, L"分隔完成", made(input, 2))) {
                 RECT main{}, both{};
                 GetWindowRect(session.window(), &main);
                 UnionRect(&both, &main, &balloon->rect);
@@ -103,7 +114,8 @@ void check_balloons(Report& report, const Options& options, Session& session, co
         if (run_job(report, session, name, ControlId::whole_file_button, input, L"2"))
             check_balloon(report, session, name, L"请注意",
                           made(input, 1) +
-                              L"\r\n这个文件的行以 LF 结尾，方法一只在 CR LF 处分隔，所以没有拆开。请用方法二。");
+                              L"\r\n这个文件的行以 LF 结尾，方法一只在 CR LF "
+                              L"处分隔，所以没有拆开。请用方法二。");
     }
     // Run again with a larger count: the parts of the first run beyond the
     // new ones are named, and stay.
@@ -113,13 +125,17 @@ void check_balloons(Report& report, const Options& options, Session& session, co
         std::string lines;
         for (int i = 1; i <= 10; ++i) lines += std::to_string(i) + "\r\n";
         if (!report.check(write_file(input, lines), name + ": input made", input)) return;
-        if (!run_job(report, session, name + ", first", ControlId::streaming_button, input, L"2")) return;
+        if (!run_job(report, session, name + ", first", ControlId::streaming_button, input, L"2"))
+            return;
         check_balloon(report, session, name + ", first", L"分隔完成", made(input, 5));
-        if (!run_job(report, session, name + ", again", ControlId::streaming_button, input, L"4")) return;
+        if (!run_job(report, session, name + ", again", ControlId::streaming_button, input, L"4"))
+            return;
         check_balloon(report, session, name + ", again", L"请注意",
-                      made(input, 3) + L"\r\n文件夹里还有以前留下的 " + file_name(part_path(input, 4)) +
-                          L" 到 " + file_name(part_path(input, 5)) + L"，它们不属于这次的结果。");
-        report.check(read_file(part_path(input, 4)) == "7\r\n8\r\n" && read_file(part_path(input, 5)) == "9\r\n10\r\n",
+                      made(input, 3) + L"\r\n文件夹里还有以前留下的 " +
+                          file_name(part_path(input, 4)) + L" 到 " +
+                          file_name(part_path(input, 5)) + L"，它们不属于这次的结果。");
+        report.check(read_file(part_path(input, 4)) == "7\r\n8\r\n" &&
+                         read_file(part_path(input, 5)) == "9\r\n10\r\n",
                      name + ": the earlier parts 4 and 5 stay as they were", L"changed");
     }
 }
@@ -177,7 +193,8 @@ void check_question(Report& report, const Options& options, const LargeInput& la
         PostMessageW(button, BM_CLICK, 0, 0) &&
         wait_until([&] { return exists(part_path(large.path(), 2)); }, job_timeout_ms) &&
         !IsWindowEnabled(button);
-    if (!report.check(running, name + ": part 2 begun while the button is greyed", L"no job running"))
+    if (!report.check(running, name + ": part 2 begun while the button is greyed",
+                      L"no job running"))
         return;
     check_stop_tip(report, *session, name, button);
     const std::wstring pressed_esc =
@@ -185,25 +202,30 @@ void check_question(Report& report, const Options& options, const LargeInput& la
     if (!report.check(pressed_esc.empty(), name + ": Esc pressed, the job held until the question",
                       pressed_esc))
         return;
-    if (!answer_leave_question(report, options, *session, name, shell::kStopAndStay.id, "question")) return;
-    const bool stopped = wait_until([&] { return IsWindowEnabled(button) != FALSE; }, job_timeout_ms);
+    if (!answer_leave_question(report, options, *session, name, shell::kStopAndStay.id, "question"))
+        return;
+    const bool stopped =
+        wait_until([&] { return IsWindowEnabled(button) != FALSE; }, job_timeout_ms);
     std::size_t whole = 0;
     while (exists(part_path(large.path(), whole + 1))) ++whole;
-    report.check(stopped && session->running() && IsWindow(session->window()) && whole < large_parts,
-                 name + ": after 停止，不退出 the window stays and the job stops short of its end",
-                 [&] {
-                     return std::wstring(session->running() ? L"running" : L"ended") +
-                            (stopped ? L", the button usable" : L", the job still runs") + L", " +
-                            std::to_wstring(whole) + L" parts";
-                 });
+    report.check(
+        stopped && session->running() && IsWindow(session->window()) && whole < large_parts,
+        name + ": after 停止，不退出 the window stays and the job stops short of its end", [&] {
+            return std::wstring(session->running() ? L"running" : L"ended") +
+                   (stopped ? L", the button usable" : L", the job still runs") + L", " +
+                   std::to_wstring(whole) + L" parts";
+        });
     const std::wstring differs = compare_large_parts(large.path(), whole);
-    report.check(whole >= 1 && differs.empty(),
-                 name + ": the parts left are whole, the model's, and the one being written is gone",
-                 whole == 0 ? std::wstring(L"no part left") : differs);
-    std::wstring text = L"完整的文件有 " + std::to_wstring(whole) + L" 个：" + file_name(part_path(large.path(), 1));
+    report.check(
+        whole >= 1 && differs.empty(),
+        name + ": the parts left are whole, the model's, and the one being written is gone",
+        whole == 0 ? std::wstring(L"no part left") : differs);
+    std::wstring text = L"完整的文件有 " + std::to_wstring(whole) + L" 个：" +
+                        file_name(part_path(large.path(), 1));
     if (whole > 1) text += L" 到 " + file_name(part_path(large.path(), whole));
     // A stop that falls between two parts leaves none unfinished.
-    const std::wstring unfinished = L"\r\n没写完的第 " + std::to_wstring(whole + 1) + L" 个文件已删除。";
+    const std::wstring unfinished =
+        L"\r\n没写完的第 " + std::to_wstring(whole + 1) + L" 个文件已删除。";
     wait_until([&] { return !balloons_of(*session).empty(); }, dialog_timeout_ms);
     const std::vector<BalloonSeen> shown = balloons_of(*session);
     const bool between = shown.size() == 1 && shown[0].text == text;
@@ -211,8 +233,11 @@ void check_question(Report& report, const Options& options, const LargeInput& la
     // Idle now: Esc closes at once.
     const bool pressed = session->press({VK_ESCAPE});
     const std::optional<DWORD> code = session->wait_exit(exit_timeout_ms);
-    report.check(pressed && code == DWORD{0}, name + ": once idle, Esc ends the program with exit code 0",
-                 [&] { return code ? L"exit code " + std::to_wstring(*code) : std::wstring(L"still running"); });
+    report.check(pressed && code == DWORD{0},
+                 name + ": once idle, Esc ends the program with exit code 0", [&] {
+                     return code ? L"exit code " + std::to_wstring(*code)
+                                 : std::wstring(L"still running");
+                 });
     remove_parts(large.path());
 }
 
@@ -231,15 +256,20 @@ void check_many_parts(Report& report, Session& session, const Scratch& scratch) 
                           PostMessageW(button, BM_CLICK, 0, 0),
                       name + ": clicked", L"the boxes cannot be filled in"))
         return;
-    if (!answer_many_parts_question(report, session, name, L"将生成大约 100000 个文件，确定要分隔吗？", IDNO)) return;
-    const bool usable = wait_until([&] { return IsWindowEnabled(button) != FALSE; }, job_timeout_ms);
+    if (!answer_many_parts_question(report, session, name,
+                                    L"将生成大约 100000 个文件，确定要分隔吗？", IDNO))
+        return;
+    const bool usable =
+        wait_until([&] { return IsWindowEnabled(button) != FALSE; }, job_timeout_ms);
     const auto names = names_in(scratch.path(L"很多"));
     // The balloons of the jobs before may still show; none is of this one.
     const std::vector<BalloonSeen> shown = balloons_of(session);
-    const bool said = std::any_of(shown.begin(), shown.end(),
-                                  [](const BalloonSeen& b) { return b.text.find(L"十万行") != std::wstring::npos; });
+    const bool said = std::any_of(shown.begin(), shown.end(), [](const BalloonSeen& b) {
+        return b.text.find(L"十万行") != std::wstring::npos;
+    });
     report.check(usable && names == std::vector<std::wstring>{L"十万行.txt"} && !said,
-                 name + ": after 否 the button is usable, no file is made and nothing more is said", [&] {
+                 name + ": after 否 the button is usable, no file is made and nothing more is said",
+                 [&] {
                      std::wstring listed = usable ? L"" : L"the button is greyed; ";
                      if (said) listed += L"a balloon of this job; ";
                      listed += L"the folder holds";

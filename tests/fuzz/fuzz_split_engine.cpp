@@ -81,9 +81,12 @@ std::size_t entry_count(const std::string& path) {
 std::string typed_count(std::size_t per_part, unsigned form) {
     const std::string digit = std::to_string(per_part);
     switch (form % 3) {
-        case 0: return digit;
-        case 1: return " " + digit + "\t";
-        default: return "\xA1\xA1\xA3" + std::string(1, static_cast<char>(0xB0 + per_part)) + "\xA1\xA1";
+        case 0:
+            return digit;
+        case 1:
+            return " " + digit + "\t";
+        default:
+            return "\xA1\xA1\xA3" + std::string(1, static_cast<char>(0xB0 + per_part)) + "\xA1\xA1";
     }
 }
 
@@ -96,16 +99,20 @@ model::PartRule model_rule(PartUnit unit, std::size_t per_part, const SplitTunin
 }
 
 const char* unit_name(PartUnit unit) {
-    return unit == PartUnit::megabytes ? " MB a part" : unit == PartUnit::files ? " files" : " lines a part";
+    return unit == PartUnit::megabytes ? " MB a part"
+           : unit == PartUnit::files   ? " files"
+                                       : " lines a part";
 }
 
-void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per_part, PartUnit unit,
-                     const std::string& count_text, const SplitTuning& tuning, bool table) {
+void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per_part,
+                     PartUnit unit, const std::string& count_text, const SplitTuning& tuning,
+                     bool table) {
     const std::string input = folder().path("in.txt");
     {
         std::ofstream out(input, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) fail("writing the input file", bytes, "a failed write", "the bytes written");
+        if (!out.flush())
+            fail("writing the input file", bytes, "a failed write", "the bytes written");
     }
     const std::string how = std::string(method_name(method)) + ", " + std::to_string(per_part) +
                             unit_name(unit) + ", block " + std::to_string(tuning.block_size) +
@@ -116,28 +123,36 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
     const JobResult result = run_split_job(window, method, {}, tuning);
     if (result.outcome != JobOutcome::done || !window.failures().empty()) {
         fail("the job did not finish (" + how + ")", bytes,
-             result.failure.heading + " " + result.failure.path + ": " + result.failure.reason, "done");
+             result.failure.heading + " " + result.failure.path + ": " + result.failure.reason,
+             "done");
     }
 
     // The parts are named the way the engine names them, so the names hold
     // whatever bytes this build gives the separator.
     const PartNames names = part_names(input, table);
-    auto part_path = [&](std::size_t k) { return part_file_name(names, static_cast<std::int32_t>(k)); };
+    auto part_path = [&](std::size_t k) {
+        return part_file_name(names, static_cast<std::int32_t>(k));
+    };
     if (part_path(1) != model::part_name(input, 1, table, "—"))
-        fail("the name of part 1 (" + how + ")", bytes, part_path(1), model::part_name(input, 1, table, "—"));
+        fail("the name of part 1 (" + how + ")", bytes, part_path(1),
+             model::part_name(input, 1, table, "—"));
     std::vector<std::string> parts;
     for (std::size_t k = 1; exists(part_path(k)); ++k) parts.push_back(read_file(part_path(k)));
     const std::size_t entries = entry_count(folder().path());
     for (std::size_t k = 1; k <= parts.size(); ++k) std::filesystem::remove(part_path(k));
 
-    const auto ends = method == SplitMethod::streaming ? model::LineEnds::lf : model::LineEnds::crlf;
+    const auto ends =
+        method == SplitMethod::streaming ? model::LineEnds::lf : model::LineEnds::crlf;
     const model::PartRule rule = model_rule(unit, per_part, tuning);
     const model::TableParts table_parts = model::table_parts(bytes, ends, rule);
-    const std::vector<std::string> wanted = table ? table_parts.parts : model::parts(bytes, ends, rule);
+    const std::vector<std::string> wanted =
+        table ? table_parts.parts : model::parts(bytes, ends, rule);
     const model::Encoding encoding = model::text_of(bytes).encoding;
     if (parts.empty()) fail("part 1 (" + how + ")", bytes, "missing", "present");
     if (table) {
-        const auto line = [](const auto& value) { return value ? std::to_string(*value) : std::string("none"); };
+        const auto line = [](const auto& value) {
+            return value ? std::to_string(*value) : std::string("none");
+        };
         const std::optional<std::int64_t> got = result.summary.unclosed_quote_line;
         const std::optional<std::size_t> want = table_parts.unclosed_quote_line;
         if (got.has_value() != want.has_value() || (got && static_cast<std::size_t>(*got) != *want))
@@ -156,8 +171,9 @@ void split_and_check(std::string_view bytes, SplitMethod method, std::size_t per
     }
     for (std::size_t k = 0; !table && unit == PartUnit::lines && k + 1 < parts.size(); ++k) {
         const std::size_t n = model::count_line_ends(parts[k], encoding);
-        if (n != per_part) fail("lines in part " + std::to_string(k + 1) + " (" + how + ")", bytes,
-                                std::to_string(n), std::to_string(per_part));
+        if (n != per_part)
+            fail("lines in part " + std::to_string(k + 1) + " (" + how + ")", bytes,
+                 std::to_string(n), std::to_string(per_part));
     }
     if (parts.size() != wanted.size()) {
         fail("number of parts (" + how + ")", bytes, std::to_string(parts.size()),
@@ -204,8 +220,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // only for that method: the other reads the whole input at once.
         const std::size_t into = (choice >> 2) & 3;
         const std::size_t rest = bytes.size() - mark.size();
-        bytes.insert(mark.size(), std::string(kStreamingRead - mark.size() - std::min(into, rest), 'a'));
-        split_and_check(bytes, SplitMethod::streaming, per_part, unit, count_text, {kStreamingRead, 8}, table);
+        bytes.insert(mark.size(),
+                     std::string(kStreamingRead - mark.size() - std::min(into, rest), 'a'));
+        split_and_check(bytes, SplitMethod::streaming, per_part, unit, count_text,
+                        {kStreamingRead, 8}, table);
     } else {
         for (SplitMethod method : {SplitMethod::streaming, SplitMethod::whole_file}) {
             split_and_check(bytes, method, per_part, unit, count_text, tuning, table);

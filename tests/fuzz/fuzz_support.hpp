@@ -56,8 +56,8 @@ inline std::string listed(const std::vector<std::string>& items) {
 
 // Prints what differed, on what input, and stops the run so that libFuzzer
 // keeps the input as a crash.
-[[noreturn]] inline void fail(std::string_view what, std::string_view input,
-                              std::string_view got, std::string_view wanted) {
+[[noreturn]] inline void fail(std::string_view what, std::string_view input, std::string_view got,
+                              std::string_view wanted) {
     std::fprintf(stderr, "\n*** %.*s\n    input:    %s\n    got:      %.*s\n    expected: %.*s\n",
                  static_cast<int>(what.size()), what.data(), excerpt(input).c_str(),
                  static_cast<int>(got.size()), got.data(), static_cast<int>(wanted.size()),

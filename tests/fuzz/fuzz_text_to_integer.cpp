@@ -28,11 +28,16 @@ char half_width_of(unsigned char lead, unsigned char trail) {
     if (lead == 0xA3) return trail >= 0xA1 && trail <= 0xFE ? static_cast<char>(trail - 0x80) : 0;
     if (lead != 0xA1) return 0;
     switch (trail) {
-        case 0xA1: return ' ';  // ideographic space
-        case 0xAB: return '~';  // full-width tilde
-        case 0xEE: return '*';  // white star
-        case 0xEF: return '*';  // black star
-        default: return 0;
+        case 0xA1:
+            return ' ';  // ideographic space
+        case 0xAB:
+            return '~';  // full-width tilde
+        case 0xEE:
+            return '*';  // white star
+        case 0xEF:
+            return '*';  // black star
+        default:
+            return 0;
     }
 }
 
@@ -68,8 +73,8 @@ std::string model_fold(std::string_view t) {
 struct Number {
     std::size_t sign_at = 0;  // first byte after the leading blanks
     bool negative = false;
-    std::string digits;       // the run of digits after the optional sign
-    std::size_t end = 0;      // first byte after the digits
+    std::string digits;   // the run of digits after the optional sign
+    std::size_t end = 0;  // first byte after the digits
 };
 
 Number scan_number(std::string_view folded) {
@@ -77,7 +82,8 @@ Number scan_number(std::string_view folded) {
     std::size_t i = 0;
     while (i < folded.size() && is_blank(folded[i])) ++i;
     n.sign_at = i;
-    if (i < folded.size() && (folded[i] == '+' || folded[i] == '-')) n.negative = folded[i++] == '-';
+    if (i < folded.size() && (folded[i] == '+' || folded[i] == '-'))
+        n.negative = folded[i++] == '-';
     while (i < folded.size() && is_digit(folded[i])) n.digits += folded[i++];
     n.end = i;
     return n;
@@ -119,33 +125,68 @@ std::string shown(std::optional<std::int32_t> count) {
 void check(std::string_view text) {
     const std::string folded = fold_to_half_width(text);
     const std::string wanted_fold = model_fold(text);
-    if (folded != wanted_fold) fail("fold_to_half_width", text, in_quotes(folded), in_quotes(wanted_fold));
+    if (folded != wanted_fold)
+        fail("fold_to_half_width", text, in_quotes(folded), in_quotes(wanted_fold));
 
     const std::int32_t value = text_to_integer(text);
     const std::int32_t wanted = model_text_to_integer(text);
-    if (value != wanted) fail("text_to_integer", text, std::to_string(value), std::to_string(wanted));
+    if (value != wanted)
+        fail("text_to_integer", text, std::to_string(value), std::to_string(wanted));
 
     const std::optional<std::int32_t> count = parse_line_count(text);
     const std::optional<std::int32_t> wanted_count = model_line_count(text);
     if (count != wanted_count) fail("parse_line_count", text, shown(count), shown(wanted_count));
     // An accepted count is the value the program's integer reading sees.
-    if (count && *count != value) fail("parse_line_count against text_to_integer", text,
-                                       std::to_string(*count), std::to_string(value));
+    if (count && *count != value)
+        fail("parse_line_count against text_to_integer", text, std::to_string(*count),
+             std::to_string(value));
 }
 
 // The pieces that matter to reading a number, in GBK bytes.
 constexpr std::string_view kTokens[] = {
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    " ", "\t", "\r", "\n", "\v", "\f", "+", "-", "x", ",", ".",
-    "\xA3\xB0", "\xA3\xB1", "\xA3\xB7", "\xA3\xB9",  // full-width 0 1 7 9
-    "\xA3\xAB", "\xA3\xAD",                          // full-width + -
-    "\xA1\xA1",                                      // ideographic space
-    "\xA1\xAB", "\xA1\xEE", "\xA1\xEF",              // full-width tilde, the stars
-    "\xA3\xA0", "\xA3\xFF", "\xA2\xB1",              // near the full-width row, not in it
-    "\xA3", "\x81", "\xFE",                          // lone lead bytes
+    "0",
+    "1",
+    "2",
+    "3",
+    "4",
+    "5",
+    "6",
+    "7",
+    "8",
+    "9",
+    " ",
+    "\t",
+    "\r",
+    "\n",
+    "\v",
+    "\f",
+    "+",
+    "-",
+    "x",
+    ",",
+    ".",
+    "\xA3\xB0",
+    "\xA3\xB1",
+    "\xA3\xB7",
+    "\xA3\xB9",  // full-width 0 1 7 9
+    "\xA3\xAB",
+    "\xA3\xAD",  // full-width + -
+    "\xA1\xA1",  // ideographic space
+    "\xA1\xAB",
+    "\xA1\xEE",
+    "\xA1\xEF",  // full-width tilde, the stars
+    "\xA3\xA0",
+    "\xA3\xFF",
+    "\xA2\xB1",  // near the full-width row, not in it
+    "\xA3",
+    "\x81",
+    "\xFE",  // lone lead bytes
     std::string_view("\0", 1),
-    "\xD6\xD0",                                      // a Chinese character
-    "2147483647", "2147483648", "4294967296", "0000000000",
+    "\xD6\xD0",  // a Chinese character
+    "2147483647",
+    "2147483648",
+    "4294967296",
+    "0000000000",
 };
 
 }  // namespace

@@ -33,7 +33,9 @@ using tests::pump_until;
 // Notes the titles and icons that a tooltip window is given from now on.
 class TitleRecorder {
 public:
-    explicit TitleRecorder(HWND tip) : tip_(tip) { SetWindowSubclass(tip_, proc, 7, reinterpret_cast<DWORD_PTR>(this)); }
+    explicit TitleRecorder(HWND tip) : tip_(tip) {
+        SetWindowSubclass(tip_, proc, 7, reinterpret_cast<DWORD_PTR>(this));
+    }
     ~TitleRecorder() { RemoveWindowSubclass(tip_, proc, 7); }
     TitleRecorder(const TitleRecorder&) = delete;
     TitleRecorder& operator=(const TitleRecorder&) = delete;
@@ -47,7 +49,8 @@ public:
 private:
     static LRESULT CALLBACK proc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
         if (m == TTM_SETTITLEW)
-            reinterpret_cast<TitleRecorder*>(data)->titles.push_back({wp, reinterpret_cast<const wchar_t*>(lp)});
+            reinterpret_cast<TitleRecorder*>(data)->titles.push_back(
+                {wp, reinterpret_cast<const wchar_t*>(lp)});
         return DefSubclassProc(w, m, wp, lp);
     }
     HWND tip_;
@@ -61,17 +64,18 @@ private:
     const LONG x = (b.left + b.right) / 2;
     if (t.left <= x && x <= t.right && t.top <= b.bottom + 8 && t.bottom >= b.top)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "balloon at " << t.left << "," << t.top << "-" << t.right << ","
-                                         << t.bottom << ", button at " << b.left << "," << b.top << "-"
-                                         << b.right << "," << b.bottom;
+    return ::testing::AssertionFailure()
+           << "balloon at " << t.left << "," << t.top << "-" << t.right << "," << t.bottom
+           << ", button at " << b.left << "," << b.top << "-" << b.right << "," << b.bottom;
 }
 
 class BalloonTipsTest : public tests::WindowTest {
 protected:
     std::vector<std::string> opened_;
     const BalloonWords done_{"分隔完成", BalloonIcon::info, "已生成 2 个文件：a—1.txt 到 a—2.txt"};
-    const BalloonWords heed_{"请注意", BalloonIcon::warning,
-                             "已生成 1 个文件：b—1.txt\r\n文件只有 3 行，不足一个分卷，第 1 个文件与原文件内容相同。"};
+    const BalloonWords heed_{
+        "请注意", BalloonIcon::warning,
+        "已生成 1 个文件：b—1.txt\r\n文件只有 3 行，不足一个分卷，第 1 个文件与原文件内容相同。"};
 };
 
 TEST_F(BalloonTipsTest, EachButtonHasABalloonOfItsOwnWithItsWords) {
@@ -121,7 +125,8 @@ TEST_F(BalloonTipsTest, EachButtonHasABalloonOfItsOwnWithItsWords) {
     ASSERT_EQ(recorder.titles.size(), 2u);
     EXPECT_EQ(recorder.titles[1].icon, static_cast<WPARAM>(TTI_INFO));
     EXPECT_EQ(recorder.titles[1].text, L"分隔完成");
-    EXPECT_EQ(balloons.tip_of(ControlId::whole_file_button), one) << "a second balloon for one button";
+    EXPECT_EQ(balloons.tip_of(ControlId::whole_file_button), one)
+        << "a second balloon for one button";
     EXPECT_TRUE(opened_.empty());
 }
 
@@ -136,11 +141,13 @@ TEST_F(BalloonTipsTest, AClickOpensTheFolderWithPartOneSelectedAndTheBalloonGoes
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0], "C:\\d\\a—1.txt");
     EXPECT_FALSE(IsWindowVisible(tip));
-    EXPECT_TRUE(IsWindowVisible(balloons.tip_of(ControlId::whole_file_button))) << "the other went too";
+    EXPECT_TRUE(IsWindowVisible(balloons.tip_of(ControlId::whole_file_button)))
+        << "the other went too";
 }
 
 TEST_F(BalloonTipsTest, ABalloonGoesByItselfAfterItsTime) {
-    BalloonTips balloons(*window_, [&](const std::string& path) { opened_.push_back(path); }, 300ms);
+    BalloonTips balloons(
+        *window_, [&](const std::string& path) { opened_.push_back(path); }, 300ms);
     balloons.show(ControlId::streaming_button, done_, "C:\\d\\a—1.txt");
     const HWND tip = balloons.tip_of(ControlId::streaming_button);
     ASSERT_TRUE(tip && IsWindowVisible(tip));
@@ -176,7 +183,8 @@ TEST_F(BalloonTipsTest, WhileTheWindowIsMinimisedTheBalloonWaitsForItsRestore) {
     SendMessageW(tip, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
     EXPECT_EQ(std::wstring(text), widen(heed_.text));
     EXPECT_TRUE(points_at(tip, window_->control(ControlId::streaming_button)));
-    EXPECT_EQ(balloons.tip_of(ControlId::whole_file_button), nullptr) << "a balloon no job asked for";
+    EXPECT_EQ(balloons.tip_of(ControlId::whole_file_button), nullptr)
+        << "a balloon no job asked for";
     SendMessageW(tip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
     EXPECT_EQ(opened_, std::vector<std::string>{"C:\\d\\b—1.txt"});
 
@@ -190,8 +198,8 @@ TEST_F(BalloonTipsTest, WhileTheWindowIsMinimisedTheBalloonWaitsForItsRestore) {
 // Screen points for the tooltip, on monitors left of and above the main one
 // too: read back as the control reads them, as signed 16-bit values.
 TEST(BalloonTrackPosition, KeepsTheSignOfEachCoordinate) {
-    const POINT points[] = {{0, 0}, {640, 480}, {-1, -1}, {-1920, 300}, {200, -1080}, {-32000, -32000},
-                            {32767, -32768}};
+    const POINT points[] = {{0, 0},       {640, 480},       {-1, -1},       {-1920, 300},
+                            {200, -1080}, {-32000, -32000}, {32767, -32768}};
     for (const POINT& p : points) {
         SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
         const LPARAM packed = track_position(p);
@@ -225,7 +233,8 @@ HWND window_of_another_process(const std::wstring& caption) {
             GetWindowThreadProcessId(w, &process);
             wchar_t text[MAX_PATH] = {};
             GetWindowTextW(w, text, MAX_PATH);
-            if (process == GetCurrentProcessId() || !IsWindowVisible(w) || s->caption != text) return TRUE;
+            if (process == GetCurrentProcessId() || !IsWindowVisible(w) || s->caption != text)
+                return TRUE;
             s->found = w;
             return FALSE;
         },
@@ -251,17 +260,20 @@ TEST_F(BalloonTipsTest, TheSystemOpensThePartsFolder) {
     ASSERT_TRUE(opened) << "the system refused";
 
     HWND shown = nullptr;
-    EXPECT_TRUE(pump_until([&] { return (shown = window_of_another_process(root.filename().wstring())) != nullptr; },
-                           30s))
+    EXPECT_TRUE(pump_until(
+        [&] { return (shown = window_of_another_process(root.filename().wstring())) != nullptr; },
+        30s))
         << "no window of the folder";
     if (!shown) return;
     DWORD pid = 0;
     GetWindowThreadProcessId(shown, &pid);
     const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
     PostMessageW(shown, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(pump_until([&] { return !IsWindow(shown); }, 10s)) << "the folder's window stays open";
+    EXPECT_TRUE(pump_until([&] { return !IsWindow(shown); }, 10s))
+        << "the folder's window stays open";
     if (process) {
-        EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0) << "the file manager still runs";
+        EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0)
+            << "the file manager still runs";
         CloseHandle(process);
     }
 }

@@ -50,7 +50,9 @@ TEST_F(ControlAccessTest, AWorkerWritesAndReadsTextsAsGbk) {
         std::string read;
     };
     const Typed typed[] = {
-        {L"a\uD55Cb\U0001F600", "a\x83\x36\x84\x33" "b\x94\x39\xFC\x36"},
+        {L"a\uD55Cb\U0001F600",
+         "a\x83\x36\x84\x33"
+         "b\x94\x39\xFC\x36"},
         {std::wstring(L"a") + wchar_t(0xD83D) + L"b", "a?b"},
         {L"\u4DAE.txt", "?.txt"},
     };

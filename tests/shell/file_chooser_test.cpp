@@ -48,8 +48,8 @@ HWND open_dialog() {
             GetWindowThreadProcessId(w, &process);
             wchar_t cls[16] = {};
             GetClassNameW(w, cls, 16);
-            if (process == GetCurrentProcessId() && std::wstring(cls) == L"#32770" && IsWindowVisible(w) &&
-                GetDlgItem(w, kFileNameField)) {
+            if (process == GetCurrentProcessId() && std::wstring(cls) == L"#32770" &&
+                IsWindowVisible(w) && GetDlgItem(w, kFileNameField)) {
                 reinterpret_cast<Search*>(l)->found = w;
                 return FALSE;
             }
@@ -112,8 +112,10 @@ DialogSeen browse_and_look(FileChooser& chooser) {
                 return !seen.types.empty() && !seen.folder.empty();
             },
             10s);
-        seen.type_chosen = static_cast<int>(SendMessageW(GetDlgItem(dialog, kFileTypes), CB_GETCURSEL, 0, 0));
-        const HWND edit = reinterpret_cast<HWND>(SendMessageW(GetDlgItem(dialog, kFileNameField), CBEM_GETEDITCONTROL, 0, 0));
+        seen.type_chosen =
+            static_cast<int>(SendMessageW(GetDlgItem(dialog, kFileTypes), CB_GETCURSEL, 0, 0));
+        const HWND edit = reinterpret_cast<HWND>(
+            SendMessageW(GetDlgItem(dialog, kFileNameField), CBEM_GETEDITCONTROL, 0, 0));
         seen.field = edit ? text_of(edit) : text_of(GetDlgItem(dialog, kFileNameField));
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
@@ -139,7 +141,8 @@ TEST_F(FileChooserTest, TheDialogOffersAllFilesAndOpensWhereThePathBoxPoints) {
     };
     const Case cases[] = {
         {"a file", folder.path("a.txt"), root, L"a.txt"},
-        {"a file, quoted", std::string(1, '"').append(folder.path("a.txt")).append(1, '"'), root, L"a.txt"},
+        {"a file, quoted", std::string(1, '"').append(folder.path("a.txt")).append(1, '"'), root,
+         L"a.txt"},
         {"a folder", folder.path("sub"), root + L"\\sub", L""},
         {"nothing there, and none chosen before", folder.path("missing.txt"), L"", L""},
     };
@@ -149,14 +152,16 @@ TEST_F(FileChooserTest, TheDialogOffersAllFilesAndOpensWhereThePathBoxPoints) {
         const DialogSeen seen = browse_and_look(chooser);
         ASSERT_TRUE(seen.came) << "no dialog";
         EXPECT_TRUE(seen.ready) << "the dialog listed no types or knew no folder within 10 s";
-        EXPECT_EQ(seen.types, (std::vector<std::wstring>{L"文本文件（*.txt）", L"表格文件（*.csv;*.tsv）",
-                                                          L"日志文件（*.log）", L"所有文件（*.*）"}));
+        EXPECT_EQ(seen.types,
+                  (std::vector<std::wstring>{L"文本文件（*.txt）", L"表格文件（*.csv;*.tsv）",
+                                             L"日志文件（*.log）", L"所有文件（*.*）"}));
         EXPECT_EQ(seen.type_chosen, 0);
         if (!c.folder.empty()) {
             EXPECT_EQ(seen.folder, c.folder);
         }
         EXPECT_EQ(seen.field, c.field);
-        EXPECT_EQ(access_->text_of(ControlId::path_box), c.typed) << "a cancel changed the path box";
+        EXPECT_EQ(access_->text_of(ControlId::path_box), c.typed)
+            << "a cancel changed the path box";
     }
 }
 

@@ -84,7 +84,8 @@ TEST_F(IncomingPathsTest, ADropPutsTheFirstPathIntoThePathBox) {
         {"an emoji", {L"C:\\报表\U0001F600.txt"}, true},
         {"a character of Extension B", {L"C:\\\U0002A6A5\\\U0002003E.txt"}, true},
         {"a character without a code, the second file written in GBK",
-         {L"C:\\\u4DAE.txt", L"C:\\a.txt"}, false},
+         {L"C:\\\u4DAE.txt", L"C:\\a.txt"},
+         false},
         {"a lone surrogate", {std::wstring(L"C:\\a") + wchar_t(0xD83D) + L".txt"}, false},
     };
     SetWindowTextW(path_box(), L"D:\\手输.txt");

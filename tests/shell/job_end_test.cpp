@@ -73,13 +73,16 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::wstring text_of(ControlId id) const { return window_text(control(id)); }
-    void type(ControlId id, const std::string& gbk) { SetWindowTextW(control(id), widen(gbk).c_str()); }
+    void type(ControlId id, const std::string& gbk) {
+        SetWindowTextW(control(id), widen(gbk).c_str());
+    }
     // Chooses `unit` in the unit list, which tells the window as it does
     // when the user chooses.
     void choose(PartUnit unit) {
         const HWND list = control(ControlId::unit_list);
         SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(unit_choice(unit)), 0);
-        SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(static_cast<int>(ControlId::unit_list), CBN_SELCHANGE),
+        SendMessageW(hwnd_, WM_COMMAND,
+                     MAKEWPARAM(static_cast<int>(ControlId::unit_list), CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(list));
     }
     // The contents of the parts of `stem`.txt, part 1 on, as far as they go.
@@ -107,10 +110,12 @@ protected:
         if (focus != control(box))
             return ::testing::AssertionFailure() << "the focus is on " << GetDlgCtrlID(focus);
         DWORD from = 0, to = 0;
-        SendMessageW(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        SendMessageW(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                     reinterpret_cast<LPARAM>(&to));
         const auto length = static_cast<DWORD>(GetWindowTextLengthW(focus));
         if (from != 0 || to != length)
-            return ::testing::AssertionFailure() << "selected " << from << " to " << to << " of " << length;
+            return ::testing::AssertionFailure()
+                   << "selected " << from << " to " << to << " of " << length;
         return ::testing::AssertionSuccess();
     }
 
@@ -132,7 +137,8 @@ TEST_F(JobEndTest, AClickOnAPathThatNamesNoFileIsRefusedAndTheFocusGoesToThePath
         {"empty", "", "", "请先选择要分隔的文件。"},
         {"blanks only", "   ", "", "请先选择要分隔的文件。"},
         {"a missing file", missing, missing, "找不到要分隔的文件：" + missing},
-        {"a missing file, quoted", " \"" + missing + "\" ", missing, "找不到要分隔的文件：" + missing},
+        {"a missing file, quoted", " \"" + missing + "\" ", missing,
+         "找不到要分隔的文件：" + missing},
         {"a wildcard", folder_.path("*.txt"), folder_.path("*.txt"),
          "找不到要分隔的文件：" + folder_.path("*.txt")},
         {"a folder", folder_.path("sub"), folder_.path("sub"),
@@ -140,7 +146,8 @@ TEST_F(JobEndTest, AClickOnAPathThatNamesNoFileIsRefusedAndTheFocusGoesToThePath
     };
     for (const Case& c : cases) {
         for (const SplitMethod method : {SplitMethod::whole_file, SplitMethod::streaming}) {
-            SCOPED_TRACE(std::string(c.name) + (method == SplitMethod::whole_file ? ", method one" : ", method two"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (method == SplitMethod::whole_file ? ", method one" : ", method two"));
             type(ControlId::path_box, c.typed);
             type(ControlId::line_count_box, "2");
             SetFocus(control(button_of(method)));
@@ -156,7 +163,8 @@ TEST_F(JobEndTest, AClickOnAPathThatNamesNoFileIsRefusedAndTheFocusGoesToThePath
             EXPECT_EQ(text_of(ControlId::path_box), widen(c.shown));
             EXPECT_TRUE(focus_in_with_text_selected(ControlId::path_box));
             EXPECT_TRUE(IsWindowEnabled(control(button_of(method))));
-            EXPECT_FALSE(settings_key_.dword(L"LinesPerPart").has_value()) << "a count kept without a job";
+            EXPECT_FALSE(settings_key_.dword(L"LinesPerPart").has_value())
+                << "a count kept without a job";
             EXPECT_TRUE(balloons_.shown.empty());
         }
     }
@@ -259,7 +267,8 @@ TEST_F(JobEndTest, AJobKeepsTheCountInItsUnitAndTheUnit) {
         const Settings next(settings_key_.path());
         EXPECT_EQ(next.part_unit(), c.unit);
         EXPECT_EQ(next.count_of(c.unit), static_cast<std::int64_t>(c.kept));
-        for (int k = 1; k <= 4; ++k) std::filesystem::remove(on_disk(folder_.path("in—" + std::to_string(k) + ".txt")));
+        for (int k = 1; k <= 4; ++k)
+            std::filesystem::remove(on_disk(folder_.path("in—" + std::to_string(k) + ".txt")));
     }
 }
 
@@ -280,8 +289,10 @@ TEST_F(JobEndTest, AFailureBoxAfterASharingConflictSaysToCloseTheOtherProgram) {
     static_cast<void>(held.close());
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(tests::is_failure_box(seen[0], hwnd_, widen(main_caption)));
-    EXPECT_THAT(utf8_of(seen[0].text), StartsWith(gbk_to_utf8("无法读取文件：" + folder_.path("held.txt") + "\r\n")));
-    EXPECT_THAT(utf8_of(seen[0].text), EndsWith("\r\n" + gbk_to_utf8("请先关闭正在使用它的程序，再试一次。")));
+    EXPECT_THAT(utf8_of(seen[0].text),
+                StartsWith(gbk_to_utf8("无法读取文件：" + folder_.path("held.txt") + "\r\n")));
+    EXPECT_THAT(utf8_of(seen[0].text),
+                EndsWith("\r\n" + gbk_to_utf8("请先关闭正在使用它的程序，再试一次。")));
 }
 
 // Each job that did its whole work has a balloon from its own button: the
@@ -299,7 +310,8 @@ TEST_F(JobEndTest, AJobThatDidItsWholeWorkShowsABalloonFromItsButton) {
         SendMessageW(control(ControlId::whole_file_button), BM_CLICK, 0, 0);
         ASSERT_FALSE(IsWindowEnabled(control(ControlId::whole_file_button))) << "no job started";
         // The job reads the path box when it begins: then the box may change.
-        ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(on_disk(folder_.path("a—1.txt"))); }, 30s));
+        ASSERT_TRUE(pump_until(
+            [&] { return std::filesystem::exists(on_disk(folder_.path("a—1.txt"))); }, 30s));
         type(ControlId::line_count_box, "2");
         type(ControlId::path_box, folder_.path("b.txt"));
         SendMessageW(control(ControlId::streaming_button), BM_CLICK, 0, 0);
@@ -345,7 +357,8 @@ TEST_F(JobEndTest, TheHeaderCheckboxShowsTheKeptChoiceAndKeepsEachClick) {
 // for the next job.
 TEST_F(JobEndTest, AJobReadsTheHeaderCheckboxOnceWhenItStarts) {
     std::string table = "id,name\r\n";
-    for (int k = 1; k <= 6; ++k) table += std::to_string(k) + ",\"row\n" + std::to_string(k) + "\"\r\n";
+    for (int k = 1; k <= 6; ++k)
+        table += std::to_string(k) + ",\"row\n" + std::to_string(k) + "\"\r\n";
     folder_.write("t.csv", table);
     type(ControlId::path_box, folder_.path("t.csv"));
     type(ControlId::line_count_box, "2");
@@ -416,8 +429,9 @@ TEST_F(JobEndTest, AQuoteLeftOpenEndsTheJobInAWarningBoxInsteadOfABalloon) {
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_TRUE(tests::is_refusal_box(seen[0], hwnd_, widen(main_caption)));  // a warning box
         EXPECT_EQ(utf8_of(seen[0].text),
-                  gbk_to_utf8("第 3 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
-                              "已生成 2 个文件：open—1.csv 到 open—2.csv"));
+                  gbk_to_utf8(
+                      "第 3 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
+                      "已生成 2 个文件：open—1.csv 到 open—2.csv"));
         EXPECT_TRUE(balloons_.shown.empty()) << "a balloon beside the box";
         // The rest of the file is the last record, and gets its CR LF.
         EXPECT_EQ(read("open—2.csv"), "h,i\r\n\"b\r\nc,2\r\n\r\n");
@@ -493,7 +507,8 @@ TEST_F(JobEndTest, TheQuestionBeforeManyPartsAnswersNoWithoutItsWindow) {
 // before the job, nothing is made, and the taskbar does not turn red.
 TEST_F(JobEndTest, ADiskWithoutRoomIsToldInAWarningBoxAndNothingIsMade) {
     folder_.write("big.txt", cjb::testing::lines_of_mib(1));
-    const cjb::testing::ScopedFreeSpaceHook full([](std::string_view) { return std::optional<std::uint64_t>(0); });
+    const cjb::testing::ScopedFreeSpaceHook full(
+        [](std::string_view) { return std::optional<std::uint64_t>(0); });
     type(ControlId::path_box, folder_.path("big.txt"));
     type(ControlId::line_count_box, "1000");
     std::vector<tests::SeenBox> seen;

@@ -42,13 +42,13 @@ namespace cjb::shell {
 namespace {
 
 using namespace std::chrono_literals;
+using cjb::testing::lines_of_mib;
+using cjb::testing::SlowDisk;
 using ::testing::ElementsAre;
 using tests::BoxWatcher;
 using tests::on_worker;
 using tests::on_worker_unanswered;
 using tests::pump_until;
-using cjb::testing::lines_of_mib;
-using cjb::testing::SlowDisk;
 
 constexpr SplitMethod kMethods[] = {SplitMethod::whole_file, SplitMethod::streaming};
 
@@ -62,9 +62,7 @@ std::string utf8_of(const std::wstring& wide) {
 }
 
 // The caption of a method's button as the window is built: "分隔(方法一)".
-std::wstring name_of(SplitMethod method) {
-    return widen(description_of(button_of(method)).text);
-}
+std::wstring name_of(SplitMethod method) { return widen(description_of(button_of(method)).text); }
 
 // The caption of a running job's button at `percent`.
 std::wstring running_caption(SplitMethod method, int percent) {
@@ -177,7 +175,8 @@ TEST_F(JobProgressTest, ARunningJobsGreyedButtonTellsHowToStopIt) {
     ASSERT_TRUE(tip) << "no tooltip";
     for (const SplitMethod method : kMethods) {
         SCOPED_TRACE(utf8_of(name_of(method)));
-        const SplitMethod other = method == SplitMethod::whole_file ? SplitMethod::streaming : SplitMethod::whole_file;
+        const SplitMethod other =
+            method == SplitMethod::whole_file ? SplitMethod::streaming : SplitMethod::whole_file;
         EXPECT_FALSE(stop_tool_at(tip, hwnd_, button(method))) << "a tip before the job";
         as_job([&] { jobs_->set_button_enabled(method, false); });
         ASSERT_FALSE(IsWindowEnabled(button(method)));
@@ -191,8 +190,9 @@ TEST_F(JobProgressTest, ARunningJobsGreyedButtonTellsHowToStopIt) {
             GetWindowRect(button(method), &place);
             MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&place), 2);
             EXPECT_TRUE(EqualRect(&tool->rect, &place))
-                << tool->rect.left << "," << tool->rect.top << " " << tool->rect.right << "," << tool->rect.bottom
-                << " over " << place.left << "," << place.top << " " << place.right << "," << place.bottom;
+                << tool->rect.left << "," << tool->rect.top << " " << tool->rect.right << ","
+                << tool->rect.bottom << " over " << place.left << "," << place.top << " "
+                << place.right << "," << place.bottom;
         };
         check_place();
         // On a monitor of another scale, and back.
@@ -201,7 +201,8 @@ TEST_F(JobProgressTest, ARunningJobsGreyedButtonTellsHowToStopIt) {
             SCOPED_TRACE(dpi);
             RECT outer{};
             GetWindowRect(hwnd_, &outer);
-            SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&outer));
+            SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                         reinterpret_cast<LPARAM>(&outer));
             check_place();
         }
         as_job([&] { jobs_->set_button_enabled(method, true); });
@@ -428,10 +429,10 @@ TEST_F(JobProgressTest, TheTaskbarShowsTheRunningJobsTogetherOnlyOnceItsButtonIs
     EXPECT_THAT(taskbar_.take(), ElementsAre("state none"));
     as_job([&] { jobs_->report_failure({"无法写入文件：", "C:\\b—2.txt", "磁盘已满。"}); });
     ASSERT_EQ(watcher.seen().size(), 2u);
-    EXPECT_THAT(at_box, ElementsAre("connect", "state normal", "value 0/1", "value 0/1000",
-                                    "value 370/1000", "value 370/4000", "value 670/4000",
-                                    "value 1300/4000", "value 300/3000", "state none",
-                                    "state error", "value 1/1"));
+    EXPECT_THAT(at_box,
+                ElementsAre("connect", "state normal", "value 0/1", "value 0/1000",
+                            "value 370/1000", "value 370/4000", "value 670/4000", "value 1300/4000",
+                            "value 300/3000", "state none", "state error", "value 1/1"));
     EXPECT_THAT(taskbar_.take(), ElementsAre("state error", "value 1/1", "state none"));
 
     // Explorer restarts while a job runs: the new button shows it at once.

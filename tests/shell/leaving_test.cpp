@@ -40,9 +40,12 @@ enum class CloseBy { message, escape, system_menu };
 
 const char* name_of(CloseBy by) {
     switch (by) {
-        case CloseBy::message: return "WM_CLOSE";
-        case CloseBy::escape: return "Esc";
-        case CloseBy::system_menu: return "the system menu's close";
+        case CloseBy::message:
+            return "WM_CLOSE";
+        case CloseBy::escape:
+            return "Esc";
+        case CloseBy::system_menu:
+            return "the system menu's close";
     }
     return "";
 }
@@ -64,14 +67,17 @@ protected:
     }
 
     // A file of the test's folder by its name in GBK, for the standard library.
-    std::filesystem::path on_disk(const std::string& name) const { return widen(folder_.path(name)); }
+    std::filesystem::path on_disk(const std::string& name) const {
+        return widen(folder_.path(name));
+    }
     bool exists(const std::string& name) const { return std::filesystem::exists(on_disk(name)); }
 
     // A job that stays stuck in the first write of part 2 until `stuck` goes.
     void start_stuck_job(const cjb::testing::BlockedWrite& stuck) {
         start_job("in.txt", L"2");
         // The job asks the window for its boxes: this thread answers meanwhile.
-        ASSERT_TRUE(pump_until([&] { return stuck.blocked(); }, 30s)) << "the job did not get stuck";
+        ASSERT_TRUE(pump_until([&] { return stuck.blocked(); }, 30s))
+            << "the job did not get stuck";
     }
 
     void close(CloseBy by) {
@@ -107,7 +113,8 @@ TEST_F(LeavingTest, ClosingDuringAJobAsksInATaskDialogAndCarryOnKeepsTheWindowAn
             start_stuck_job(stuck);
             BoxWatcher watcher(kCarryOn.id);
             close(by);
-            ASSERT_TRUE(pump_until([&] { return !watcher.seen().empty() && IsWindowEnabled(hwnd_); }, 10s))
+            ASSERT_TRUE(
+                pump_until([&] { return !watcher.seen().empty() && IsWindowEnabled(hwnd_); }, 10s))
                 << "no question";
             // Answered, a moment for a close that would follow.
             run_posted();
@@ -122,9 +129,12 @@ TEST_F(LeavingTest, ClosingDuringAJobAsksInATaskDialogAndCarryOnKeepsTheWindowAn
         const tests::SeenBox& box = seen[0];
         EXPECT_EQ(box.owner, hwnd_);
         EXPECT_EQ(box.title, widen(main_caption));
-        EXPECT_THAT(box.texts, ElementsAre(L"正在分隔，要停止吗？", L"已经写完的文件会留下；正在写的那个文件还不完整，会被删除。"));
+        EXPECT_THAT(box.texts,
+                    ElementsAre(L"正在分隔，要停止吗？",
+                                L"已经写完的文件会留下；正在写的那个文件还不完整，会被删除。"));
         EXPECT_TRUE(box.warning_icon);
-        EXPECT_THAT(box.captions, ElementsAre(Pair(kStopAndLeave.id, L"停止并退出"), Pair(kStopAndStay.id, L"停止，不退出"),
+        EXPECT_THAT(box.captions, ElementsAre(Pair(kStopAndLeave.id, L"停止并退出"),
+                                              Pair(kStopAndStay.id, L"停止，不退出"),
                                               Pair(kCarryOn.id, L"继续分隔")));
         EXPECT_EQ(box.default_button, kCarryOn.id);
         ASSERT_FALSE(balloons_.shown.empty()) << "the job did not finish";
@@ -141,7 +151,9 @@ TEST_F(LeavingTest, EachButtonAnswersAsItSaysAndEscAndTheCloseBoxMeanCarryOn) {
         std::function<void(HWND)> act;
         StopAnswer answer;
     };
-    const auto press = [](int id) { return [id](HWND box) { PostMessageW(GetDlgItem(box, id), BM_CLICK, 0, 0); }; };
+    const auto press = [](int id) {
+        return [id](HWND box) { PostMessageW(GetDlgItem(box, id), BM_CLICK, 0, 0); };
+    };
     // A key as the dialog's modal loop meets it: at the control with the focus.
     const auto key = [](WPARAM vk) {
         return [vk](HWND box) {
@@ -157,7 +169,8 @@ TEST_F(LeavingTest, EachButtonAnswersAsItSaysAndEscAndTheCloseBoxMeanCarryOn) {
         {"继续分隔", press(kCarryOn.id), StopAnswer::carry_on},
         {"Esc", key(VK_ESCAPE), StopAnswer::carry_on},
         {"Enter", key(VK_RETURN), StopAnswer::carry_on},
-        {"the close box", [](HWND box) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, StopAnswer::carry_on},
+        {"the close box", [](HWND box) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); },
+         StopAnswer::carry_on},
     };
     const cjb::testing::BlockedWrite stuck = cjb::testing::BlockedWrite::after_first_file();
     start_stuck_job(stuck);
@@ -197,16 +210,19 @@ TEST_F(LeavingTest, StopAndStayStopsTheJobAndKeepsTheWindow) {
         SCOPED_TRACE(k);
         std::ifstream in(on_disk("long—" + std::to_string(k) + ".txt"), std::ios::binary);
         const std::string part((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_EQ(part, input.substr(static_cast<std::size_t>(k - 1) * kLinesPerPart * 64, kLinesPerPart * 64));
+        EXPECT_EQ(part, input.substr(static_cast<std::size_t>(k - 1) * kLinesPerPart * 64,
+                                     kLinesPerPart * 64));
     }
     ASSERT_EQ(balloons_.shown.size(), 1u);
     const BalloonWords& words = balloons_.shown[0].words;
     EXPECT_EQ(widen(words.title), L"已停止");
     EXPECT_EQ(words.icon, BalloonIcon::warning);
     const std::wstring text = widen(words.text);
-    EXPECT_EQ(text.rfind(L"完整的文件有 " + std::to_wstring(whole) + L" 个：", 0), 0u) << narrow_lossy(text);
+    EXPECT_EQ(text.rfind(L"完整的文件有 " + std::to_wstring(whole) + L" 个：", 0), 0u)
+        << narrow_lossy(text);
     if (text.find(L"没写完") != std::wstring::npos) {
-        EXPECT_NE(text.find(L"\r\n没写完的第 " + std::to_wstring(whole + 1) + L" 个文件已删除。"), std::wstring::npos)
+        EXPECT_NE(text.find(L"\r\n没写完的第 " + std::to_wstring(whole + 1) + L" 个文件已删除。"),
+                  std::wstring::npos)
             << narrow_lossy(text);
     }
     EXPECT_EQ(balloons_.shown[0].button, ControlId::streaming_button);
@@ -232,7 +248,8 @@ TEST_F(LeavingTest, TheQuestionClosesByItselfWhenTheJobsEnd) {
     ASSERT_TRUE(pump_until([&] { return !watcher.seen().empty(); }, 10s)) << "no question";
     ASSERT_TRUE(pump_until([&] { return !runner_.busy(); }, 30s)) << "the job did not end";
     // The window is greyed while the question it owns is open.
-    EXPECT_TRUE(pump_until([&] { return IsWindowEnabled(hwnd_) != FALSE; }, 5s)) << "the question stays";
+    EXPECT_TRUE(pump_until([&] { return IsWindowEnabled(hwnd_) != FALSE; }, 5s))
+        << "the question stays";
     run_posted();
     EXPECT_TRUE(window_->alive()) << "the window closed";
     ASSERT_EQ(balloons_.shown.size(), 1u);

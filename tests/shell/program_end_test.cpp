@@ -26,9 +26,9 @@
 namespace cjb::shell {
 namespace {
 
+using cjb::testing::BlockedWrite;
 using ::testing::ExitedWithCode;
 using ::testing::HasSubstr;
-using cjb::testing::BlockedWrite;
 
 constexpr DWORD kEndBoundMs = 2000;
 constexpr DWORD kSetUpMs = 30000;
@@ -143,7 +143,9 @@ TEST(ProgramEndDeathTest, ClosingEndsTheProcessInTimeWhileAJobIsStuckInAWrite) {
             std::thread([&stuck, input] { close_while_stuck(stuck, input); }).detach();
             run_program(GetModuleHandleW(nullptr), std::nullopt);
         },
-        ExitedWithCode(0), HasSubstr("a job is stuck in a write; closing the window\nasked; answering stop and leave"));
+        ExitedWithCode(0),
+        HasSubstr(
+            "a job is stuck in a write; closing the window\nasked; answering stop and leave"));
     EXPECT_EQ(folder.read(L"input—1.txt"), numbered_lines(1, 10)) << "part 1 is not whole";
 }
 

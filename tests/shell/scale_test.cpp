@@ -74,7 +74,8 @@ void expect_list_fits(HWND list, const LOGFONTW& font, UINT dpi) {
     SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
     EXPECT_TRUE(shown) << "the list does not open";
     const auto item_height = static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
-    EXPECT_GE(opened.bottom, choices * item_height) << "the opened list holds fewer than its choices";
+    EXPECT_GE(opened.bottom, choices * item_height)
+        << "the opened list holds fewer than its choices";
     for (int i = 0; i < choices; ++i) {
         const std::wstring choice = scale::list_text(list, i);
         SCOPED_TRACE(std::string(choice.begin(), choice.end()));
@@ -82,7 +83,8 @@ void expect_list_fits(HWND list, const LOGFONTW& font, UINT dpi) {
         EXPECT_TRUE(scale::fits_list_field(font, choice, info.rcItem, dpi, detail))
             << std::string(detail.begin(), detail.end());
         const SIZE row{opened.right, item_height};
-        EXPECT_TRUE(scale::fits(font, choice, row, false, dpi, detail)) << "opened: " << std::string(detail.begin(), detail.end());
+        EXPECT_TRUE(scale::fits(font, choice, row, false, dpi, detail))
+            << "opened: " << std::string(detail.begin(), detail.end());
     }
 }
 
@@ -114,7 +116,8 @@ void expect_made_for(const MainWindow& window, UINT dpi) {
         const SIZE room{client.right, client.bottom};
         EXPECT_TRUE(d.kind == ControlKind::checkbox
                         ? scale::fits_checkbox(font, window_text(control), room, dpi, detail)
-                        : scale::fits(font, window_text(control), room, d.kind == ControlKind::button, dpi, detail))
+                        : scale::fits(font, window_text(control), room,
+                                      d.kind == ControlKind::button, dpi, detail))
             << std::string(detail.begin(), detail.end());
     }
     const SIZE large = icon_size(window.handle(), ICON_BIG);
@@ -176,14 +179,15 @@ TEST_F(WindowScaleTest, MovingToAMonitorOfAnotherScaleMakesEverythingAgain) {
     for (const UINT dpi : {120u, 192u, 96u, 144u, start}) {
         SCOPED_TRACE("to " + std::to_string(dpi) + " DPI");
         SIZE size{};
-        ASSERT_TRUE(SendMessageW(hwnd_, kGetDpiScaledSize, dpi,
-                                 reinterpret_cast<LPARAM>(&size)));
+        ASSERT_TRUE(SendMessageW(hwnd_, kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&size)));
         const SIZE client = client_size(size, style, ex_style, dpi);
-        EXPECT_TRUE(scale::within_a_pixel({0, 0, client.cx, client.cy}, {0, 0, design.cx, design.cy}, dpi))
+        EXPECT_TRUE(
+            scale::within_a_pixel({0, 0, client.cx, client.cy}, {0, 0, design.cx, design.cy}, dpi))
             << "asked for a client area of " << client.cx << "x" << client.cy;
 
         RECT suggested{40, 30, 40 + size.cx, 30 + size.cy};
-        SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
         RECT outer{};
         GetWindowRect(hwnd_, &outer);
         EXPECT_TRUE(EqualRect(&outer, &suggested)) << rect_text(outer);
@@ -208,13 +212,15 @@ TEST_F(WindowScaleTest, TheHeaderCheckboxLiesInTheFreeSpaceOfTheLeftColumn) {
         SIZE size{};
         ASSERT_TRUE(SendMessageW(hwnd_, kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&size)));
         RECT suggested{40, 30, 40 + size.cx, 30 + size.cy};
-        SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
         const RECT place = client_rect_of(box);
         RECT client{};
         GetClientRect(hwnd_, &client);
         RECT inside{};
         IntersectRect(&inside, &place, &client);
-        EXPECT_TRUE(EqualRect(&inside, &place)) << rect_text(place) << " outside " << rect_text(client);
+        EXPECT_TRUE(EqualRect(&inside, &place))
+            << rect_text(place) << " outside " << rect_text(client);
         for (const ControlDescription& d : kControls) {
             if (d.id == ControlId::header_checkbox) continue;
             const RECT other = client_rect_of(window_->control(d.id));
@@ -224,8 +230,10 @@ TEST_F(WindowScaleTest, TheHeaderCheckboxLiesInTheFreeSpaceOfTheLeftColumn) {
         }
         EXPECT_EQ(place.left, client_rect_of(window_->control(ControlId::path_label)).left);
         EXPECT_EQ(place.left, client_rect_of(window_->control(ControlId::line_count_label)).left);
-        EXPECT_LE(place.bottom, client_rect_of(window_->control(ControlId::streaming_button)).bottom);
-        EXPECT_LE(place.bottom, client_rect_of(window_->control(ControlId::whole_file_button)).bottom);
+        EXPECT_LE(place.bottom,
+                  client_rect_of(window_->control(ControlId::streaming_button)).bottom);
+        EXPECT_LE(place.bottom,
+                  client_rect_of(window_->control(ControlId::whole_file_button)).bottom);
     }
 
     const HWND tip = window_->tooltip(ControlId::header_checkbox);
@@ -238,7 +246,8 @@ TEST_F(WindowScaleTest, TheHeaderCheckboxLiesInTheFreeSpaceOfTheLeftColumn) {
     tool.lpszText = text;
     SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
     EXPECT_EQ(std::wstring(text),
-              L"勾选后，文件的第一行作为表头写在每个分卷的开头，不计入行数；引号里的换行不会把一条记录拆开（CSV 和 Excel 导出的表格）。");
+              L"勾选后，文件的第一行作为表头写在每个分卷的开头，不计入行数；引号里的换行不会把一条"
+              L"记录拆开（CSV 和 Excel 导出的表格）。");
     EXPECT_EQ(window_->tooltip(ControlId::path_box), nullptr);
 }
 
@@ -262,7 +271,8 @@ TEST_F(WindowScaleTest, TheUnitListReadsOnFromTheCountBox) {
         SIZE size{};
         ASSERT_TRUE(SendMessageW(hwnd_, kGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&size)));
         RECT suggested{40, 30, 40 + size.cx, 30 + size.cy};
-        SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
         const RECT place = client_rect_of(list);
         const RECT count = client_rect_of(window_->control(ControlId::line_count_box));
         EXPECT_EQ(place.top, count.top) << rect_text(place) << " beside " << rect_text(count);
@@ -290,9 +300,11 @@ TEST_F(WindowScaleTest, APlaceGivenInTheDescriptionsPixelsFollowsTheScale) {
         SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
         RECT suggested{};
         GetWindowRect(hwnd_, &suggested);
-        SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
         const RECT place = client_rect_of(window_->control(ControlId::line_count_label));
-        EXPECT_TRUE(scale::within_a_pixel(place, scale::design_rect(moved), dpi)) << rect_text(place);
+        EXPECT_TRUE(scale::within_a_pixel(place, scale::design_rect(moved), dpi))
+            << rect_text(place);
     }
 }
 

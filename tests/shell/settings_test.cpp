@@ -73,7 +73,9 @@ TEST(SettingsTest, TheCountOfEachUnitIsReadAsKeptOrItsDefault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.unit)) + " " + std::to_string(c.value) +
-                     (c.type == REG_SZ ? " as a text" : c.type ? "" : " none"));
+                     (c.type == REG_SZ ? " as a text"
+                      : c.type         ? ""
+                                       : " none"));
         const tests::TestRegistryKey key;
         if (c.type == REG_DWORD) {
             ASSERT_TRUE(key.set(c.name, REG_DWORD, &c.value, sizeof c.value));
@@ -147,10 +149,8 @@ TEST(SettingsTest, TheHeaderChoiceIsReadAsKeptOrOff) {
         bool read;
     };
     const Case cases[] = {
-        {"none kept", 0, 0, false},
-        {"on", REG_DWORD, 1, true},
-        {"off", REG_DWORD, 0, false},
-        {"neither", REG_DWORD, 2, false},
+        {"none kept", 0, 0, false},   {"on", REG_DWORD, 1, true},
+        {"off", REG_DWORD, 0, false}, {"neither", REG_DWORD, 2, false},
         {"a text", REG_SZ, 0, false},
     };
     for (const Case& c : cases) {
@@ -199,10 +199,13 @@ TEST(SettingsTest, ARememberedLineCountIsReadAtTheNextStart) {
 // stays: the keys of a path noted before the test, made and filled
 // meanwhile, then removed as far as they are the test's.
 TEST(TestRegistryKeys, TestsLeaveTheRegistryAsTheyFoundIt) {
-    const std::wstring vendor = L"Software\\栖木工坊 keys " + std::to_wstring(GetCurrentProcessId());
+    const std::wstring vendor =
+        L"Software\\栖木工坊 keys " + std::to_wstring(GetCurrentProcessId());
     const std::wstring other = vendor + L"\\另一个";
     const std::wstring product = vendor + L"\\拆卷宝";
-    const auto there = [](const std::wstring& path) { return cjb::tests::RegistryKeysNoted::exists(path); };
+    const auto there = [](const std::wstring& path) {
+        return cjb::tests::RegistryKeysNoted::exists(path);
+    };
     const auto clear = [&] {
         RegDeleteTreeW(HKEY_CURRENT_USER, vendor.c_str());
         RegDeleteKeyW(HKEY_CURRENT_USER, vendor.c_str());
@@ -224,27 +227,34 @@ TEST(TestRegistryKeys, TestsLeaveTheRegistryAsTheyFoundIt) {
         SCOPED_TRACE(c.name);
         clear();
         HKEY made = nullptr;
-        if (c.vendor && RegCreateKeyExW(HKEY_CURRENT_USER, vendor.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                                        &made, nullptr) == ERROR_SUCCESS)
+        if (c.vendor && RegCreateKeyExW(HKEY_CURRENT_USER, vendor.c_str(), 0, nullptr, 0, KEY_WRITE,
+                                        nullptr, &made, nullptr) == ERROR_SUCCESS)
             RegCloseKey(made);
         if (c.other) {
-            ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, other.c_str(), L"V", REG_DWORD, &one, 4), 0);
+            ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, other.c_str(), L"V", REG_DWORD, &one, 4),
+                      0);
         }
         if (c.product) {
-            ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, product.c_str(), L"Kept", REG_DWORD, &one, 4), 0);
+            ASSERT_EQ(
+                RegSetKeyValueW(HKEY_CURRENT_USER, product.c_str(), L"Kept", REG_DWORD, &one, 4),
+                0);
         }
         {
             const cjb::tests::RegistryKeysNoted noted(product);
-            ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, product.c_str(), L"LinesPerPart", REG_DWORD, &one, 4), 0);
-            ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, (product + L"\\子").c_str(), L"V", REG_DWORD, &one, 4), 0);
+            ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, product.c_str(), L"LinesPerPart",
+                                      REG_DWORD, &one, 4),
+                      0);
+            ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, (product + L"\\子").c_str(), L"V",
+                                      REG_DWORD, &one, 4),
+                      0);
             noted.remove_made();
         }
         EXPECT_EQ(there(vendor), c.vendor);
         EXPECT_EQ(there(other), c.other);
         EXPECT_EQ(there(product), c.product);
         DWORD kept = 0, size = sizeof kept;
-        EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, product.c_str(), L"Kept", RRF_RT_REG_DWORD, nullptr, &kept,
-                               &size) == ERROR_SUCCESS,
+        EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, product.c_str(), L"Kept", RRF_RT_REG_DWORD,
+                               nullptr, &kept, &size) == ERROR_SUCCESS,
                   c.product);
     }
     clear();

@@ -93,8 +93,7 @@ TEST(ErrorBoxDeathTest, ShowsTheComposedTextThenEnds) {
             }).detach();
             fatal_failure("测试", 1);
         },
-        ExitedWithCode(testing::kFatalExitStatus),
-        HasSubstr("text matches, a failure box"));
+        ExitedWithCode(testing::kFatalExitStatus), HasSubstr("text matches, a failure box"));
 }
 
 }  // namespace

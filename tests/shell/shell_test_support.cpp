@@ -119,7 +119,8 @@ TestRegistryKey::~TestRegistryKey() {
 }
 
 bool TestRegistryKey::set(const wchar_t* name, DWORD type, const void* data, DWORD size) const {
-    return RegSetKeyValueW(HKEY_CURRENT_USER, path_.c_str(), name, type, data, size) == ERROR_SUCCESS;
+    return RegSetKeyValueW(HKEY_CURRENT_USER, path_.c_str(), name, type, data, size) ==
+           ERROR_SUCCESS;
 }
 
 std::optional<DWORD> TestRegistryKey::dword(const wchar_t* name) const {
@@ -133,8 +134,8 @@ std::optional<DWORD> TestRegistryKey::dword(const wchar_t* name) const {
 ProgramSettingsKept::ProgramSettingsKept() : noted_(settings_key()) {
     for (std::size_t i = 0; i < kept_.size(); ++i) {
         DWORD value = 0, size = sizeof value;
-        if (RegGetValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i], RRF_RT_REG_DWORD, nullptr,
-                         &value, &size) == ERROR_SUCCESS)
+        if (RegGetValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i], RRF_RT_REG_DWORD,
+                         nullptr, &value, &size) == ERROR_SUCCESS)
             kept_[i] = value;
         RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i]);
     }
@@ -143,8 +144,8 @@ ProgramSettingsKept::ProgramSettingsKept() : noted_(settings_key()) {
 ProgramSettingsKept::~ProgramSettingsKept() {
     for (std::size_t i = 0; i < kept_.size(); ++i) {
         if (kept_[i]) {
-            RegSetKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i], REG_DWORD, &*kept_[i],
-                            sizeof(DWORD));
+            RegSetKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i], REG_DWORD,
+                            &*kept_[i], sizeof(DWORD));
         } else {
             RegDeleteKeyValueW(HKEY_CURRENT_USER, settings_key().c_str(), kNames[i]);
         }
@@ -233,8 +234,9 @@ namespace {
 
 // A box owned by `owner`, titled `title`, with the icon that `icon` marks
 // (named `icon_name`) and one button, OK; `kind` names such a box.
-::testing::AssertionResult is_box_of_one_ok(const SeenBox& box, HWND owner, const std::wstring& title,
-                                            bool SeenBox::*icon, const char* icon_name, const char* kind) {
+::testing::AssertionResult is_box_of_one_ok(const SeenBox& box, HWND owner,
+                                            const std::wstring& title, bool SeenBox::*icon,
+                                            const char* icon_name, const char* kind) {
     ::testing::Message wrong;
     bool ok = true;
     const auto fault = [&]() -> ::testing::Message& {
@@ -260,7 +262,8 @@ namespace {
 
 ::testing::AssertionResult is_refusal_box(const SeenBox& box, HWND owner,
                                           const std::wstring& title) {
-    return is_box_of_one_ok(box, owner, title, &SeenBox::warning_icon, "warning icon", "refusal box");
+    return is_box_of_one_ok(box, owner, title, &SeenBox::warning_icon, "warning icon",
+                            "refusal box");
 }
 
 BoxWatcher::BoxWatcher(int answer)

@@ -37,7 +37,7 @@ bool send_waiting() { return (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDME
 
 TEST_F(UiTasksTest, PostsRunOnTheChannelsThreadInTheOrderPosted) {
     constexpr int kPosts = 200;
-    std::vector<int> ran;        // this thread only
+    std::vector<int> ran;  // this thread only
     std::atomic<int> elsewhere{0};
     std::atomic<int> refused{0};
     const auto post = [&](int i) {

@@ -20,7 +20,9 @@ namespace {
 class UnitListTest : public tests::WindowTest {
 protected:
     HWND control(ControlId id) const { return window_->control(id); }
-    int chosen() const { return static_cast<int>(SendMessageW(control(ControlId::unit_list), CB_GETCURSEL, 0, 0)); }
+    int chosen() const {
+        return static_cast<int>(SendMessageW(control(ControlId::unit_list), CB_GETCURSEL, 0, 0));
+    }
     std::wstring count_shown() const { return window_text(control(ControlId::line_count_box)); }
 
     // A key pressed on the focused control, as the message loop hands it
@@ -47,8 +49,8 @@ protected:
 // reads on from, and before the buttons.
 TEST_F(UnitListTest, TabGoesFromTheCountBoxToTheListAndOnToTheButtons) {
     const ControlId cycle[] = {
-        ControlId::path_box,       ControlId::browse_button, ControlId::header_checkbox,
-        ControlId::line_count_box, ControlId::unit_list,     ControlId::streaming_button,
+        ControlId::path_box,          ControlId::browse_button, ControlId::header_checkbox,
+        ControlId::line_count_box,    ControlId::unit_list,     ControlId::streaming_button,
         ControlId::whole_file_button,
     };
     const std::size_t n = std::size(cycle);
@@ -59,7 +61,8 @@ TEST_F(UnitListTest, TabGoesFromTheCountBoxToTheListAndOnToTheButtons) {
         for (std::size_t step = 0; step < n; ++step) {
             at = backward ? (at + n - 1) % n : (at + 1) % n;
             press(VK_TAB, backward);
-            ASSERT_EQ(GetDlgCtrlID(GetFocus()), static_cast<int>(cycle[at])) << "after step " << step + 1;
+            ASSERT_EQ(GetDlgCtrlID(GetFocus()), static_cast<int>(cycle[at]))
+                << "after step " << step + 1;
         }
     }
 }

@@ -43,13 +43,10 @@ BOOL start_process_until_it_runs(Start start) {
 
 // CreateProcessA with the attempts above: what GoogleTest's death tests call
 // (see death_test_start.hpp).
-inline BOOL WINAPI cjb_create_process_until_it_runs(LPCSTR application, LPSTR command_line,
-                                                    LPSECURITY_ATTRIBUTES process_attributes,
-                                                    LPSECURITY_ATTRIBUTES thread_attributes,
-                                                    BOOL inherit_handles, DWORD flags,
-                                                    LPVOID environment, LPCSTR directory,
-                                                    LPSTARTUPINFOA startup,
-                                                    LPPROCESS_INFORMATION information) {
+inline BOOL WINAPI cjb_create_process_until_it_runs(
+    LPCSTR application, LPSTR command_line, LPSECURITY_ATTRIBUTES process_attributes,
+    LPSECURITY_ATTRIBUTES thread_attributes, BOOL inherit_handles, DWORD flags, LPVOID environment,
+    LPCSTR directory, LPSTARTUPINFOA startup, LPPROCESS_INFORMATION information) {
     return cjb::testing::start_process_until_it_runs([&] {
         return ::CreateProcessA(application, command_line, process_attributes, thread_attributes,
                                 inherit_handles, flags, environment, directory, startup,

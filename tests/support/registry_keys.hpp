@@ -16,7 +16,8 @@ public:
     // Notes `path` (under HKEY_CURRENT_USER, below Software) and each key
     // above it but Software itself.
     explicit RegistryKeysNoted(const std::wstring& path) {
-        for (std::size_t at = path.find(L'\\'); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+        for (std::size_t at = path.find(L'\\'); at != std::wstring::npos;
+             at = path.find(L'\\', at + 1))
             keys_.emplace_back(path.substr(0, at), exists(path.substr(0, at)));
         keys_.emplace_back(path, exists(path));
         keys_.erase(keys_.begin());  // Software
@@ -40,7 +41,8 @@ public:
 
     static bool exists(const std::wstring& path) {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
         RegCloseKey(key);
         return true;
     }
@@ -49,10 +51,12 @@ private:
     // True when the key has no subkey and no value.
     static bool empty(const std::wstring& path) {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
         DWORD subkeys = 0, values = 0;
-        const bool read = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
-                                           nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+        const bool read =
+            RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                             nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
         RegCloseKey(key);
         return read && subkeys == 0 && values == 0;
     }

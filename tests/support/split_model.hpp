@@ -23,10 +23,14 @@ enum class Encoding { bytes, utf8_bom, utf16le, utf16be };
 
 inline std::string_view mark_of(Encoding encoding) {
     switch (encoding) {
-        case Encoding::utf8_bom: return "\xEF\xBB\xBF";
-        case Encoding::utf16le: return "\xFF\xFE";
-        case Encoding::utf16be: return "\xFE\xFF";
-        case Encoding::bytes: break;
+        case Encoding::utf8_bom:
+            return "\xEF\xBB\xBF";
+        case Encoding::utf16le:
+            return "\xFF\xFE";
+        case Encoding::utf16be:
+            return "\xFE\xFF";
+        case Encoding::bytes:
+            break;
     }
     return {};
 }
@@ -54,10 +58,13 @@ inline std::size_t unit_size(Encoding encoding) {
 // The line end written after every line: CR LF in the encoding's units.
 inline std::string_view line_end(Encoding encoding) {
     switch (encoding) {
-        case Encoding::utf16le: return std::string_view("\r\0\n\0", 4);
-        case Encoding::utf16be: return std::string_view("\0\r\0\n", 4);
+        case Encoding::utf16le:
+            return std::string_view("\r\0\n\0", 4);
+        case Encoding::utf16be:
+            return std::string_view("\0\r\0\n", 4);
         case Encoding::bytes:
-        case Encoding::utf8_bom: break;
+        case Encoding::utf8_bom:
+            break;
     }
     return "\r\n";
 }
@@ -66,7 +73,8 @@ inline std::string_view line_end(Encoding encoding) {
 // ends. Units start at even offsets in UTF-16; a last odd byte is no unit
 // and ends the last line. The end of the text ends the last line; nothing
 // after a final line end is a line.
-inline std::vector<std::string_view> lines_in(std::string_view body, Encoding encoding, LineEnds ends) {
+inline std::vector<std::string_view> lines_in(std::string_view body, Encoding encoding,
+                                              LineEnds ends) {
     const std::size_t w = unit_size(encoding);
     const std::size_t units_end = body.size() - body.size() % w;
     const auto is = [&](std::size_t at, char ascii) {
@@ -126,7 +134,8 @@ std::vector<std::string> parts(const std::vector<Line>& lines, std::size_t per_p
 
 inline std::vector<std::string> parts(std::string_view input, LineEnds ends, std::size_t per_part) {
     const Text text = text_of(input);
-    return parts(lines_in(text.body, text.encoding, ends), per_part, text.mark, line_end(text.encoding));
+    return parts(lines_in(text.body, text.encoding, ends), per_part, text.mark,
+                 line_end(text.encoding));
 }
 
 // How the parts are measured: lines (in table mode records) to a part,
@@ -156,8 +165,9 @@ struct PartRule {
 //     with s x K >= i x C; a new part begins with the first line of a later
 //     group, so that a line spanning several of those points makes fewer
 //     parts, numbered without gaps.
-inline std::vector<std::string> parts_by(const std::vector<std::string_view>& lines, std::string_view content,
-                                         PartRule rule, std::string_view start, std::string_view line_end) {
+inline std::vector<std::string> parts_by(const std::vector<std::string_view>& lines,
+                                         std::string_view content, PartRule rule,
+                                         std::string_view start, std::string_view line_end) {
     std::vector<std::string> out(1, std::string(start));
     std::size_t in_part = 0;
     std::size_t group = 0;  // files: of the last line placed
@@ -166,7 +176,8 @@ inline std::vector<std::string> parts_by(const std::vector<std::string_view>& li
         if (rule.unit == Unit::lines) {
             fresh = in_part == rule.value;
         } else if (rule.unit == Unit::megabytes) {
-            fresh = in_part > 0 && out.back().size() + line.size() + line_end.size() > rule.value * rule.megabyte;
+            fresh = in_part > 0 &&
+                    out.back().size() + line.size() + line_end.size() > rule.value * rule.megabyte;
         } else {
             const auto s = static_cast<std::size_t>(line.data() - content.data());
             std::size_t of = 0;
@@ -187,7 +198,8 @@ inline std::vector<std::string> parts_by(const std::vector<std::string_view>& li
 // The parts of `input` split by `rule`, plain mode.
 inline std::vector<std::string> parts(std::string_view input, LineEnds ends, PartRule rule) {
     const Text text = text_of(input);
-    return parts_by(lines_in(text.body, text.encoding, ends), text.body, rule, text.mark, line_end(text.encoding));
+    return parts_by(lines_in(text.body, text.encoding, ends), text.body, rule, text.mark,
+                    line_end(text.encoding));
 }
 
 // The lines of a part of an input in `encoding` that holds no line with CR
@@ -266,7 +278,9 @@ inline constexpr char kTableDelimiters[] = {'\t', ',', ';', '|'};
 class TableUnits {
 public:
     TableUnits(std::string_view body, Encoding encoding)
-        : body_(body), encoding_(encoding), width_(unit_size(encoding)),
+        : body_(body),
+          encoding_(encoding),
+          width_(unit_size(encoding)),
           units_end_(body.size() - body.size() % width_) {}
 
     std::size_t width() const { return width_; }
@@ -304,9 +318,9 @@ inline char table_delimiter(const std::size_t (&counts)[4]) {
 
 // A text read as a table.
 struct Table {
-    bool empty = true;         // no header: the text is empty
-    std::string_view header;   // without its line end
-    char delimiter = '\0';     // '\0': none
+    bool empty = true;                      // no header: the text is empty
+    std::string_view header;                // without its line end
+    char delimiter = '\0';                  // '\0': none
     std::vector<std::string_view> records;  // without their line ends
     std::size_t records_start = 0;          // in the text: past the header's line end
     // The line on which a quoted field still open at the end of the text
@@ -362,7 +376,8 @@ inline Table table_in(std::string_view body, Encoding encoding, LineEnds ends) {
             continue;
         }
         bool after_delimiter = at == 0;
-        for (std::size_t i = 0; i < 4 && at > 0; ++i) after_delimiter |= units.is(at - w, kTableDelimiters[i]);
+        for (std::size_t i = 0; i < 4 && at > 0; ++i)
+            after_delimiter |= units.is(at - w, kTableDelimiters[i]);
         if (units.is(at, '"') && after_delimiter) {
             quoted = true;
             quote_line = line;
@@ -392,8 +407,8 @@ inline Table table_in(std::string_view body, Encoding encoding, LineEnds ends) {
                 else
                     quoted = false;
             }
-        } else if (units.is(at, '"') &&
-                   (at == start || (table.delimiter != '\0' && units.is(at - w, table.delimiter)))) {
+        } else if (units.is(at, '"') && (at == start || (table.delimiter != '\0' &&
+                                                         units.is(at - w, table.delimiter)))) {
             quoted = true;
             quote_line = line;
         } else if (line_end_at(at)) {
@@ -423,7 +438,8 @@ inline TableParts table_parts(std::string_view input, LineEnds ends, PartRule ru
     if (table.empty) return {{std::string(text.mark)}, std::nullopt};
     std::string head(text.mark);
     head.append(table.header).append(line_end(text.encoding));
-    return {parts_by(table.records, text.body.substr(table.records_start), rule, head, line_end(text.encoding)),
+    return {parts_by(table.records, text.body.substr(table.records_start), rule, head,
+                     line_end(text.encoding)),
             table.unclosed_quote_line};
 }
 

@@ -63,7 +63,8 @@ inline std::wstring list_text(HWND list, int index) {
     const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length < 0) return {};
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const LRESULT got = SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    const LRESULT got = SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                     reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
     return text;
 }
@@ -139,27 +140,27 @@ inline int button_margin(UINT dpi) { return static_cast<int>(std::lround(at_dpi(
 
 // True when `text` in `font` fits a control of `client` size on one line:
 // a label's whole client area, a button's less its margins.
-inline bool fits(const LOGFONTW& font, std::wstring_view text, SIZE client, bool button,
-                 UINT dpi, std::wstring& detail) {
+inline bool fits(const LOGFONTW& font, std::wstring_view text, SIZE client, bool button, UINT dpi,
+                 std::wstring& detail) {
     const TextRoom room = room_of(font, text);
     const int margin = button ? button_margin(dpi) : 0;
     const int width = client.cx - 2 * margin;
     const int height = client.cy - 2 * margin;
     if (room.width <= width && room.height <= height) return true;
     detail = L"the text needs " + std::to_wstring(room.width) + L"x" +
-             std::to_wstring(room.height) + L", the control has " + std::to_wstring(width) +
-             L"x" + std::to_wstring(height);
+             std::to_wstring(room.height) + L", the control has " + std::to_wstring(width) + L"x" +
+             std::to_wstring(height);
     return false;
 }
 
 // The same for the field of a drop-down list that shows its choice (`field`,
 // COMBOBOXINFO::rcItem): the text on one line, with 2 pixels at 96 DPI
 // scaled on each side.
-inline bool fits_list_field(const LOGFONTW& font, std::wstring_view text, const RECT& field, UINT dpi,
-                            std::wstring& detail) {
+inline bool fits_list_field(const LOGFONTW& font, std::wstring_view text, const RECT& field,
+                            UINT dpi, std::wstring& detail) {
     const int margin = static_cast<int>(std::lround(at_dpi(2, dpi)));
-    return fits(font, text, {field.right - field.left - 2 * margin, field.bottom - field.top}, false, dpi,
-                detail);
+    return fits(font, text, {field.right - field.left - 2 * margin, field.bottom - field.top},
+                false, dpi, detail);
 }
 
 // The same for a checkbox: its box, a gap of 4 pixels at 96 DPI scaled, and
@@ -167,7 +168,8 @@ inline bool fits_list_field(const LOGFONTW& font, std::wstring_view text, const 
 inline bool fits_checkbox(const LOGFONTW& font, std::wstring_view text, SIZE client, UINT dpi,
                           std::wstring& detail) {
     const auto metric_for_dpi = user32_function<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");
-    const int box = metric_for_dpi ? metric_for_dpi(SM_CXMENUCHECK, dpi) : GetSystemMetrics(SM_CXMENUCHECK);
+    const int box =
+        metric_for_dpi ? metric_for_dpi(SM_CXMENUCHECK, dpi) : GetSystemMetrics(SM_CXMENUCHECK);
     const int gap = static_cast<int>(std::lround(at_dpi(4, dpi)));
     return fits(font, text, {client.cx - box - gap, client.cy}, false, dpi, detail);
 }

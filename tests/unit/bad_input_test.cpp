@@ -34,30 +34,35 @@ TEST_F(SplitJobTest, LineCountTextsFromOtherCharacterSets) {
         std::optional<std::int64_t> per_part;  // nullopt: refused
     };
     const Case cases[] = {
-        {"\xEF\xBC\x93", std::nullopt},                  // full-width 3 in UTF-8, not GBK
-        {"\xEF\xBC\x91\xEF\xBC\x92", std::nullopt},      // full-width 12 in UTF-8
-        {"1\xA3\xB2", 12},                               // 1 and a full-width 2
+        {"\xEF\xBC\x93", std::nullopt},              // full-width 3 in UTF-8, not GBK
+        {"\xEF\xBC\x91\xEF\xBC\x92", std::nullopt},  // full-width 12 in UTF-8
+        {"1\xA3\xB2", 12},                           // 1 and a full-width 2
         {" +12 ", 12},
-        {"\xA1\xA1+12\t", 12},                           // ideographic space, tab
-        {"000000000000000000007", 7},                    // long, but small
+        {"\xA1\xA1+12\t", 12},         // ideographic space, tab
+        {"000000000000000000007", 7},  // long, but small
         {"\xA3\xB2\xA3\xB1\xA3\xB4\xA3\xB7\xA3\xB4\xA3\xB8\xA3\xB3\xA3\xB6\xA3\xB4\xA3\xB7",
-         2147483647},                                    // full-width 2147483647
+         2147483647},  // full-width 2147483647
         {"\xA3\xB2\xA3\xB1\xA3\xB4\xA3\xB7\xA3\xB4\xA3\xB8\xA3\xB3\xA3\xB6\xA3\xB4\xA3\xB8",
-         std::nullopt},                                  // full-width 2147483648
+         std::nullopt},  // full-width 2147483648
         {"+0", std::nullopt},
-        {"\xA3\xAD\xA3\xB0", std::nullopt},              // full-width -0
-        {"3\xA3\xAC" "000", std::nullopt},               // 3，000
-        {"\xA3\xB1\xA3\xE5\xA3\xB6", std::nullopt},      // full-width 1e6
-        {"1\xA1\xA1" "2", std::nullopt},                 // an ideographic space inside
-        {"\xA1\xA1\xA1\xA1", std::nullopt},              // blanks only
-        {"\x81\x32", std::nullopt},                      // a GBK character whose second byte is '2'
-        {"2\x81\x35", std::nullopt},                     // 2 and one whose second byte is '5'
+        {"\xA3\xAD\xA3\xB0", std::nullopt},  // full-width -0
+        {"3\xA3\xAC"
+         "000",
+         std::nullopt},                              // 3，000
+        {"\xA3\xB1\xA3\xE5\xA3\xB6", std::nullopt},  // full-width 1e6
+        {"1\xA1\xA1"
+         "2",
+         std::nullopt},                      // an ideographic space inside
+        {"\xA1\xA1\xA1\xA1", std::nullopt},  // blanks only
+        {"\x81\x32", std::nullopt},          // a GBK character whose second byte is '2'
+        {"2\x81\x35", std::nullopt},         // 2 and one whose second byte is '5'
     };
     std::string bytes;
     for (int k = 1; k <= 25; ++k) bytes += std::to_string(k) + "\r\n";
     for (const Case& c : cases) {
         for (SplitMethod method : kMethods) {
-            SCOPED_TRACE(::testing::Message() << '"' << printable(c.text) << "\", " << method_name(method));
+            SCOPED_TRACE(::testing::Message()
+                         << '"' << printable(c.text) << "\", " << method_name(method));
             const std::string input = input_file("in.txt", bytes);
             FakeJobWindow window(input, c.text);
             const JobResult result = run_job(window, method);
@@ -68,7 +73,8 @@ TEST_F(SplitJobTest, LineCountTextsFromOtherCharacterSets) {
                 continue;
             }
             EXPECT_TRUE(is_done(result));
-            EXPECT_TRUE(parts_are(input, expected_parts(expected_lines(bytes, method), *c.per_part)));
+            EXPECT_TRUE(
+                parts_are(input, expected_parts(expected_lines(bytes, method), *c.per_part)));
         }
     }
 }
@@ -83,7 +89,9 @@ TEST_F(SplitJobTest, ANameIsNeverCutInsideACharacter) {
         const std::string input = input_file("x\xCE\xC4\xBC\xFE.tx", bytes);  // x文件.tx
         FakeJobWindow window(input, "1");
         ASSERT_TRUE(is_done(run_job(window, method)));
-        EXPECT_EQ(part_path(input, 1), folder_of(input) + kSeparator + "x\xCE\xC4\xBC\xFE\xA1\xAA" "1.txt");
+        EXPECT_EQ(part_path(input, 1), folder_of(input) + kSeparator +
+                                           "x\xCE\xC4\xBC\xFE\xA1\xAA"
+                                           "1.txt");
         EXPECT_TRUE(parts_are(input, {"1\r\n", "2\r\n"}));
         EXPECT_EQ(entry_count(folder_of(input)), 3u);
     }
@@ -98,7 +106,7 @@ TEST_F(SplitJobTest, ClickOnAPathThatNamesNoFileIsRefused) {
     struct Case {
         std::string typed;  // "@" stands for the run's folder
         const char* heading;
-        std::string path;   // in the words; "@" as above
+        std::string path;  // in the words; "@" as above
     };
     const Case cases[] = {
         {"", "请先选择要分隔的文件。", ""},
@@ -143,7 +151,8 @@ TEST_F(SplitJobTest, ClickOnAQuotedPathSplitsTheFileItNames) {
     SplitJobRunner runner;
     for (const std::string& form : quoted_forms) {
         for (SplitMethod method : kMethods) {
-            SCOPED_TRACE(::testing::Message() << '"' << printable(form) << "\", " << method_name(method));
+            SCOPED_TRACE(::testing::Message()
+                         << '"' << printable(form) << "\", " << method_name(method));
             const std::string input = input_file("in.txt", "1\r\n2\r\n3\r\n");
             std::string typed = form;
             typed.replace(typed.find('@'), 1, input);

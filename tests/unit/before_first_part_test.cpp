@@ -43,7 +43,11 @@ TEST(BeforeFirstPart, TheEstimateIsTheSizeOverTheStretchsAverageLine) {
         {"a table: the header is left out of both", 9 + 18000, {9, 90, 10}, 2, 1000},
         {"a header longer than the stretch tells nothing", 1 << 30, {1 << 20, 0, 0}, 1, 0},
         {"an empty text", 0, {0, 0, 0}, 1, 0},
-        {"sizes far beyond the stretch", std::uint64_t{1} << 40, {0, 1 << 20, 16384}, 3000000, 5727},
+        {"sizes far beyond the stretch",
+         std::uint64_t{1} << 40,
+         {0, 1 << 20, 16384},
+         3000000,
+         5727},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,9 +57,9 @@ TEST(BeforeFirstPart, TheEstimateIsTheSizeOverTheStretchsAverageLine) {
 
 TEST(BeforeFirstPart, TheQuestionGivesTheNumberToTwoDigits) {
     const std::pair<std::int64_t, std::int64_t> cases[] = {
-        {1001, 1000},   {1049, 1000},         {1050, 1100},          {15334, 15000}, {2449, 2400},
-        {2450, 2500},   {99949, 100000},      {123456789, 120000000}, {100, 100},     {99, 99},
-        {1099, 1100},   {1000000, 1000000},
+        {1001, 1000}, {1049, 1000}, {1050, 1100},    {15334, 15000},
+        {2449, 2400}, {2450, 2500}, {99949, 100000}, {123456789, 120000000},
+        {100, 100},   {99, 99},     {1099, 1100},    {1000000, 1000000},
     };
     for (const auto& [count, said] : cases) {
         SCOPED_TRACE(count);
@@ -107,7 +111,8 @@ std::string lines(std::string_view line, int count) {
 // goes on. (A job that goes on is stopped at its first write, so that the
 // test makes no thousand files.)
 TEST_F(SplitJobTest, AJobOfMoreThanAThousandPartsAsksFirst) {
-    const std::string table = "id,note\r\n" + lines("1,\"a\nb\"\r\n", 2002);  // records of 9 bytes, 2 lines each
+    const std::string table =
+        "id,note\r\n" + lines("1,\"a\nb\"\r\n", 2002);  // records of 9 bytes, 2 lines each
     const struct {
         const char* name;
         SplitMethod method;
@@ -126,15 +131,15 @@ TEST_F(SplitJobTest, AJobOfMoreThanAThousandPartsAsksFirst) {
         {"LF lines", SplitMethod::whole_file, lines("abcd\n", 10010), 10, 100, false, 0},
         // The first block holds one line of 100 bytes: about 1,000 lines in
         // all, where the whole text (in the first MiB) holds 19,981.
-        {"a long first line", SplitMethod::streaming, std::string(98, 'x') + "\r\n" + lines("abc\r\n", 19980), 1,
-         100, false, 0},
-        {"a long first line", SplitMethod::whole_file, std::string(98, 'x') + "\r\n" + lines("abc\r\n", 19980), 1,
-         100, false, 20000},
+        {"a long first line", SplitMethod::streaming,
+         std::string(98, 'x') + "\r\n" + lines("abc\r\n", 19980), 1, 100, false, 0},
+        {"a long first line", SplitMethod::whole_file,
+         std::string(98, 'x') + "\r\n" + lines("abc\r\n", 19980), 1, 100, false, 20000},
         // The first block holds 20 short lines: about 20,000 in all.
-        {"short first lines", SplitMethod::streaming, lines("abc\r\n", 20) + std::string(99898, 'x') + "\r\n", 19,
-         100, false, 1100},
-        {"short first lines", SplitMethod::whole_file, lines("abc\r\n", 20) + std::string(99898, 'x') + "\r\n", 19,
-         100, false, 0},
+        {"short first lines", SplitMethod::streaming,
+         lines("abc\r\n", 20) + std::string(99898, 'x') + "\r\n", 19, 100, false, 1100},
+        {"short first lines", SplitMethod::whole_file,
+         lines("abc\r\n", 20) + std::string(99898, 'x') + "\r\n", 19, 100, false, 0},
         // 2,002 records of two lines each, two to a part; the first block
         // holds the header and 10 records.
         {"table records", SplitMethod::streaming, table, 2, 99, true, 1000},
@@ -144,24 +149,26 @@ TEST_F(SplitJobTest, AJobOfMoreThanAThousandPartsAsksFirst) {
         {"the table's lines", SplitMethod::streaming, table, 3, 99, false, 1300},
         // UTF-16 is judged by units: the first block, past the mark, holds
         // 20 lines.
-        {"UTF-16 lines", SplitMethod::streaming, encode(lines("abc\r\n", 10010), Encoding::utf16le), 10, 202, false,
-         1000},
-        {"UTF-16 lines", SplitMethod::whole_file, encode(lines("abc\r\n", 10010), Encoding::utf16be), 10, 202, false,
-         1000},
+        {"UTF-16 lines", SplitMethod::streaming, encode(lines("abc\r\n", 10010), Encoding::utf16le),
+         10, 202, false, 1000},
+        {"UTF-16 lines", SplitMethod::whole_file,
+         encode(lines("abc\r\n", 10010), Encoding::utf16be), 10, 202, false, 1000},
     };
     for (const auto& c : cases) {
         for (const bool yes : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + ", " + method_name(c.method) + (yes ? ", yes" : ", no"));
+            SCOPED_TRACE(std::string(c.name) + ", " + method_name(c.method) +
+                         (yes ? ", yes" : ", no"));
             const std::string input = input_file(c.table ? "in.csv" : "in.txt", c.bytes);
             std::stop_source stop;
             JobResult result;
             FakeJobWindow window(input, std::to_string(c.per_part), c.table);
             window.answer_many_parts(yes);
             {
-                ScopedFileCallHook stop_at_first_write([&](FileCall call, const File&) -> std::int64_t {
-                    if (call == FileCall::write) stop.request_stop();
-                    return 0;
-                });
+                ScopedFileCallHook stop_at_first_write(
+                    [&](FileCall call, const File&) -> std::int64_t {
+                        if (call == FileCall::write) stop.request_stop();
+                        return 0;
+                    });
                 result = run_job(window, c.method, SplitTuning{c.block}, stop.get_token());
             }
             if (c.asked == 0) {
@@ -205,10 +212,11 @@ TEST_F(SplitJobTest, AJobThatCannotFitIsRefused) {
             FakeJobWindow window(input, "1");
             window.answer_many_parts(false);
             {
-                ScopedFreeSpaceHook disk([&](std::string_view path) -> std::optional<std::uint64_t> {
-                    asked_about.emplace_back(path);
-                    return c.free;
-                });
+                ScopedFreeSpaceHook disk(
+                    [&](std::string_view path) -> std::optional<std::uint64_t> {
+                        asked_about.emplace_back(path);
+                        return c.free;
+                    });
                 result = run_job(window, method);
             }
             EXPECT_THAT(asked_about, ElementsAre(input));
@@ -219,8 +227,9 @@ TEST_F(SplitJobTest, AJobThatCannotFitIsRefused) {
             }
             ASSERT_EQ(result.outcome, JobOutcome::refused);
             const std::string have = c.free == kMiB ? "1.00 MB" : "3.24 MB";
-            EXPECT_EQ(gbk_to_utf8(result.failure.message()),
-                      gbk_to_utf8("磁盘空间不足：分卷至少需要 3.25 MB，所在的磁盘只剩 " + have + "。"));
+            EXPECT_EQ(
+                gbk_to_utf8(result.failure.message()),
+                gbk_to_utf8("磁盘空间不足：分卷至少需要 3.25 MB，所在的磁盘只剩 " + have + "。"));
             EXPECT_EQ(result.failure.path, "");
             EXPECT_TRUE(result.failure.warning);
             EXPECT_FALSE(result.failure.unfinished.has_value());

@@ -29,17 +29,33 @@ const std::string kSevenLines = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n";
 
 TEST_F(SplitJobTest, RefusedLineCountCreatesNothing) {
     const std::string texts[] = {
-        "0", "-1", "-0", "", "   ", "+", "abc", "1.5", "3,000", "3 000", "1e3", "0x10",
-        "2147483648", "4294967297", "1\xCD\xF2" /* 1万 */, "\xA3\xAD\xA3\xB1" /* full-width -1 */,
+        "0",
+        "-1",
+        "-0",
+        "",
+        "   ",
+        "+",
+        "abc",
+        "1.5",
+        "3,000",
+        "3 000",
+        "1e3",
+        "0x10",
+        "2147483648",
+        "4294967297",
+        "1\xCD\xF2" /* 1万 */,
+        "\xA3\xAD\xA3\xB1" /* full-width -1 */,
     };
     for (const std::string& text : texts) {
         for (SplitMethod method : kMethods) {
-            SCOPED_TRACE(::testing::Message() << '"' << printable(text) << "\", " << method_name(method));
+            SCOPED_TRACE(::testing::Message()
+                         << '"' << printable(text) << "\", " << method_name(method));
             const std::string input = input_file("in.txt", kSevenLines);
             FakeJobWindow window(input, text);
             const JobResult result = run_job(window, method);
             EXPECT_EQ(result.outcome, JobOutcome::refused);
-            EXPECT_EQ(result.failure.message(), "每个文件的行数必须是 1 到 2147483647 之间的整数。");
+            EXPECT_EQ(result.failure.message(),
+                      "每个文件的行数必须是 1 到 2147483647 之间的整数。");
             EXPECT_EQ(result.failure.to_mend, InputBox::line_count);
             EXPECT_EQ(entry_count(folder_of(input)), 1u);
         }
@@ -142,7 +158,8 @@ TEST_F(SplitJobTest, PartThatCannotBeWrittenStopsTheJobThere) {
                 EXPECT_EQ(read_bytes(blocked), "kept");
             }
             EXPECT_FALSE(exists(part_path(input, c.blocked + 1)));
-            EXPECT_NE(PartNamesClaim::claim(part_names(input, false)), nullptr) << "the parts' name is still claimed";
+            EXPECT_NE(PartNamesClaim::claim(part_names(input, false)), nullptr)
+                << "the parts' name is still claimed";
         }
     }
 }
@@ -155,19 +172,22 @@ TEST(JobFailureTest, MessageLaysOutHeadingPathReasonAndAdvice) {
         std::string message;
     };
     const Case cases[] = {
-        {{"该文件正在分隔中，请等待当前任务完成。", "", ""}, "该文件正在分隔中，请等待当前任务完成。"},
+        {{"该文件正在分隔中，请等待当前任务完成。", "", ""},
+         "该文件正在分隔中，请等待当前任务完成。"},
         {{"找不到要分隔的文件：", "D:\\a.txt", ""}, "找不到要分隔的文件：D:\\a.txt"},
-        {{"无法写入文件：", "D:\\a—2.txt", "磁盘已满。"}, "无法写入文件：D:\\a—2.txt\r\n磁盘已满。"},
+        {{"无法写入文件：", "D:\\a—2.txt", "磁盘已满。"},
+         "无法写入文件：D:\\a—2.txt\r\n磁盘已满。"},
         {{"无法读取文件：", "D:\\a.txt", "另一个程序正在使用此文件，进程无法访问。", true},
          "无法读取文件：D:\\a.txt\r\n另一个程序正在使用此文件，进程无法访问。\r\n"
          "请先关闭正在使用它的程序，再试一次。"},
         {{"无法写入文件：", "D:\\a—3.txt", "磁盘已满。", false, InputBox::none, false,
           UnfinishedPart{3, "D:\\a—3.txt", true}},
          "无法写入文件：D:\\a—3.txt\r\n磁盘已满。\r\n没写完的第 3 个文件已删除。"},
-        {{"无法读取文件：", "D:\\a.txt", "另一个程序正在使用此文件，进程无法访问。", true, InputBox::none, false,
-          UnfinishedPart{1, "D:\\a—1.txt", false}},
+        {{"无法读取文件：", "D:\\a.txt", "另一个程序正在使用此文件，进程无法访问。", true,
+          InputBox::none, false, UnfinishedPart{1, "D:\\a—1.txt", false}},
          "无法读取文件：D:\\a.txt\r\n另一个程序正在使用此文件，进程无法访问。\r\n"
-         "请先关闭正在使用它的程序，再试一次。\r\n没写完的第 1 个文件无法删除，它的内容不完整：D:\\a—1.txt"},
+         "请先关闭正在使用它的程序，再试一次。\r\n没写完的第 1 "
+         "个文件无法删除，它的内容不完整：D:\\a—1.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(gbk_to_utf8(c.message));

@@ -40,26 +40,41 @@ TEST_F(SplitJobTest, EachMethodFindsItsLinesAndDealsThemOut) {
     const Case cases[] = {
         {"LF", "one\ntwo\nthree\n", {"one", "two", "three"}, {"one\ntwo\nthree\n"}},
         {"CR LF", "one\r\ntwo\r\nthree\r\n", {"one", "two", "three"}, {"one", "two", "three"}},
-        {"mixed", "one\r\ntwo\nthree\r\nfour\n", {"one", "two", "three", "four"},
+        {"mixed",
+         "one\r\ntwo\nthree\r\nfour\n",
+         {"one", "two", "three", "four"},
          {"one", "two\nthree", "four\n"}},
         {"lone CR", "a\rb\r\nc\r\r\n\rd\r", {"a\rb", "c\r", "\rd"}, {"a\rb", "c\r", "\rd\r"}},
-        {"no final line end", "one\r\ntwo\r\nthree", {"one", "two", "three"},
+        {"no final line end",
+         "one\r\ntwo\r\nthree",
+         {"one", "two", "three"},
          {"one", "two", "three"}},
         {"empty", "", {}, {}},
         {"line ends only", "\n\r\n\n", {"", "", ""}, {"\n", "\n"}},
-        {"empty lines", "\r\n\r\nx\r\n\r\n\r\ny", {"", "", "x", "", "", "y"},
+        {"empty lines",
+         "\r\n\r\nx\r\n\r\n\r\ny",
+         {"", "", "x", "", "", "y"},
          {"", "", "x", "", "", "y"}},
-        {"NUL and Ctrl-Z", "a\0b\r\n\x1A\r\n\0\nc\x1A"s, {"a\0b"s, "\x1A", "\0"s, "c\x1A"},
+        {"NUL and Ctrl-Z",
+         "a\0b\r\n\x1A\r\n\0\nc\x1A"s,
+         {"a\0b"s, "\x1A", "\0"s, "c\x1A"},
          {"a\0b"s, "\x1A", "\0\nc\x1A"s}},
-        {"UTF-8 ending in CJK", zhong + wen + "\n" + hang + "\r\n" + wei + "\r\n" + wan,
-         {zhong + wen, hang, wei, wan}, {zhong + wen + "\n" + hang, wei, wan}},
-        {"GBK and lead bytes before line ends", shuju + "\r\n\x81\r\n\xB0\n\xFE\r\n\xB0\r\xB0",
+        {"UTF-8 ending in CJK",
+         zhong + wen + "\n" + hang + "\r\n" + wei + "\r\n" + wan,
+         {zhong + wen, hang, wei, wan},
+         {zhong + wen + "\n" + hang, wei, wan}},
+        {"GBK and lead bytes before line ends",
+         shuju + "\r\n\x81\r\n\xB0\n\xFE\r\n\xB0\r\xB0",
          {shuju, "\x81", "\xB0", "\xFE", "\xB0\r\xB0"},
          {shuju, "\x81", "\xB0\n\xFE", "\xB0\r\xB0"}},
-        {"seven lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n", {"1", "2", "3", "4", "5", "6", "7"},
+        {"seven lines",
+         "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n",
+         {"1", "2", "3", "4", "5", "6", "7"},
          {"1", "2", "3", "4", "5", "6", "7"}},
-        {"eight lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8",
-         {"1", "2", "3", "4", "5", "6", "7", "8"}, {"1", "2", "3", "4", "5", "6", "7", "8"}},
+        {"eight lines",
+         "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8",
+         {"1", "2", "3", "4", "5", "6", "7", "8"},
+         {"1", "2", "3", "4", "5", "6", "7", "8"}},
     };
     // 3 and 7 make parts of exactly N lines and N + 1 lines with the rows above.
     const std::int64_t line_counts[] = {1, 2, 3, 7, 2147483647};
@@ -131,8 +146,9 @@ TEST_F(SplitJobTest, LineEndsOnBlockBoundariesAreFound) {
         for (const auto& t : tails) {
             const std::string bytes = std::string(boundary + t.offset, 'a') + t.tail;
             for (SplitMethod method : kMethods) {
-                SCOPED_TRACE(::testing::Message() << '"' << printable(t.tail) << "\" at byte "
-                                                  << boundary + t.offset << ", " << method_name(method));
+                SCOPED_TRACE(::testing::Message()
+                             << '"' << printable(t.tail) << "\" at byte " << boundary + t.offset
+                             << ", " << method_name(method));
                 const std::string input = input_file("in.txt", bytes);
                 FakeJobWindow window(input, "1");
                 EXPECT_TRUE(is_done(run_job(window, method)));
@@ -159,7 +175,8 @@ TEST_F(SplitJobTest, RandomInputsComeBackWholeInFullParts) {
         const SplitTuning tuning{block_sizes[below(std::size(block_sizes))]};
         for (SplitMethod method : kMethods) {
             SCOPED_TRACE("round " + std::to_string(round) + ", " + method_name(method) + ", " +
-                         std::to_string(per_part) + " lines per part, \"" + printable(bytes) + "\"");
+                         std::to_string(per_part) + " lines per part, \"" + printable(bytes) +
+                         "\"");
             const std::string input = input_file("in.txt", bytes);
             FakeJobWindow window(input, std::to_string(per_part));
             ASSERT_TRUE(is_done(run_job(window, method, tuning)));
@@ -195,12 +212,14 @@ TEST_F(SplitJobTest, ManyBlocksOfLinesArriveInOrder) {
         const Lines lines = expected_lines(bytes, SplitMethod::streaming);
         for (SplitMethod method : kMethods) {
             for (std::int64_t per_part : {std::int64_t{7919}, std::int64_t{1} << 30}) {
-                SCOPED_TRACE(std::string(method_name(method)) + (end[0] == '\r' ? ", CR LF, " : ", LF, ") +
-                             std::to_string(per_part) + " lines per part");
+                SCOPED_TRACE(std::string(method_name(method)) +
+                             (end[0] == '\r' ? ", CR LF, " : ", LF, ") + std::to_string(per_part) +
+                             " lines per part");
                 const std::string input = input_file("many.txt", bytes);
                 FakeJobWindow window(input, std::to_string(per_part));
                 EXPECT_TRUE(is_done(run_job(window, method)));
-                EXPECT_TRUE(parts_are(input, expected_parts(expected_lines(bytes, method), per_part)));
+                EXPECT_TRUE(
+                    parts_are(input, expected_parts(expected_lines(bytes, method), per_part)));
             }
         }
         EXPECT_GT(lines.size(), 100000u);
@@ -317,8 +336,14 @@ TEST_F(SplitJobTest, ShortRelativeNamesGivePartsBesideThemselves) {
                 EXPECT_TRUE(is_done(run_job(window, method)));
             }
             const std::string stem = std::string(name).substr(0, std::string(name).find('.'));
-            EXPECT_EQ(read_bytes(folder + kSeparator + stem + "\xA1\xAA" "1.txt"), "1\r\n");
-            EXPECT_EQ(read_bytes(folder + kSeparator + stem + "\xA1\xAA" "2.txt"), "2\r\n");
+            EXPECT_EQ(read_bytes(folder + kSeparator + stem +
+                                 "\xA1\xAA"
+                                 "1.txt"),
+                      "1\r\n");
+            EXPECT_EQ(read_bytes(folder + kSeparator + stem +
+                                 "\xA1\xAA"
+                                 "2.txt"),
+                      "2\r\n");
             EXPECT_EQ(entry_count(folder), 3u);
         }
     }

@@ -96,12 +96,15 @@ TEST_F(SplitJobTest, JobIsRefusedWhileItsPartsAreBeingWritten) {
             SCOPED_TRACE(std::string(name) + ", " + method_name(method));
             const std::string folder = fresh_folder();
             const std::string input = folder + kSeparator + name;
-            const std::string part1 = folder + kSeparator + "x\xA1\xAA" "1.txt";
+            const std::string part1 = folder + kSeparator +
+                                      "x\xA1\xAA"
+                                      "1.txt";
             write_bytes(folder + kSeparator + "x.txt", "1\r\n2\r\n");
             write_bytes(input, "1\r\n2\r\n");
             write_bytes(part1, "the running job's part");
             {
-                const auto running = PartNamesClaim::claim(part_names(folder + kSeparator + "x.txt", false));
+                const auto running =
+                    PartNamesClaim::claim(part_names(folder + kSeparator + "x.txt", false));
                 ASSERT_NE(running, nullptr);
                 FakeJobWindow window(input, "1");
                 const JobResult result = run_job(window, method);

@@ -47,7 +47,9 @@ public:
     };
 
     FakeJobWindow(std::string path, std::string line_count, bool first_line_is_header = false)
-        : path_(std::move(path)), line_count_(std::move(line_count)), table_(first_line_is_header) {}
+        : path_(std::move(path)),
+          line_count_(std::move(line_count)),
+          table_(first_line_is_header) {}
 
     JobInputs read_inputs() override {
         enter(Call::read_inputs);

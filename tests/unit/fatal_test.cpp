@@ -36,7 +36,9 @@ TEST(ComposeFailureText, LaysOutCodeAndMessage) {
     }
     // The fixed texts are GBK: the exclamation mark is ASCII, the colon full-width.
     EXPECT_EQ(compose_failure_text("m", 0).substr(0, 6), "\xD4\xCB\xD0\xD0\xCA\xB1");
-    EXPECT_NE(compose_failure_text("m", 2).find("\xA3\xBA" "2"), std::string::npos);
+    EXPECT_NE(compose_failure_text("m", 2).find("\xA3\xBA"
+                                                "2"),
+              std::string::npos);
 }
 
 TEST(ComposeFailureText, CutsAtTheBufferWithoutOverflow) {

@@ -24,13 +24,12 @@ inline constexpr char kSeparator = '\\';
 inline constexpr char kSeparator = '/';
 #endif
 
-
 class TempFolder {
 public:
     TempFolder() {
         static std::atomic<unsigned> counter{0};
-        const std::string name = "cjb-files-" + std::to_string(std::random_device{}()) + "-" +
-                                 std::to_string(counter++);
+        const std::string name =
+            "cjb-files-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++);
         root_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::create_directories(root_);
     }
@@ -52,7 +51,9 @@ public:
 
     // The path of `name` inside the folder, as the service takes it. `name`
     // is ASCII unless the caller converts it for the platform.
-    std::string path(std::string_view name) const { return path() + kSeparator + std::string(name); }
+    std::string path(std::string_view name) const {
+        return path() + kSeparator + std::string(name);
+    }
 
     std::filesystem::path fs(std::string_view name) const { return root_ / std::string(name); }
 

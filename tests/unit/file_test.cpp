@@ -29,7 +29,8 @@ File open_in(const TempFolder& folder, std::string_view name, OpenMode mode) {
     return File::open(folder.path(name), mode);
 }
 
-constexpr OpenMode kCreate{FileAccess::read_write, FileSharing::read_write, FileCreation::create_always};
+constexpr OpenMode kCreate{FileAccess::read_write, FileSharing::read_write,
+                           FileCreation::create_always};
 
 TEST(FileOwned, TheFirstFailureIsKeptAndHandedBackByClose) {
     TempFolder folder;
@@ -82,9 +83,7 @@ TEST(FileOwned, OwnershipMovesAndTheFileClosesOnce) {
     EXPECT_EQ(moved.path(), folder.path("b.txt"));
     EXPECT_EQ(moved.position(), 0);
     ASSERT_TRUE(moved.write("b"));
-    {
-        File gone = std::move(moved);
-    }
+    { File gone = std::move(moved); }
     EXPECT_EQ(folder.read("b.txt"), "b");
 
     // A failure moves with the file, and goes on counting as not yet seen.
@@ -104,7 +103,8 @@ TEST(FileOwnedDeathTest, AFailureNobodyAskedAboutEndsACheckedBuild) {
 #else
     TempFolder folder;
     const std::string missing = folder.path("missing.txt");
-    EXPECT_DEATH({ File unseen = File::open(missing, {}); }, "nobody asked about.*open .*missing.txt");
+    EXPECT_DEATH({ File unseen = File::open(missing, {}); },
+                 "nobody asked about.*open .*missing.txt");
     EXPECT_DEATH(
         {
             File held = File::open(missing, {});
@@ -206,7 +206,8 @@ TEST_F(FileTest, AFileHeldByAnotherOpenIsASharingConflict) {
     ASSERT_TRUE(second.error().has_value());
     EXPECT_TRUE(is_sharing_conflict(*second.error())) << second.error()->reason;
 
-    File missing = File::open(folder_.path("missing.txt"), {FileAccess::read, FileSharing::read_write});
+    File missing =
+        File::open(folder_.path("missing.txt"), {FileAccess::read, FileSharing::read_write});
     ASSERT_TRUE(missing.error().has_value());
     EXPECT_FALSE(is_sharing_conflict(*missing.error()));
     static_cast<void>(held.close());
@@ -219,8 +220,8 @@ TEST_F(FileTest, AFileHeldByAnotherOpenIsASharingConflict) {
 TEST_F(FileTest, ReadsAndWritesLandWhereAsked) {
     struct Step {
         enum { write, read, read_at } call;
-        std::int64_t offset;   // read_at only
-        std::string bytes;     // written, or expected to be read (asked for its size + 1 at the end)
+        std::int64_t offset;  // read_at only
+        std::string bytes;    // written, or expected to be read (asked for its size + 1 at the end)
     };
     const struct {
         const char* name;
@@ -228,23 +229,39 @@ TEST_F(FileTest, ReadsAndWritesLandWhereAsked) {
         std::vector<Step> steps;
         std::string after;
     } cases[] = {
-        {"in sequence after a read at the start", "0123456789",
-         {{Step::read_at, 0, "0123"}, {Step::read, 0, "0123"}, {Step::read, 0, "4567"}}, "0123456789"},
-        {"a read elsewhere between writes", "",
-         {{Step::write, 0, "abc"}, {Step::read_at, 1, "b"}, {Step::write, 0, "def"}, {Step::read_at, 3, "def"}},
+        {"in sequence after a read at the start",
+         "0123456789",
+         {{Step::read_at, 0, "0123"}, {Step::read, 0, "0123"}, {Step::read, 0, "4567"}},
+         "0123456789"},
+        {"a read elsewhere between writes",
+         "",
+         {{Step::write, 0, "abc"},
+          {Step::read_at, 1, "b"},
+          {Step::write, 0, "def"},
+          {Step::read_at, 3, "def"}},
          "abcdef"},
-        {"a read at the position between reads", "abcdef",
-         {{Step::read, 0, "ab"}, {Step::read_at, 2, "cd"}, {Step::read, 0, "cd"}, {Step::write, 0, "XY"}},
+        {"a read at the position between reads",
+         "abcdef",
+         {{Step::read, 0, "ab"},
+          {Step::read_at, 2, "cd"},
+          {Step::read, 0, "cd"},
+          {Step::write, 0, "XY"}},
          "abcdXY"},
-        {"to the end and past it", "xyz",
-         {{Step::read, 0, "xy"}, {Step::read_at, 9, ""}, {Step::read, 0, "z"}, {Step::read, 0, ""},
-          {Step::read_at, 0, "x"}, {Step::write, 0, "!"}},
+        {"to the end and past it",
+         "xyz",
+         {{Step::read, 0, "xy"},
+          {Step::read_at, 9, ""},
+          {Step::read, 0, "z"},
+          {Step::read, 0, ""},
+          {Step::read_at, 0, "x"},
+          {Step::write, 0, "!"}},
          "xyz!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         folder_.write("rw.txt", c.before);
-        File file = File::open(folder_.path("rw.txt"), {FileAccess::read_write, FileSharing::read_write});
+        File file =
+            File::open(folder_.path("rw.txt"), {FileAccess::read_write, FileSharing::read_write});
         ASSERT_TRUE(file.is_open());
         for (const Step& step : c.steps) {
             SCOPED_TRACE(step.bytes);
@@ -254,8 +271,9 @@ TEST_F(FileTest, ReadsAndWritesLandWhereAsked) {
             }
             // A short read is the end of the file, which the expected bytes reach.
             std::string got(step.bytes.size() + (step.bytes.empty() ? 1 : 0), '\0');
-            const std::int64_t n = step.call == Step::read ? file.read(got.data(), got.size())
-                                                           : file.read_at(step.offset, got.data(), got.size());
+            const std::int64_t n = step.call == Step::read
+                                       ? file.read(got.data(), got.size())
+                                       : file.read_at(step.offset, got.data(), got.size());
             ASSERT_GE(n, 0);
             got.resize(static_cast<std::size_t>(n));
             EXPECT_EQ(got, step.bytes);

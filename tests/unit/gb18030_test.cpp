@@ -30,8 +30,8 @@ std::string as_string(const FourBytes& b) { return std::string(b.data(), b.size(
 std::string code_of_index(std::uint32_t index) {
     const std::uint32_t b4 = index % 10, b3 = index / 10 % 126, b2 = index / 1260 % 10,
                         b1 = index / 12600;
-    return {static_cast<char>(0x81 + b1), static_cast<char>(0x30 + b2), static_cast<char>(0x81 + b3),
-            static_cast<char>(0x30 + b4)};
+    return {static_cast<char>(0x81 + b1), static_cast<char>(0x30 + b2),
+            static_cast<char>(0x81 + b3), static_cast<char>(0x30 + b4)};
 }
 
 TEST(Gb18030FourByteCodes, KnownCodesBothWays) {
@@ -72,13 +72,13 @@ TEST(Gb18030FourByteCodes, KnownCodesBothWays) {
 
 TEST(Gb18030FourByteCodes, NoneForWhatHasAShorterCodeOrIsNoCharacter) {
     const char32_t none[] = {
-        0x00,   0x41,   0x7F,      // ASCII
-        0x00A4, 0x4E2D, 0x20AC,    // two bytes: a symbol, a Chinese character, the euro
-        0x1E3F,                    // two bytes (A8 BC) since the 2005 edition
-        0x4DAE, 0x2E81, 0x01F9,    // two bytes that code page 936 spends on private use
-        0xE000, 0xE5E5,            // private use with two bytes
-        0xD800, 0xDBFF, 0xDC00, 0xDFFF,  // surrogates
-        0x110000, 0xFFFFFFFF,            // beyond Unicode
+        0x00,     0x41,       0x7F,            // ASCII
+        0x00A4,   0x4E2D,     0x20AC,          // two bytes: a symbol, a Chinese character, the euro
+        0x1E3F,                                // two bytes (A8 BC) since the 2005 edition
+        0x4DAE,   0x2E81,     0x01F9,          // two bytes that code page 936 spends on private use
+        0xE000,   0xE5E5,                      // private use with two bytes
+        0xD800,   0xDBFF,     0xDC00, 0xDFFF,  // surrogates
+        0x110000, 0xFFFFFFFF,                  // beyond Unicode
     };
     for (char32_t cp : none) {
         SCOPED_TRACE(hex(cp));
@@ -122,7 +122,8 @@ TEST(Gb18030FourByteCodes, BytesThatAreNoCode) {
 TEST(Gb18030FourByteCodes, EveryBmpCodeFollowsTheRanges) {
     std::map<char32_t, std::uint32_t> defined;
     for (std::size_t i = 0; i < bmp_ranges.size(); ++i) {
-        const std::uint32_t end = i + 1 < bmp_ranges.size() ? bmp_ranges[i + 1].index : bmp_code_count;
+        const std::uint32_t end =
+            i + 1 < bmp_ranges.size() ? bmp_ranges[i + 1].index : bmp_code_count;
         for (std::uint32_t index = bmp_ranges[i].index; index < end; ++index)
             defined[bmp_ranges[i].first + (index - bmp_ranges[i].index)] = index;
     }
@@ -141,13 +142,16 @@ TEST(Gb18030FourByteCodes, EveryBmpCodeFollowsTheRanges) {
             if (code) wrong.push_back(hex(cp) + " has a code");
             continue;
         }
-        if (!code || as_string(*code) != code_of_index(it->second) || code_point_of(as_string(*code)) != cp)
+        if (!code || as_string(*code) != code_of_index(it->second) ||
+            code_point_of(as_string(*code)) != cp)
             wrong.push_back(hex(cp) + " not at index " + std::to_string(it->second));
-        if (index_taken[it->second]) wrong.push_back("index " + std::to_string(it->second) + " twice");
+        if (index_taken[it->second])
+            wrong.push_back("index " + std::to_string(it->second) + " twice");
         index_taken[it->second] = true;
     }
     for (std::uint32_t index = 0; index < bmp_code_count; ++index) {
-        if (!code_point_of(code_of_index(index))) wrong.push_back("index " + std::to_string(index) + " reads as nothing");
+        if (!code_point_of(code_of_index(index)))
+            wrong.push_back("index " + std::to_string(index) + " reads as nothing");
     }
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first: " << wrong.front();
 }
@@ -157,7 +161,8 @@ TEST(Gb18030FourByteCodes, EverySupplementaryCodeFollowsTheFormula) {
     for (char32_t cp = 0x10000; cp <= 0x10FFFF; ++cp) {
         const std::string expected = code_of_index(189000 + (cp - 0x10000));
         const std::optional<FourBytes> code = four_byte_code(cp);
-        if (!code || as_string(*code) != expected || code_point_of(expected) != cp) wrong.push_back(hex(cp));
+        if (!code || as_string(*code) != expected || code_point_of(expected) != cp)
+            wrong.push_back(hex(cp));
     }
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first: " << wrong.front();
 }

@@ -80,8 +80,9 @@ public:
             const std::int64_t from = std::max(offset, run.offset);
             const std::int64_t to = std::min(offset + size, run.end());
             if (from < to)
-                out.replace(static_cast<std::size_t>(from - offset), static_cast<std::size_t>(to - from),
-                            run.bytes, static_cast<std::size_t>(from - run.offset),
+                out.replace(static_cast<std::size_t>(from - offset),
+                            static_cast<std::size_t>(to - from), run.bytes,
+                            static_cast<std::size_t>(from - run.offset),
                             static_cast<std::size_t>(to - from));
         }
         return out;
@@ -92,7 +93,8 @@ public:
     std::vector<std::int64_t> line_ends() const {
         std::vector<std::int64_t> ends;
         for (const LineRun& run : runs_) {
-            for (std::size_t at = 0; (at = run.bytes.find("\r\n", at)) != std::string::npos; at += 2)
+            for (std::size_t at = 0; (at = run.bytes.find("\r\n", at)) != std::string::npos;
+                 at += 2)
                 ends.push_back(run.offset + static_cast<std::int64_t>(at) + 2);
         }
         return ends;
@@ -124,15 +126,16 @@ std::vector<PartExtent> part_extents(const HugeInput& input, int lines_per_part)
 }
 
 // The bytes of a part from `offset` on, `size` of them at most.
-std::string expected_part_bytes(const HugeInput& input, const PartExtent& part,
-                                std::int64_t offset, std::int64_t size) {
-    std::string out = input.bytes(part.begin + offset, std::min(size, part.end - part.begin - offset));
+std::string expected_part_bytes(const HugeInput& input, const PartExtent& part, std::int64_t offset,
+                                std::int64_t size) {
+    std::string out =
+        input.bytes(part.begin + offset, std::min(size, part.end - part.begin - offset));
     if (part.adds_line_end) {
         const std::string line_end = "\r\n";
         const std::int64_t from = std::max<std::int64_t>(0, offset - (part.end - part.begin));
         const std::int64_t room = size - static_cast<std::int64_t>(out.size());
-        if (from < 2 && room > 0) out += line_end.substr(static_cast<std::size_t>(from),
-                                                         static_cast<std::size_t>(room));
+        if (from < 2 && room > 0)
+            out += line_end.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(room));
     }
     return out;
 }
@@ -164,8 +167,10 @@ class HugeFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         std::error_code error;
-        const std::filesystem::space_info space = std::filesystem::space(on_disk(folder_.path()), error);
-        if (error) GTEST_SKIP() << "cannot tell the free space beside " << printable(folder_.path());
+        const std::filesystem::space_info space =
+            std::filesystem::space(on_disk(folder_.path()), error);
+        if (error)
+            GTEST_SKIP() << "cannot tell the free space beside " << printable(folder_.path());
         if (space.available < kDiskNeeded)
             GTEST_SKIP() << "needs " << (kDiskNeeded >> 30) << " GiB free beside "
                          << printable(folder_.path()) << ", which has " << (space.available >> 20)
@@ -182,7 +187,8 @@ protected:
         }
         out.close();
         ASSERT_FALSE(out.fail()) << "cannot write the input";
-        ASSERT_EQ(std::filesystem::file_size(on_disk(input_)), static_cast<std::uintmax_t>(kInputSize));
+        ASSERT_EQ(std::filesystem::file_size(on_disk(input_)),
+                  static_cast<std::uintmax_t>(kInputSize));
     }
 
     // Splits the input and checks the parts' sizes, and their bytes at their
@@ -199,7 +205,8 @@ protected:
         if (lines_per_part == kPartsOnTheMarks) {
             ASSERT_EQ(parts.size(), 3u);
             ASSERT_EQ(parts[0].end, 2 * kGiB + 1);
-            ASSERT_EQ(parts[1].end, 4 * kGiB + 1 + static_cast<std::int64_t>(sizeof "line after 4 GiB\r\n" - 1));
+            ASSERT_EQ(parts[1].end,
+                      4 * kGiB + 1 + static_cast<std::int64_t>(sizeof "line after 4 GiB\r\n" - 1));
         } else {
             ASSERT_EQ(parts.size(), 2u);
             ASSERT_EQ(parts[0].end, 4 * kGiB + 1);
@@ -217,13 +224,15 @@ protected:
 
             constexpr std::int64_t kWindow = 4096;
             const std::int64_t part_size = parts[k].size();
-            std::vector<std::int64_t> offsets = {0, part_size / 2 - kWindow / 2, part_size - kWindow};
+            std::vector<std::int64_t> offsets = {0, part_size / 2 - kWindow / 2,
+                                                 part_size - kWindow};
             for (std::int64_t mark : {2 * kGiB, 4 * kGiB})
                 if (part_size > mark) offsets.push_back(mark - kWindow / 2);
             for (std::int64_t offset : offsets) {
                 SCOPED_TRACE("part " + std::to_string(k + 1) + " at " + std::to_string(offset));
                 EXPECT_TRUE(same_bytes(read_at(path, offset, kWindow),
-                                       expected_part_bytes(model_, parts[k], offset, kWindow), offset));
+                                       expected_part_bytes(model_, parts[k], offset, kWindow),
+                                       offset));
             }
         }
         EXPECT_FALSE(exists(part_path(input_, static_cast<int>(parts.size() + 1))));

@@ -58,9 +58,11 @@ TEST(JobEndWords, TellWhatWasMadeAndWhatNeedsTheUsersEye) {
     constexpr auto stream = SplitMethod::streaming;
     constexpr auto whole = SplitMethod::whole_file;
     const std::string one_part = "文件只有 5 行，不足一个分卷，全部内容都在第 1 个文件里。";
-    const std::string excel = "有的分卷超过了 1048576 行，Excel 的一个工作表放不下，打开时会缺少后面的行。"
-                              "要用 Excel 打开，请把每个文件的行数设为 1048575 以内。";
-    const std::string lf = "这个文件的行以 LF 结尾，方法一只在 CR LF 处分隔，所以没有拆开。请用方法二。";
+    const std::string excel =
+        "有的分卷超过了 1048576 行，Excel 的一个工作表放不下，打开时会缺少后面的行。"
+        "要用 Excel 打开，请把每个文件的行数设为 1048575 以内。";
+    const std::string lf =
+        "这个文件的行以 LF 结尾，方法一只在 CR LF 处分隔，所以没有拆开。请用方法二。";
     struct Case {
         const char* name;
         JobSummary summary;
@@ -70,21 +72,27 @@ TEST(JobEndWords, TellWhatWasMadeAndWhatNeedsTheUsersEye) {
     const Case cases[] = {
         {"parts made", summary(stream, 3, 7), BalloonIcon::info,
          "已生成 3 个文件：大文件—1.txt 到 大文件—3.txt"},
-        {"method one, CR LF found", with_line_ends(summary(whole, 2, 4), true, false), BalloonIcon::info,
-         "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt"},
+        {"method one, CR LF found", with_line_ends(summary(whole, 2, 4), true, false),
+         BalloonIcon::info, "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt"},
         {"one part", summary(stream, 1, 5), BalloonIcon::warning,
          "已生成 1 个文件：大文件—1.txt\r\n" + one_part},
-        {"one part that is the input byte for byte", the_input_itself(summary(stream, 1, 5)), BalloonIcon::warning,
-         "已生成 1 个文件：大文件—1.txt\r\n文件只有 5 行，不足一个分卷，第 1 个文件与原文件内容相同。"},
+        {"one part that is the input byte for byte", the_input_itself(summary(stream, 1, 5)),
+         BalloonIcon::warning,
+         "已生成 1 个文件：大文件—1.txt\r\n文件只有 5 行，不足一个分卷，第 1 "
+         "个文件与原文件内容相同。"},
         {"an empty input", the_input_itself(summary(stream, 1, 0)), BalloonIcon::warning,
-         "已生成 1 个文件：大文件—1.txt\r\n文件只有 0 行，不足一个分卷，第 1 个文件与原文件内容相同。"},
+         "已生成 1 个文件：大文件—1.txt\r\n文件只有 0 行，不足一个分卷，第 1 "
+         "个文件与原文件内容相同。"},
         {"method one on LF lines", with_line_ends(summary(whole, 1, 1), false, true),
          BalloonIcon::warning, "已生成 1 个文件：大文件—1.txt\r\n" + lf},
-        {"method one on a line without any line end", with_line_ends(summary(whole, 1, 5), false, false),
-         BalloonIcon::warning, "已生成 1 个文件：大文件—1.txt\r\n" + one_part},
-        {"method two ignores method one's line ends", with_line_ends(summary(stream, 2, 9), false, true),
-         BalloonIcon::info, "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt"},
-        {"one part left from before", with_leftovers(summary(stream, 4, 7), 5, 5), BalloonIcon::warning,
+        {"method one on a line without any line end",
+         with_line_ends(summary(whole, 1, 5), false, false), BalloonIcon::warning,
+         "已生成 1 个文件：大文件—1.txt\r\n" + one_part},
+        {"method two ignores method one's line ends",
+         with_line_ends(summary(stream, 2, 9), false, true), BalloonIcon::info,
+         "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt"},
+        {"one part left from before", with_leftovers(summary(stream, 4, 7), 5, 5),
+         BalloonIcon::warning,
          "已生成 4 个文件：大文件—1.txt 到 大文件—4.txt\r\n"
          "文件夹里还有以前留下的 大文件—5.txt，它们不属于这次的结果。"},
         {"many parts left from before", with_leftovers(summary(stream, 4, 7), 5, 100004),
@@ -98,15 +106,20 @@ TEST(JobEndWords, TellWhatWasMadeAndWhatNeedsTheUsersEye) {
         {"a table in parts", as_table(summary(stream, 2, 4)), BalloonIcon::info,
          "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt"},
         {"a table in one part counts records", as_table(summary(whole, 1, 5)), BalloonIcon::warning,
-         "已生成 1 个文件：大文件—1.txt\r\n文件只有 5 条记录，不足一个分卷，全部内容都在第 1 个文件里。"},
-        {"more rows in a part than Excel holds", too_many_rows(as_table(summary(stream, 2, 1100000))),
-         BalloonIcon::warning, "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt\r\n" + excel},
+         "已生成 1 个文件：大文件—1.txt\r\n文件只有 5 条记录，不足一个分卷，全部内容都在第 1 "
+         "个文件里。"},
+        {"more rows in a part than Excel holds",
+         too_many_rows(as_table(summary(stream, 2, 1100000))), BalloonIcon::warning,
+         "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt\r\n" + excel},
         {"all in one part, too many rows, parts left from before",
          with_leftovers(too_many_rows(summary(whole, 1, 1100000)), 2, 3), BalloonIcon::warning,
-         "已生成 1 个文件：大文件—1.txt\r\n文件只有 1100000 行，不足一个分卷，全部内容都在第 1 个文件里。\r\n" + excel +
+         "已生成 1 个文件：大文件—1.txt\r\n文件只有 1100000 行，不足一个分卷，全部内容都在第 1 "
+         "个文件里。\r\n" +
+             excel +
              "\r\n文件夹里还有以前留下的 大文件—2.txt 到 大文件—3.txt，它们不属于这次的结果。"},
         {"LF lines and parts left from before",
-         with_leftovers(with_line_ends(summary(whole, 1, 1), false, true), 2, 9), BalloonIcon::warning,
+         with_leftovers(with_line_ends(summary(whole, 1, 1), false, true), 2, 9),
+         BalloonIcon::warning,
          "已生成 1 个文件：大文件—1.txt\r\n" + lf +
              "\r\n文件夹里还有以前留下的 大文件—2.txt 到 大文件—9.txt，它们不属于这次的结果。"},
     };
@@ -123,7 +136,8 @@ TEST(JobEndWords, TellWhatWasMadeAndWhatNeedsTheUsersEye) {
 // By megabytes and into a number of files, the warnings say it in the
 // unit's words: all in one part, lines longer than a part, fewer files.
 TEST(JobEndWords, PartsByTheOtherUnitsAreToldInTheirWords) {
-    const auto by = [](PartUnit unit, std::int64_t value, int made, std::int64_t lines, std::int32_t oversize = 0) {
+    const auto by = [](PartUnit unit, std::int64_t value, int made, std::int64_t lines,
+                       std::int32_t oversize = 0) {
         JobSummary s = summary(SplitMethod::streaming, made, lines);
         s.rule = PartRule{unit, value};
         s.oversize_parts = oversize;
@@ -148,13 +162,15 @@ TEST(JobEndWords, PartsByTheOtherUnitsAreToldInTheirWords) {
         {"into one file, as asked", by(PartUnit::files, 1, 1, 9), one},
         {"into files, fewer lines than files", by(PartUnit::files, 4, 2, 2),
          two + "\r\n文件只有 2 行，只分成了 2 个文件。"},
-        {"into files, long lines", by(PartUnit::files, 4, 2, 9), two + "\r\n有的行太长，只分成了 2 个文件。"},
+        {"into files, long lines", by(PartUnit::files, 4, 2, 9),
+         two + "\r\n有的行太长，只分成了 2 个文件。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const BalloonWords words = words_for(c.summary);
         EXPECT_EQ(gbk_to_utf8(words.text), gbk_to_utf8(c.text));
-        EXPECT_EQ(words.icon, c.text.find("\r\n") == std::string::npos ? BalloonIcon::info : BalloonIcon::warning);
+        EXPECT_EQ(words.icon, c.text.find("\r\n") == std::string::npos ? BalloonIcon::info
+                                                                       : BalloonIcon::warning);
     }
 }
 
@@ -181,7 +197,9 @@ TEST(JobEndWords, AStoppedJobTellsItsCompletePartsAndTheUnfinishedOne) {
         {"none complete", stopped(0, UnfinishedPart{1, "D:\\数据\\大文件—1.txt", true}),
          "还没有写完任何一个文件。\r\n没写完的第 1 个文件已删除。"},
         {"the unfinished one could not be removed", stopped(4, UnfinishedPart{5, part_5, false}),
-         "完整的文件有 4 个：大文件—1.txt 到 大文件—4.txt\r\n没写完的第 5 个文件无法删除，它的内容不完整：" + part_5},
+         "完整的文件有 4 个：大文件—1.txt 到 大文件—4.txt\r\n没写完的第 5 "
+         "个文件无法删除，它的内容不完整：" +
+             part_5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,20 +214,23 @@ TEST(JobEndWords, AStoppedJobTellsItsCompletePartsAndTheUnfinishedOne) {
 // first, then what the balloon would have said, warnings and all.
 TEST(JobEndWords, AQuoteLeftOpenIsToldBeforeWhatWasMade) {
     EXPECT_EQ(unclosed_quote_words(as_table(summary(SplitMethod::streaming, 2, 4))), std::nullopt);
-    const JobSummary open = with_leftovers(as_table(summary(SplitMethod::streaming, 2, 4), 12), 3, 3);
+    const JobSummary open =
+        with_leftovers(as_table(summary(SplitMethod::streaming, 2, 4), 12), 3, 3);
     ASSERT_TRUE(unclosed_quote_words(open).has_value());
     EXPECT_EQ(gbk_to_utf8(*unclosed_quote_words(open)),
               gbk_to_utf8("第 12 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。"));
-    EXPECT_EQ(gbk_to_utf8(unclosed_quote_box_text(open)),
-              gbk_to_utf8("第 12 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
-                          "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt\r\n"
-                          "文件夹里还有以前留下的 大文件—3.txt，它们不属于这次的结果。"));
+    EXPECT_EQ(
+        gbk_to_utf8(unclosed_quote_box_text(open)),
+        gbk_to_utf8("第 12 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
+                    "已生成 2 个文件：大文件—1.txt 到 大文件—2.txt\r\n"
+                    "文件夹里还有以前留下的 大文件—3.txt，它们不属于这次的结果。"));
     // All in part 1, which is not the input: a header and CR LFs were added.
     const JobSummary one = as_table(summary(SplitMethod::whole_file, 1, 4), 1);
-    EXPECT_EQ(gbk_to_utf8(unclosed_quote_box_text(one)),
-              gbk_to_utf8("第 1 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
-                          "已生成 1 个文件：大文件—1.txt\r\n"
-                          "文件只有 4 条记录，不足一个分卷，全部内容都在第 1 个文件里。"));
+    EXPECT_EQ(
+        gbk_to_utf8(unclosed_quote_box_text(one)),
+        gbk_to_utf8("第 1 行开始的引号一直没有闭合，从这一行到文件末尾都当作了一条记录。\r\n\r\n"
+                    "已生成 1 个文件：大文件—1.txt\r\n"
+                    "文件只有 4 条记录，不足一个分卷，全部内容都在第 1 个文件里。"));
 }
 
 TEST(JobEndWords, FileNameIsWhatFollowsTheLastSeparator) {

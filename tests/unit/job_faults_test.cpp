@@ -154,7 +154,8 @@ TEST_F(StreamingInputChange, InputCutShortDuringTheJobIsAReadFailure) {
         SCOPED_TRACE(c.name);
         std::error_code refused;
         const JobResult result = split_while([&](const std::string& input) {
-            std::filesystem::resize_file(on_disk(input), static_cast<std::uintmax_t>(c.size), refused);
+            std::filesystem::resize_file(on_disk(input), static_cast<std::uintmax_t>(c.size),
+                                         refused);
             return std::int64_t{0};
         });
         ASSERT_FALSE(refused) << "the input could not be cut short: " << refused.message();
@@ -198,7 +199,8 @@ TEST_F(SplitJobTest, InputCutShortDuringAWholeFileJobIsAReadFailure) {
     ASSERT_GE(writes.load(), 1) << "part 1 was never written";
     if (refused) {
         EXPECT_TRUE(is_done(result));
-        EXPECT_TRUE(parts_are(input, expected_parts(expected_lines(bytes, SplitMethod::whole_file), 100000)));
+        EXPECT_TRUE(parts_are(
+            input, expected_parts(expected_lines(bytes, SplitMethod::whole_file), 100000)));
     } else {
         EXPECT_EQ(result.outcome, JobOutcome::failed);
         EXPECT_EQ(result.failure.heading, "无法读取文件：");
@@ -386,7 +388,8 @@ TEST_F(SplitJobTest, StreamingSplitReadsOnlyAFewBlocksAheadOfAHeldWrite) {
                 reads = state.reads;
                 state.changed.wait_for(lock, std::chrono::milliseconds(200));
             }
-            EXPECT_LE(state.reads - state.reads_at_hold, kBlocksAhead) << "reads while a write was held";
+            EXPECT_LE(state.reads - state.reads_at_hold, kBlocksAhead)
+                << "reads while a write was held";
             state.released = true;
             state.changed.notify_all();
             lock.unlock();
@@ -408,8 +411,9 @@ using SplitJobFaultDeathTest = SplitJobTest;
 // limit lifted, the same job must run to the end. Exits with 0 when all was
 // right, and with 1 and the checks that failed on standard error otherwise.
 [[noreturn]] void fill_the_disk_in_the_second_part(const std::string& input, SplitMethod method,
-                                          std::int64_t per_part, const std::vector<std::string>& full,
-                                          rlim_t limit) {
+                                                   std::int64_t per_part,
+                                                   const std::vector<std::string>& full,
+                                                   rlim_t limit) {
     std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
     rlimit unlimited{};
     getrlimit(RLIMIT_FSIZE, &unlimited);
@@ -452,10 +456,10 @@ TEST_F(SplitJobFaultDeathTest, FullDiskInsideTheSecondPart) {
         std::int64_t per_part;
         rlim_t limit;  // inside a line of part 2
     } cases[] = {
-        {"part 2 of 3 MB written in blocks", numbered_lines(0, 1000, 10) + numbered_lines(1000, 1000, 3000),
-         1000, 1500007},
-        {"the last part written when it is closed", numbered_lines(0, 3, 10) + numbered_lines(3, 2, 40),
-         3, 50},
+        {"part 2 of 3 MB written in blocks",
+         numbered_lines(0, 1000, 10) + numbered_lines(1000, 1000, 3000), 1000, 1500007},
+        {"the last part written when it is closed",
+         numbered_lines(0, 3, 10) + numbered_lines(3, 2, 40), 3, 50},
     };
     for (const auto& c : cases) {
         for (SplitMethod method : kMethods) {

@@ -35,7 +35,8 @@ namespace {
 // Lines that end in CR LF, in LF alone, a blank one, one that spans blocks.
 constexpr std::string_view kLines = "1\r\n22\r\n333\n\r\n4444 4444 4444\r\n55555\n6\r\n7";
 // A table whose records hold line ends inside quotes, and a blank one.
-constexpr std::string_view kTable = "id,note\r\n1,\"a\nb\"\r\n2,x\r\n\"3\r\n\",y\r\n\r\n5,\"\"\"z\"\r\n6,w";
+constexpr std::string_view kTable =
+    "id,note\r\n1,\"a\nb\"\r\n2,x\r\n\"3\r\n\",y\r\n\r\n5,\"\"\"z\"\r\n6,w";
 
 // What a job that was asked to stop may end with: declined when it had made
 // no part yet (nothing made, nothing told), done when its last look came
@@ -52,7 +53,8 @@ protected:
 
     // Runs the job once to count its file calls, then once for each call,
     // asking it to stop at that call.
-    Seen stop_at_every_call(const std::string& bytes, SplitMethod method, bool table, std::size_t block) {
+    Seen stop_at_every_call(const std::string& bytes, SplitMethod method, bool table,
+                            std::size_t block) {
         const std::vector<std::string> full =
             table ? model::table_parts(bytes, line_ends_of(method), model_rule()).parts
                   : model::parts(bytes, line_ends_of(method), model_rule());
@@ -69,7 +71,8 @@ protected:
         }
         Seen seen;
         for (int at = 1; at <= calls; ++at) {
-            SCOPED_TRACE("a stop at file call " + std::to_string(at) + " of " + std::to_string(calls));
+            SCOPED_TRACE("a stop at file call " + std::to_string(at) + " of " +
+                         std::to_string(calls));
             const std::string input = input_file(table ? "in.csv" : "in.txt", bytes);
             std::stop_source stop;
             JobResult result;
@@ -86,7 +89,8 @@ protected:
             switch (result.outcome) {
                 case JobOutcome::declined:
                     ++seen.declined;
-                    EXPECT_EQ(entry_count(folder_of(input)), 1u) << "a job stopped before its parts made one";
+                    EXPECT_EQ(entry_count(folder_of(input)), 1u)
+                        << "a job stopped before its parts made one";
                     break;
                 case JobOutcome::done:
                     ++seen.done;
@@ -96,7 +100,8 @@ protected:
                     const JobSummary& left = result.summary;
                     EXPECT_EQ(left.method, method);
                     EXPECT_TRUE(whole_parts_only(input, full, table, true));
-                    EXPECT_EQ(left.parts, static_cast<std::int32_t>(read_parts(input, table).size()));
+                    EXPECT_EQ(left.parts,
+                              static_cast<std::int32_t>(read_parts(input, table).size()));
                     if (left.parts > 0) {
                         EXPECT_EQ(left.made.first, part_path(input, 1, table));
                         EXPECT_EQ(left.made.last, part_path(input, left.parts, table));
@@ -110,7 +115,8 @@ protected:
                         ++seen.between_parts;
                         EXPECT_GE(left.parts, 1);
                     }
-                    EXPECT_EQ(entry_count(folder_of(input)), 1u + static_cast<std::size_t>(left.parts));
+                    EXPECT_EQ(entry_count(folder_of(input)),
+                              1u + static_cast<std::size_t>(left.parts));
                     break;
                 }
                 case JobOutcome::refused:
@@ -149,10 +155,10 @@ TEST_F(StopAnywhere, AStopLeavesTheWholePartsAndRemovesTheOneBeingWritten) {
             Seen all;
             for (const Encoding encoding : kEncodings) {
                 for (const std::size_t block : {std::size_t{3}, std::size_t{8}}) {
-                    SCOPED_TRACE(std::string(table ? "table, " : "plain, ") + method_name(method) + ", " +
-                                 name_of(encoding) + ", block " + std::to_string(block));
-                    const Seen seen = stop_at_every_call(encode(table ? kTable : kLines, encoding), method,
-                                                         table, block);
+                    SCOPED_TRACE(std::string(table ? "table, " : "plain, ") + method_name(method) +
+                                 ", " + name_of(encoding) + ", block " + std::to_string(block));
+                    const Seen seen = stop_at_every_call(encode(table ? kTable : kLines, encoding),
+                                                         method, table, block);
                     all.declined += seen.declined;
                     all.between_parts += seen.between_parts;
                     all.inside_a_part += seen.inside_a_part;
@@ -183,10 +189,13 @@ TEST_F(StopAnywhere, AStopByTheOtherUnitsLeavesTheWholePartsToo) {
         for (const bool table : {false, true}) {
             for (const SplitMethod method : kMethods) {
                 for (const Encoding encoding : {Encoding::bytes, Encoding::utf16le}) {
-                    SCOPED_TRACE(std::string(rule.unit == PartUnit::megabytes ? "by size, " : "into files, ") +
-                                 (table ? "table, " : "plain, ") + method_name(method) + ", " + name_of(encoding));
-                    inside_a_part +=
-                        stop_at_every_call(encode(table ? kTable : kLines, encoding), method, table, 3).inside_a_part;
+                    SCOPED_TRACE(std::string(rule.unit == PartUnit::megabytes ? "by size, "
+                                                                              : "into files, ") +
+                                 (table ? "table, " : "plain, ") + method_name(method) + ", " +
+                                 name_of(encoding));
+                    inside_a_part += stop_at_every_call(encode(table ? kTable : kLines, encoding),
+                                                        method, table, 3)
+                                         .inside_a_part;
                 }
             }
         }
@@ -219,7 +228,8 @@ TEST_F(SplitJobTest, AFailureAtAnyStepOfAPartRemovesItWhenItIsTheJobs) {
     for (const auto& s : steps) {
         for (const int part : {1, 2, 4}) {
             for (const SplitMethod method : kMethods) {
-                SCOPED_TRACE(std::string(s.name) + " part " + std::to_string(part) + ", " + method_name(method));
+                SCOPED_TRACE(std::string(s.name) + " part " + std::to_string(part) + ", " +
+                             method_name(method));
                 const std::string input = input_file("in.txt", kSevenLines);
                 const std::string path = part_path(input, part);
                 // An earlier run's part where this one goes.
@@ -229,7 +239,7 @@ TEST_F(SplitJobTest, AFailureAtAnyStepOfAPartRemovesItWhenItIsTheJobs) {
                     int calls = 0;
                     ScopedFileCallHook hook([&](FileCall call, const File& file) -> std::int64_t {
                         if (file.path() != path) return 0;
-                        const bool counted = s.step == Step::write  ? call == FileCall::write
+                        const bool counted = s.step == Step::write   ? call == FileCall::write
                                              : s.step == Step::close ? call == FileCall::close
                                                                      : call == FileCall::open;
                         return counted && ++calls == s.call ? kDiskFull : 0;
@@ -240,7 +250,8 @@ TEST_F(SplitJobTest, AFailureAtAnyStepOfAPartRemovesItWhenItIsTheJobs) {
                 ASSERT_EQ(result.outcome, JobOutcome::failed);
                 EXPECT_EQ(result.failure.heading, "无法写入文件：");
                 EXPECT_EQ(result.failure.path, path);
-                for (int k = 1; k < part; ++k) EXPECT_EQ(read_bytes(part_path(input, k)), kFourParts[k - 1]);
+                for (int k = 1; k < part; ++k)
+                    EXPECT_EQ(read_bytes(part_path(input, k)), kFourParts[k - 1]);
                 EXPECT_FALSE(exists(part_path(input, part + 1)));
                 if (s.step == Step::empty) {
                     EXPECT_FALSE(result.failure.unfinished.has_value());
@@ -289,7 +300,8 @@ TEST_F(SplitJobTest, AnUnfinishedPartThatCannotBeRemovedIsTold) {
             }
             EXPECT_EQ(removals, std::vector<std::string>{part2});
             ASSERT_EQ(result.outcome, fails ? JobOutcome::failed : JobOutcome::stopped);
-            const std::optional<UnfinishedPart>& told = fails ? result.failure.unfinished : result.summary.unfinished;
+            const std::optional<UnfinishedPart>& told =
+                fails ? result.failure.unfinished : result.summary.unfinished;
             ASSERT_TRUE(told.has_value());
             EXPECT_EQ(told->number, 2);
             EXPECT_EQ(told->path, part2);
@@ -297,7 +309,8 @@ TEST_F(SplitJobTest, AnUnfinishedPartThatCannotBeRemovedIsTold) {
             EXPECT_TRUE(exists(part2));
             EXPECT_EQ(read_bytes(part_path(input, 1)), kFourParts[0]);
             if (fails) {
-                EXPECT_TRUE(result.failure.message().ends_with("\r\n没写完的第 2 个文件无法删除，它的内容不完整：" + part2))
+                EXPECT_TRUE(result.failure.message().ends_with(
+                    "\r\n没写完的第 2 个文件无法删除，它的内容不完整：" + part2))
                     << gbk_to_utf8(result.failure.message());
             } else {
                 EXPECT_EQ(result.summary.parts, 1);
@@ -312,7 +325,8 @@ TEST_F(SplitJobTest, AnUnfinishedPartThatCannotBeRemovedIsTold) {
 TEST_F(SplitJobTest, StopJobsEndsARunningJobAndTellsTheWindow) {
     // Parts of 2.5 MB, each looked into at every MiB at least.
     const std::string bytes = lines_of_mib(6);
-    const std::vector<std::string> full = expected_parts(expected_lines(bytes, SplitMethod::streaming), 40000);
+    const std::vector<std::string> full =
+        expected_parts(expected_lines(bytes, SplitMethod::streaming), 40000);
     for (const SplitMethod method : kMethods) {
         SCOPED_TRACE(method_name(method));
         const std::string input = input_file("in.txt", bytes);

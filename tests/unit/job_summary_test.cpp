@@ -44,10 +44,23 @@ TEST_F(SplitJobTest, TheEndOfAJobTellsWhatItMade) {
         {"one line without a line end", "abc", "2", {1, 1}, {1, 1, false, false}},
         {"lone CRs", "a\rb\rc", "2", {1, 1}, {1, 1, false, false}},
         {"empty", "", "2", {1, 0}, {1, 0, false, false}},
-        {"UTF-16LE, LF lines", "\xFF\xFE" "a\0\n\0b\0\n\0"s, "5", {1, 2}, {1, 1, false, true}},
+        {"UTF-16LE, LF lines",
+         "\xFF\xFE"
+         "a\0\n\0b\0\n\0"s,
+         "5",
+         {1, 2},
+         {1, 1, false, true}},
         // 上上 (0A 4E each): the byte 0A inside a character is no LF.
-        {"UTF-16LE without a line end", "\xFF\xFE\x0A\x4E\x0A\x4E", "5", {1, 1}, {1, 1, false, false}},
-        {"UTF-16BE, CR LF lines", "\xFE\xFF\0a\0\r\0\n\0b\0\r\0\n"s, "1", {2, 2}, {2, 2, true, false}},
+        {"UTF-16LE without a line end",
+         "\xFF\xFE\x0A\x4E\x0A\x4E",
+         "5",
+         {1, 1},
+         {1, 1, false, false}},
+        {"UTF-16BE, CR LF lines",
+         "\xFE\xFF\0a\0\r\0\n\0b\0\r\0\n"s,
+         "1",
+         {2, 2},
+         {2, 2, true, false}},
     };
     for (const Case& c : cases) {
         for (SplitMethod method : kMethods) {
@@ -123,13 +136,16 @@ TEST_F(SplitJobTest, TheEndOfATableJobNamesItsPartsWithTheInputsExtension) {
     for (SplitMethod method : kMethods) {
         SCOPED_TRACE(method_name(method));
         const std::string input = input_file("in.CSV", table);
-        for (int k : {1, 2, 3, 4}) write_bytes(part_path(input, k, false), "an earlier plain run\r\n");
+        for (int k : {1, 2, 3, 4})
+            write_bytes(part_path(input, k, false), "an earlier plain run\r\n");
         for (int k : {3, 4}) write_bytes(part_path(input, k, true), "an earlier table run\r\n");
         FakeJobWindow window(input, "2", true);
         const JobResult result = run_job(window, method);
         ASSERT_TRUE(is_done(result));
         EXPECT_EQ(result.summary.parts, 2);
-        EXPECT_EQ(result.summary.made.first, folder_of(input) + kSeparator + "in\xA1\xAA" "1.CSV");
+        EXPECT_EQ(result.summary.made.first, folder_of(input) + kSeparator +
+                                                 "in\xA1\xAA"
+                                                 "1.CSV");
         EXPECT_EQ(result.summary.made.last, part_path(input, 2, true));
         ASSERT_TRUE(result.summary.leftovers.has_value());
         EXPECT_EQ(result.summary.leftovers->first, part_path(input, 3, true));
@@ -156,8 +172,14 @@ TEST_F(SplitJobTest, TheEndOfAJobTellsWhetherPart1IsTheInputAndWhetherExcelOpens
         {"no line end at the end", "1\r\n2", false, "5", false, false},
         {"empty", "", false, "5", true, true},
         {"a lone CR at the end", "1\r", false, "5", false, false},
-        {"UTF-16LE, CR LF lines", "\xFF\xFE" "a\0\r\0\n\0"s, false, "5", true, true},
-        {"UTF-16LE, an odd last byte", "\xFF\xFE" "a\0\r\0\n\0x"s, false, "5", false, false},
+        {"UTF-16LE, CR LF lines",
+         "\xFF\xFE"
+         "a\0\r\0\n\0"s,
+         false, "5", true, true},
+        {"UTF-16LE, an odd last byte",
+         "\xFF\xFE"
+         "a\0\r\0\n\0x"s,
+         false, "5", false, false},
         {"two parts", "1\r\n2\r\n", false, "1", false, false},
         {"a table in CR LF", "h,i\r\n1,\"a\nb\"\r\n", true, "5", true, true},
         {"a table with LF rows", "h,i\n1,2\n", true, "5", false, false},
@@ -170,7 +192,8 @@ TEST_F(SplitJobTest, TheEndOfAJobTellsWhetherPart1IsTheInputAndWhetherExcelOpens
             FakeJobWindow window(input, c.per_part, c.table);
             const JobResult result = run_job(window, method);
             ASSERT_TRUE(is_done(result));
-            EXPECT_EQ(result.summary.part_is_input, method == SplitMethod::streaming ? c.streaming : c.whole_file);
+            EXPECT_EQ(result.summary.part_is_input,
+                      method == SplitMethod::streaming ? c.streaming : c.whole_file);
         }
     }
 
@@ -183,20 +206,17 @@ TEST_F(SplitJobTest, TheEndOfAJobTellsWhetherPart1IsTheInputAndWhetherExcelOpens
         bool too_many;
     };
     const Rows rows[] = {
-        {"in.csv", false, 1048577, "3000000", true},
-        {"in.csv", false, 1048576, "3000000", false},
-        {"in.CSV", false, 1048577, "3000000", true},
-        {"in.csv", false, 1048577, "1048576", false},
-        {"in.txt", false, 1048577, "3000000", false},
-        {"in.txt", true, 1048577, "1048576", true},
-        {"in.txt", true, 1048577, "1048575", false},
-        {"in.tsv", true, 1048576, "3000000", false},
+        {"in.csv", false, 1048577, "3000000", true},  {"in.csv", false, 1048576, "3000000", false},
+        {"in.CSV", false, 1048577, "3000000", true},  {"in.csv", false, 1048577, "1048576", false},
+        {"in.txt", false, 1048577, "3000000", false}, {"in.txt", true, 1048577, "1048576", true},
+        {"in.txt", true, 1048577, "1048575", false},  {"in.tsv", true, 1048576, "3000000", false},
     };
     std::string lines;
     for (const Rows& c : rows) {
         for (SplitMethod method : kMethods) {
-            SCOPED_TRACE(std::string(c.name) + (c.table ? ", a table of " : ", ") + std::to_string(c.lines) +
-                         " lines, " + c.per_part + " a part, " + method_name(method));
+            SCOPED_TRACE(std::string(c.name) + (c.table ? ", a table of " : ", ") +
+                         std::to_string(c.lines) + " lines, " + c.per_part + " a part, " +
+                         method_name(method));
             lines.clear();
             for (std::int64_t k = 0; k < c.lines; ++k) lines += "1\r\n";
             const std::string input = input_file(c.name, lines);

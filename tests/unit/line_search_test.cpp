@@ -83,14 +83,17 @@ void put(char* p, SearchUnit<kLayout> unit) {
 // [from, to) that is one of `needles`.
 template <UnitLayout kLayout>
 const char* reference(const char* from, const char* to, std::vector<SearchUnit<kLayout>> needles) {
-    for (const char* p = from; to - p >= static_cast<std::ptrdiff_t>(kWidth<kLayout>); p += kWidth<kLayout>) {
+    for (const char* p = from; to - p >= static_cast<std::ptrdiff_t>(kWidth<kLayout>);
+         p += kWidth<kLayout>) {
         SearchUnit<kLayout> unit;
         if constexpr (kLayout == UnitLayout::bytes)
             unit = *p;
         else if constexpr (kLayout == UnitLayout::utf16le)
-            unit = static_cast<char16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
+            unit = static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
+                                         static_cast<unsigned char>(p[1]) << 8);
         else
-            unit = static_cast<char16_t>(static_cast<unsigned char>(p[0]) << 8 | static_cast<unsigned char>(p[1]));
+            unit = static_cast<char16_t>(static_cast<unsigned char>(p[0]) << 8 |
+                                         static_cast<unsigned char>(p[1]));
         for (const auto needle : needles)
             if (unit == needle) return p;
     }
@@ -101,7 +104,8 @@ const char* reference(const char* from, const char* to, std::vector<SearchUnit<k
 // 64 bytes after its start, with room after it.
 class Buffer {
 public:
-    static constexpr std::size_t kLongest = 288;  // past the searches' first steps of 64 and 128 bytes
+    static constexpr std::size_t kLongest =
+        288;  // past the searches' first steps of 64 and 128 bytes
     static constexpr std::size_t kSize = 64 + 32 + kLongest + 64;
 
     Buffer() : storage_(std::make_unique<Storage>()) {}
@@ -125,7 +129,8 @@ public:
     template <UnitLayout kLayout>
     void fill(char* from, const char* to) {
         const auto& decoys = Sample<kLayout>::decoys;
-        for (std::size_t i = 0; to - from >= static_cast<std::ptrdiff_t>(kWidth<kLayout>); ++i, from += kWidth<kLayout>)
+        for (std::size_t i = 0; to - from >= static_cast<std::ptrdiff_t>(kWidth<kLayout>);
+             ++i, from += kWidth<kLayout>)
             put<kLayout>(from, decoys[i % std::size(decoys)]);
     }
 
@@ -146,9 +151,12 @@ struct LayoutName {
     template <typename T>
     static std::string GetName(int) {
         switch (T::value) {
-            case UnitLayout::bytes: return "Bytes";
-            case UnitLayout::utf16le: return "Utf16Le";
-            case UnitLayout::utf16be: return "Utf16Be";
+            case UnitLayout::bytes:
+                return "Bytes";
+            case UnitLayout::utf16le:
+                return "Utf16Le";
+            case UnitLayout::utf16be:
+                return "Utf16Be";
         }
         return "";
     }
@@ -190,14 +198,20 @@ void find_at_every_place(Kernel kernel, Buffer& buffer) {
 
                 buffer.guard(from, to);
                 const auto where = [&] {
-                    return "offset " + std::to_string(offset) + ", length " + std::to_string(length) +
-                           ", b at " + std::to_string(place(from, at_b)) + ", a at " +
-                           std::to_string(place(from, at_a));
+                    return "offset " + std::to_string(offset) + ", length " +
+                           std::to_string(length) + ", b at " + std::to_string(place(from, at_b)) +
+                           ", a at " + std::to_string(place(from, at_a));
                 };
-                ASSERT_EQ(place(from, find_one<kLayout>(kernel, from, to, a)), place(from, at_a)) << where();
-                ASSERT_EQ(place(from, find_one<kLayout>(kernel, from, to, b)), place(from, at_b)) << where();
-                ASSERT_EQ(place(from, find_two<kLayout>(kernel, from, to, a, b)), place(from, first)) << where();
-                ASSERT_EQ(place(from, find_two<kLayout>(kernel, from, to, b, a)), place(from, first)) << where();
+                ASSERT_EQ(place(from, find_one<kLayout>(kernel, from, to, a)), place(from, at_a))
+                    << where();
+                ASSERT_EQ(place(from, find_one<kLayout>(kernel, from, to, b)), place(from, at_b))
+                    << where();
+                ASSERT_EQ(place(from, find_two<kLayout>(kernel, from, to, a, b)),
+                          place(from, first))
+                    << where();
+                ASSERT_EQ(place(from, find_two<kLayout>(kernel, from, to, b, a)),
+                          place(from, first))
+                    << where();
             }
         }
     }
@@ -232,19 +246,24 @@ void agree_on_random_texts(Kernel kernel, Buffer& buffer) {
                 buffer.open();
                 for (char* p = from; to - p >= static_cast<std::ptrdiff_t>(w); p += w) {
                     const unsigned pick = random() % one_in;
-                    put<kLayout>(p, pick == 0 ? a : pick == 1 ? b : decoys[random() % std::size(decoys)]);
+                    put<kLayout>(p, pick == 0   ? a
+                                    : pick == 1 ? b
+                                                : decoys[random() % std::size(decoys)]);
                 }
                 buffer.guard(from, to);
                 const auto where = [&] {
-                    return "offset " + std::to_string(offset) + ", length " + std::to_string(length) +
-                           ", a needle in " + std::to_string(one_in / 2);
+                    return "offset " + std::to_string(offset) + ", length " +
+                           std::to_string(length) + ", a needle in " + std::to_string(one_in / 2);
                 };
                 ASSERT_EQ(place(from, find_one<kLayout>(kernel, from, to, a)),
-                          place(from, reference<kLayout>(from, to, {a}))) << where();
+                          place(from, reference<kLayout>(from, to, {a})))
+                    << where();
                 ASSERT_EQ(place(from, find_one<kLayout>(kernel, from, to, b)),
-                          place(from, reference<kLayout>(from, to, {b}))) << where();
+                          place(from, reference<kLayout>(from, to, {b})))
+                    << where();
                 ASSERT_EQ(place(from, find_two<kLayout>(kernel, from, to, a, b)),
-                          place(from, reference<kLayout>(from, to, {a, b}))) << where();
+                          place(from, reference<kLayout>(from, to, {a, b})))
+                    << where();
             }
         }
     }
@@ -267,7 +286,8 @@ std::vector<std::ptrdiff_t> all_by_batches(Kernel kernel, const char* from, cons
     std::vector<std::ptrdiff_t> places;
     std::vector<const char*> hits(room);
     for (const char* p = from;;) {
-        const std::size_t n = line_search_detail::find_all<kLayout>(kernel, p, to, a, hits.data(), room);
+        const std::size_t n =
+            line_search_detail::find_all<kLayout>(kernel, p, to, a, hits.data(), room);
         for (std::size_t i = 0; i < n; ++i) places.push_back(hits[i] - from);
         if (n < room) return places;
         p = hits[n - 1] + kWidth<kLayout>;
@@ -276,9 +296,11 @@ std::vector<std::ptrdiff_t> all_by_batches(Kernel kernel, const char* from, cons
 
 // The same, one unit at a time.
 template <UnitLayout kLayout>
-std::vector<std::ptrdiff_t> all_by_reference(const char* from, const char* to, SearchUnit<kLayout> a) {
+std::vector<std::ptrdiff_t> all_by_reference(const char* from, const char* to,
+                                             SearchUnit<kLayout> a) {
     std::vector<std::ptrdiff_t> places;
-    for (const char* p = from; (p = reference<kLayout>(p, to, {a})) != nullptr; p += kWidth<kLayout>)
+    for (const char* p = from; (p = reference<kLayout>(p, to, {a})) != nullptr;
+         p += kWidth<kLayout>)
         places.push_back(p - from);
     return places;
 }
@@ -306,14 +328,18 @@ TYPED_TEST(LineSearchTest, FindUnitsGivesEveryHitInTurn) {
                     put<kLayout>(to, a);
                     for (char* p = from; to - p >= static_cast<std::ptrdiff_t>(w); p += w) {
                         const unsigned pick = random() % one_in;
-                        put<kLayout>(p, pick == 0 ? a : pick == 1 ? b : decoys[random() % std::size(decoys)]);
+                        put<kLayout>(p, pick == 0   ? a
+                                        : pick == 1 ? b
+                                                    : decoys[random() % std::size(decoys)]);
                     }
                     buffer.guard(from, to);
-                    const std::vector<std::ptrdiff_t> expected = all_by_reference<kLayout>(from, to, a);
+                    const std::vector<std::ptrdiff_t> expected =
+                        all_by_reference<kLayout>(from, to, a);
                     for (const std::size_t room : {1u, 3u, 64u}) {
-                        SCOPED_TRACE(std::string(kernel_name(kernel)) + ", offset " + std::to_string(offset) +
-                                     ", length " + std::to_string(length) + ", a needle in " +
-                                     std::to_string(one_in) + ", batches of " + std::to_string(room));
+                        SCOPED_TRACE(std::string(kernel_name(kernel)) + ", offset " +
+                                     std::to_string(offset) + ", length " + std::to_string(length) +
+                                     ", a needle in " + std::to_string(one_in) + ", batches of " +
+                                     std::to_string(room));
                         ASSERT_EQ(all_by_batches<kLayout>(kernel, from, to, a, room), expected);
                     }
                 }
@@ -366,8 +392,10 @@ TEST(LineSearch, Utf16UnitsThatOnlyHoldANeedlesByteAreNotHits) {
         {"U+4E0A in BE", be, "\x4E\x0A\x4E\x0A\x4E\x0A"s, u'\n', u'\n', -1},
         {"U+0A0D in LE", le, "\x0D\x0A\x0D\x0A"s, u'\r', u'\n', -1},
         {"U+0A0D in BE", be, "\x0A\x0D\x0A\x0D"s, u'\r', u'\n', -1},
-        {"LE: CR LF bytes across two units, then LF", le, "\x41\x0D\x0A\x41\x0A\x00"s, u'\r', u'\n', 4},
-        {"BE: CR LF bytes across two units, then CR", be, "\x41\x00\x0D\x00\x0A\x41\x00\x0D"s, u'\r', u'\n', 6},
+        {"LE: CR LF bytes across two units, then LF", le, "\x41\x0D\x0A\x41\x0A\x00"s, u'\r', u'\n',
+         4},
+        {"BE: CR LF bytes across two units, then CR", be, "\x41\x00\x0D\x00\x0A\x41\x00\x0D"s,
+         u'\r', u'\n', 6},
         {"LE: 0A 00 out of step", le, "\x00\x0A\x00\x41"s, u'\n', u'\n', -1},
         {"BE: 00 0A out of step", be, "\x41\x00\x0A\x41"s, u'\n', u'\n', -1},
         {"LE: 0D 00 out of step, then CR", le, "\x00\x0D\x00\x41\x0D\x00"s, u'\r', u'\r', 4},
@@ -385,7 +413,8 @@ TEST(LineSearch, Utf16UnitsThatOnlyHoldANeedlesByteAreNotHits) {
             for (std::size_t padding = 0; padding <= 40; ++padding) {
                 for (std::size_t offset = 0; offset < 32; ++offset) {
                     SCOPED_TRACE(std::string(kernel_name(kernel)) + ", " + c.name + ", after " +
-                                 std::to_string(padding) + " units, offset " + std::to_string(offset));
+                                 std::to_string(padding) + " units, offset " +
+                                 std::to_string(offset));
                     char* const from = buffer.at(offset);
                     buffer.open();
                     // Spaces: 20 00 in LE, 00 20 in BE; neither byte is a needle's.

@@ -52,7 +52,11 @@ TEST(PartNames, CutTheExtensionOfTheFileNameOnly) {
         // A GBK character whose second byte is '\\' (AA 5C) is no folder.
         {"D:\\\xAA\x5C", false, "D:\\\xAA\x5C—1.txt"},
         {"D:\\\xAA\x5C.csv", false, "D:\\\xAA\x5C—1.txt"},
-        {"D:\\\xAA\x5C" "ab.log", false, "D:\\\xAA\x5C" "ab—1.txt"},
+        {"D:\\\xAA\x5C"
+         "ab.log",
+         false,
+         "D:\\\xAA\x5C"
+         "ab—1.txt"},
         // The euro (80) stands alone: the '.' after it is one.
         {"x\x80.md", false, "x\x80—1.txt"},
         // A four-byte code (𠀾), whose second and fourth bytes are digits.
@@ -121,7 +125,7 @@ TEST(LineCount, AcceptsOnlyWholePositiveNumbers) {
         {"+7", 7},
         {"007", 7},
         {"2147483647", INT_MAX},
-        {"\xA3\xB3\xA3\xB0", 30},             // full-width digits
+        {"\xA3\xB3\xA3\xB0", 30},                 // full-width digits
         {"\xA1\xA1\xA3\xAB\xA3\xB5\xA1\xA1", 5},  // ideographic spaces, full-width plus
         {"\t12\r\n", 12},
         {"0", std::nullopt},

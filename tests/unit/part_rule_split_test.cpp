@@ -31,9 +31,9 @@ struct Rule {
 };
 
 constexpr Rule kRules[] = {
-    {PartUnit::megabytes, 1}, {PartUnit::megabytes, 2}, {PartUnit::megabytes, 3}, {PartUnit::megabytes, 5},
-    {PartUnit::files, 1},     {PartUnit::files, 2},     {PartUnit::files, 3},     {PartUnit::files, 7},
-    {PartUnit::files, 40},
+    {PartUnit::megabytes, 1}, {PartUnit::megabytes, 2}, {PartUnit::megabytes, 3},
+    {PartUnit::megabytes, 5}, {PartUnit::files, 1},     {PartUnit::files, 2},
+    {PartUnit::files, 3},     {PartUnit::files, 7},     {PartUnit::files, 40},
 };
 
 model::PartRule model_rule(const Rule& rule) {
@@ -46,10 +46,10 @@ std::string rule_name(const Rule& rule) {
 }
 
 constexpr std::string_view kPlainTexts[] = {
-    "ab\r\ncdef\r\ng\r\nhijklmnopq\r\n\r\nrs\r\n",   // CR LF lines, one longer than some parts, a blank one
-    "ab\ncdef\ng\nhijklmnopq\n\nrs\n",               // the same in LF: each line one byte longer as written
-    "1234567\r\n12345\n123456\r\n1",                 // mixed, no final line end
-    "a\rb\r\nccccccccccccccccccccccccc\nd\r",        // a lone CR, a long line, a CR at the very end
+    "ab\r\ncdef\r\ng\r\nhijklmnopq\r\n\r\nrs\r\n",  // CR LF lines, one longer than some parts, a blank one
+    "ab\ncdef\ng\nhijklmnopq\n\nrs\n",  // the same in LF: each line one byte longer as written
+    "1234567\r\n12345\n123456\r\n1",    // mixed, no final line end
+    "a\rb\r\nccccccccccccccccccccccccc\nd\r",  // a lone CR, a long line, a CR at the very end
     "x",
     "",
 };
@@ -58,14 +58,18 @@ class PartRuleSplitTest : public SplitJobTest {
 protected:
     // Splits `bytes` by `method` under `rule` at every block size, and checks
     // the parts and the summary against the model.
-    void split_everywhere(const std::string& bytes, SplitMethod method, const Rule& rule, bool table) {
+    void split_everywhere(const std::string& bytes, SplitMethod method, const Rule& rule,
+                          bool table) {
         const model::PartRule want_rule = model_rule(rule);
-        const std::vector<std::string> expected = table ? model::table_parts(bytes, line_ends_of(method), want_rule).parts
-                                                        : model::parts(bytes, line_ends_of(method), want_rule);
+        const std::vector<std::string> expected =
+            table ? model::table_parts(bytes, line_ends_of(method), want_rule).parts
+                  : model::parts(bytes, line_ends_of(method), want_rule);
         std::int32_t oversize = 0;
-        for (const std::string& part : expected) oversize += part.size() > static_cast<std::size_t>(rule.value) * kSmallMegabyte;
+        for (const std::string& part : expected)
+            oversize += part.size() > static_cast<std::size_t>(rule.value) * kSmallMegabyte;
         for (const std::size_t block : kBlockSizes) {
-            SCOPED_TRACE(std::string(method_name(method)) + ", " + rule_name(rule) + ", block " + std::to_string(block));
+            SCOPED_TRACE(std::string(method_name(method)) + ", " + rule_name(rule) + ", block " +
+                         std::to_string(block));
             const std::string input = input_file(table ? "in.csv" : "in.txt", bytes);
             FakeJobWindow window(input, std::to_string(rule.value), table);
             window.set_unit(rule.unit);

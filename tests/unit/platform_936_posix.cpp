@@ -110,7 +110,9 @@ const CodePage936& platform_936() { return stand_in; }
 
 const bool platform_936_has_private_use = false;
 
-std::optional<std::string> to_text(std::wstring_view utf16) { return utf16_to_text(utf16, stand_in); }
+std::optional<std::string> to_text(std::wstring_view utf16) {
+    return utf16_to_text(utf16, stand_in);
+}
 std::string to_text_lossy(std::wstring_view utf16) { return utf16_to_text_lossy(utf16, stand_in); }
 std::wstring to_utf16(std::string_view text) { return text_to_utf16(text, stand_in); }
 

@@ -18,10 +18,17 @@ TEST(ProcessStart, StartsAgainOnlyAChildThatEndedInItsStartUp) {
     };
     const Case cases[] = {
         {"at once", {0}, TRUE, 1, 0},
-        {"after two ends in the start-up", {ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR, 0}, TRUE, 3, 0},
+        {"after two ends in the start-up",
+         {ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR, 0},
+         TRUE,
+         3,
+         0},
         {"no such program", {ERROR_FILE_NOT_FOUND, 0}, FALSE, 1, ERROR_FILE_NOT_FOUND},
         {"another failure after an end in the start-up",
-         {ERROR_INTERNAL_ERROR, ERROR_ACCESS_DENIED, 0}, FALSE, 2, ERROR_ACCESS_DENIED},
+         {ERROR_INTERNAL_ERROR, ERROR_ACCESS_DENIED, 0},
+         FALSE,
+         2,
+         ERROR_ACCESS_DENIED},
         {"every attempt ends in the start-up", std::vector<DWORD>(8, ERROR_INTERNAL_ERROR), FALSE,
          testing::kProcessStartAttempts, ERROR_INTERNAL_ERROR},
     };

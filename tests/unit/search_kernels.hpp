@@ -13,9 +13,12 @@ inline std::span<const Kernel> kernels() { return usable_kernels(); }
 
 inline const char* kernel_name(Kernel kernel) {
     switch (kernel) {
-        case Kernel::plain: return "plain";
-        case Kernel::sse2: return "SSE2";
-        case Kernel::avx2: return "AVX2";
+        case Kernel::plain:
+            return "plain";
+        case Kernel::sse2:
+            return "SSE2";
+        case Kernel::avx2:
+            return "AVX2";
     }
     return "?";
 }

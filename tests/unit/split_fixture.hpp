@@ -108,7 +108,8 @@ inline std::vector<std::string> read_parts(std::string_view input, bool table = 
 
 // Succeeds when the parts of `input` on disk are exactly `expected`, no more;
 // otherwise says where the first difference is, without printing megabytes.
-inline ::testing::AssertionResult parts_are(std::string_view input, const std::vector<std::string>& expected,
+inline ::testing::AssertionResult parts_are(std::string_view input,
+                                            const std::vector<std::string>& expected,
                                             bool table = false) {
     const std::vector<std::string> got = read_parts(input, table);
     if (got.size() != expected.size())
@@ -133,17 +134,19 @@ inline ::testing::AssertionResult parts_are(std::string_view input, const std::v
 // part-way leaves of `full`, the parts of the whole input: the first of them,
 // each whole, fewer than all, and nothing after them. (None at all when
 // `none_is_right`.)
-inline ::testing::AssertionResult whole_parts_only(std::string_view input, const std::vector<std::string>& full,
+inline ::testing::AssertionResult whole_parts_only(std::string_view input,
+                                                   const std::vector<std::string>& full,
                                                    bool table = false, bool none_is_right = false) {
     const std::vector<std::string> got = read_parts(input, table);
     if (got.empty() && !none_is_right) return ::testing::AssertionFailure() << "no part at all";
     if (got.size() >= full.size())
-        return ::testing::AssertionFailure() << got.size() << " parts, as many as the " << full.size()
-                                             << " of the whole input or more";
+        return ::testing::AssertionFailure() << got.size() << " parts, as many as the "
+                                             << full.size() << " of the whole input or more";
     for (std::size_t k = 0; k < got.size(); ++k) {
         if (got[k] != full[k])
-            return ::testing::AssertionFailure() << "part " << k + 1 << " is not whole: " << got[k].size()
-                                                 << " bytes of " << full[k].size();
+            return ::testing::AssertionFailure()
+                   << "part " << k + 1 << " is not whole: " << got[k].size() << " bytes of "
+                   << full[k].size();
     }
     for (std::size_t k = got.size() + 2; k <= full.size(); ++k) {
         if (exists(part_path(input, static_cast<int>(k), table)))
@@ -161,21 +164,27 @@ inline ::testing::AssertionResult removed_unfinished(const std::optional<Unfinis
     if (!told) return ::testing::AssertionFailure() << "no unfinished part told";
     const std::string path = part_path(input, whole + 1, table);
     if (told->number != whole + 1 || told->path != path)
-        return ::testing::AssertionFailure() << "told part " << told->number << " (" << printable(told->path)
-                                             << "), not part " << whole + 1;
+        return ::testing::AssertionFailure()
+               << "told part " << told->number << " (" << printable(told->path) << "), not part "
+               << whole + 1;
     if (!told->removed) return ::testing::AssertionFailure() << "told it could not be removed";
-    if (exists(path)) return ::testing::AssertionFailure() << "part " << whole + 1 << " is still there";
+    if (exists(path))
+        return ::testing::AssertionFailure() << "part " << whole + 1 << " is still there";
     return ::testing::AssertionSuccess();
 }
 
 // Succeeds for a job that did its whole work; otherwise says why it did not.
 inline ::testing::AssertionResult is_done(const JobResult& result) {
     switch (result.outcome) {
-        case JobOutcome::done: return ::testing::AssertionSuccess();
-        case JobOutcome::stopped: return ::testing::AssertionFailure() << "stopped";
-        case JobOutcome::declined: return ::testing::AssertionFailure() << "declined";
+        case JobOutcome::done:
+            return ::testing::AssertionSuccess();
+        case JobOutcome::stopped:
+            return ::testing::AssertionFailure() << "stopped";
+        case JobOutcome::declined:
+            return ::testing::AssertionFailure() << "declined";
         case JobOutcome::refused:
-        case JobOutcome::failed: break;
+        case JobOutcome::failed:
+            break;
     }
     return ::testing::AssertionFailure()
            << (result.outcome == JobOutcome::refused ? "refused: " : "failed: ")
@@ -213,7 +222,8 @@ inline void expect_progress(const std::vector<FakeJobWindow::Entry>& calls, std:
         EXPECT_GE(p.done, calls[k - 1].progress.done);
         if (p.percent != 100) {
             // Stamped by the window a moment after the meter's own clock.
-            EXPECT_GE(calls[k].at - calls[k - 1].at, ProgressMeter::kInterval - std::chrono::milliseconds(1))
+            EXPECT_GE(calls[k].at - calls[k - 1].at,
+                      ProgressMeter::kInterval - std::chrono::milliseconds(1))
                 << "updates too close together";
         }
     }
@@ -251,10 +261,13 @@ inline void expect_window_protocol(const FakeJobWindow& window, SplitMethod meth
     expect_progress(calls, first_progress, i, result);
     ASSERT_TRUE(next_is(Call::enable)) << "the button was not made usable after the last read";
     ++i;
-    const bool reports = result.outcome == JobOutcome::refused || result.outcome == JobOutcome::failed;
+    const bool reports =
+        result.outcome == JobOutcome::refused || result.outcome == JobOutcome::failed;
     const bool stopped = result.outcome == JobOutcome::stopped;
     if (result.outcome != JobOutcome::declined) {
-        const Call report = reports ? Call::report_failure : stopped ? Call::report_stopped : Call::report_done;
+        const Call report = reports   ? Call::report_failure
+                            : stopped ? Call::report_stopped
+                                      : Call::report_done;
         ASSERT_TRUE(next_is(report)) << "no report after the button was made usable";
         ++i;
     }

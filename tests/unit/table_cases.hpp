@@ -32,10 +32,14 @@ inline std::string encode(std::string_view text, Encoding encoding) {
         switch (encoding) {
             case Encoding::bytes:
             case Encoding::utf8_bom:
-                if (c == '~') out += "\xC9\xCF";
-                else if (c == '^') out += "\xB2\xE2";
-                else if (c == '@') out += "\xD6\xD0";
-                else out += c;
+                if (c == '~')
+                    out += "\xC9\xCF";
+                else if (c == '^')
+                    out += "\xB2\xE2";
+                else if (c == '@')
+                    out += "\xD6\xD0";
+                else
+                    out += c;
                 break;
             case Encoding::utf16le:
                 out += static_cast<char>(unit & 0xFF);
@@ -50,14 +54,19 @@ inline std::string encode(std::string_view text, Encoding encoding) {
     return out;
 }
 
-inline constexpr Encoding kEncodings[] = {Encoding::bytes, Encoding::utf8_bom, Encoding::utf16le, Encoding::utf16be};
+inline constexpr Encoding kEncodings[] = {Encoding::bytes, Encoding::utf8_bom, Encoding::utf16le,
+                                          Encoding::utf16be};
 
 inline const char* name_of(Encoding encoding) {
     switch (encoding) {
-        case Encoding::bytes: return "bytes";
-        case Encoding::utf8_bom: return "UTF-8";
-        case Encoding::utf16le: return "UTF-16LE";
-        case Encoding::utf16be: return "UTF-16BE";
+        case Encoding::bytes:
+            return "bytes";
+        case Encoding::utf8_bom:
+            return "UTF-8";
+        case Encoding::utf16le:
+            return "UTF-16LE";
+        case Encoding::utf16be:
+            return "UTF-16BE";
     }
     return "?";
 }
@@ -82,7 +91,8 @@ inline constexpr TableCase kTableCases[] = {
     {"a quote after a closed quote", "a,b\n\"x\"y\"\nz\n\"p\" \"q\nr\"\n"},
     {"quotes in the header", "\"a\nb\"\n1\n"},
     {"a header cell on two lines, by LF", "id,\"amount\n(yuan)\",note\n1,\"x\ny\",z\n2,a,b\n"},
-    {"a header cell on two lines, by CR LF", "id,\"amount\r\n(yuan)\",note\r\n1,\"x\r\ny\",z\r\n2,a,b\r\n"},
+    {"a header cell on two lines, by CR LF",
+     "id,\"amount\r\n(yuan)\",note\r\n1,\"x\r\ny\",z\r\n2,a,b\r\n"},
     {"a bare LF in a header cell, CR LF rows", "id,\"a\nb\"\r\n1,\"x\ny\"\r\n2,z\r\n"},
     {"a header cell with a quote pair and a line break", "\"say \"\"hi\n\"\"\",b\n1,2\n"},
     {"delimiters only inside the header's quotes", "\"a,b,c\";d\nx,\"1\n2\";\"3\n4\"\n"},
@@ -104,8 +114,11 @@ inline constexpr TableCase kTableCases[] = {
     {"a CR LF split by a quote", "h\r\n\"x\r\"\ny\r\n"},
     {"characters that hold the bytes looked for", "a,~\r\n\"~\n^\"@,\"^\r\n@\"\r\n~\"\n"},
     {"a long quoted field across windows",
-     "h,i\n1,\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
-     "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\"\"cccccccccccccccccccccccccccccccc\"\n"
+     "h,i\n1,"
+     "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nbbbbbbbbbbbbbbbbbbb"
+     "bbbbbbbbbbb"
+     "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\"\"ccccccccccccccccccccccccccccc"
+     "ccc\"\n"
      "2,\"x\"\n"},
 };
 

@@ -51,7 +51,8 @@ constexpr std::size_t kWidth = sizeof(SearchUnit<kLayout>);
 template <UnitLayout kLayout>
 bool is_unit(std::string_view body, std::size_t at, char ascii) {
     return at + kWidth<kLayout> <= body.size() &&
-           line_search_detail::unit_at<kLayout>(body.data() + at) == static_cast<SearchUnit<kLayout>>(ascii);
+           line_search_detail::unit_at<kLayout>(body.data() + at) ==
+               static_cast<SearchUnit<kLayout>>(ascii);
 }
 
 // Copies [from, to) of `body` into a buffer of its own, of exactly its size.
@@ -98,11 +99,13 @@ model::Table read_table(std::string_view body, std::size_t range_units, Kernel k
     }
     if (header_end == units_end) {
         table.header = last_line(0);
-        if (header.in_quoted_field()) table.unclosed_quote_line = static_cast<std::size_t>(header.open_quote_line());
+        if (header.in_quoted_field())
+            table.unclosed_quote_line = static_cast<std::size_t>(header.open_quote_line());
         return table;
     }
     if (!is_unit<kLayout>(body, header_end, '\n')) ADD_FAILURE() << "a header end that is no LF";
-    if (kEnd == TableLineEnd::crlf && !cr_before(header_end, 0)) ADD_FAILURE() << "a header end without its CR";
+    if (kEnd == TableLineEnd::crlf && !cr_before(header_end, 0))
+        ADD_FAILURE() << "a header end without its CR";
     table.header = body.substr(0, header_end - (cr_before(header_end, 0) ? w : 0));
     const Delimiter delimiter = header.delimiter();
     table.delimiter = static_cast<char>(delimiter);
@@ -127,9 +130,11 @@ model::Table read_table(std::string_view body, std::size_t range_units, Kernel k
             const char* last = nullptr;
             const std::uint64_t n = bulk.take_ends(most, last);
             const std::size_t want = std::min<std::size_t>(most, ends.size() - taken);
-            if (n != want) ADD_FAILURE() << "took " << n << " ends in bulk, not " << want << ", at " << at;
+            if (n != want)
+                ADD_FAILURE() << "took " << n << " ends in bulk, not " << want << ", at " << at;
             if (n != want) break;
-            if (n > 0 && last != ends[taken + n - 1]) ADD_FAILURE() << "the last end taken in bulk is not the finder's";
+            if (n > 0 && last != ends[taken + n - 1])
+                ADD_FAILURE() << "the last end taken in bulk is not the finder's";
             taken += n;
             if (n < most) break;
         }
@@ -144,15 +149,18 @@ model::Table read_table(std::string_view body, std::size_t range_units, Kernel k
         if (batched != ends) ADD_FAILURE() << "the ends taken into an array differ, at " << at;
         for (const char* lf : ends) {
             const std::size_t end = at + static_cast<std::size_t>(lf - range.data());
-            if (!is_unit<kLayout>(body, end, '\n')) ADD_FAILURE() << "a record end that is no LF, at " << end;
+            if (!is_unit<kLayout>(body, end, '\n'))
+                ADD_FAILURE() << "a record end that is no LF, at " << end;
             const bool cr = cr_before(end, start);
-            if (kEnd == TableLineEnd::crlf && !cr) ADD_FAILURE() << "an LF without its CR, at " << end;
+            if (kEnd == TableLineEnd::crlf && !cr)
+                ADD_FAILURE() << "an LF without its CR, at " << end;
             table.records.push_back(body.substr(start, end - (cr ? w : 0) - start));
             start = end + w;
         }
     }
     if (start < body.size()) table.records.push_back(last_line(start));
-    if (finder.in_quoted_field()) table.unclosed_quote_line = static_cast<std::size_t>(finder.open_quote_line());
+    if (finder.in_quoted_field())
+        table.unclosed_quote_line = static_cast<std::size_t>(finder.open_quote_line());
     for (const auto* other : {&bulk, &batch}) {
         if (other->in_quoted_field() != finder.in_quoted_field() ||
             (finder.in_quoted_field() && other->open_quote_line() != finder.open_quote_line()))
@@ -162,40 +170,53 @@ model::Table read_table(std::string_view body, std::size_t range_units, Kernel k
 }
 
 template <TableLineEnd kEnd>
-model::Table read_table(std::string_view body, Encoding encoding, std::size_t range_units, Kernel kernel) {
+model::Table read_table(std::string_view body, Encoding encoding, std::size_t range_units,
+                        Kernel kernel) {
     switch (encoding) {
-        case Encoding::utf16le: return read_table<UnitLayout::utf16le, kEnd>(body, range_units, kernel);
-        case Encoding::utf16be: return read_table<UnitLayout::utf16be, kEnd>(body, range_units, kernel);
+        case Encoding::utf16le:
+            return read_table<UnitLayout::utf16le, kEnd>(body, range_units, kernel);
+        case Encoding::utf16be:
+            return read_table<UnitLayout::utf16be, kEnd>(body, range_units, kernel);
         case Encoding::bytes:
-        case Encoding::utf8_bom: break;
+        case Encoding::utf8_bom:
+            break;
     }
     return read_table<UnitLayout::bytes, kEnd>(body, range_units, kernel);
 }
 
-model::Table read_table(std::string_view input, LineEnds ends, std::size_t range_units, Kernel kernel) {
+model::Table read_table(std::string_view input, LineEnds ends, std::size_t range_units,
+                        Kernel kernel) {
     const model::Text text = model::text_of(input);
-    return ends == LineEnds::lf ? read_table<TableLineEnd::lf>(text.body, text.encoding, range_units, kernel)
-                                : read_table<TableLineEnd::crlf>(text.body, text.encoding, range_units, kernel);
+    return ends == LineEnds::lf
+               ? read_table<TableLineEnd::lf>(text.body, text.encoding, range_units, kernel)
+               : read_table<TableLineEnd::crlf>(text.body, text.encoding, range_units, kernel);
 }
 
 // What differs between two readings of a table, or nothing.
 std::string difference(const model::Table& got, const model::Table& want) {
-    if (got.empty != want.empty) return "empty: " + std::to_string(got.empty) + ", not " + std::to_string(want.empty);
+    if (got.empty != want.empty)
+        return "empty: " + std::to_string(got.empty) + ", not " + std::to_string(want.empty);
     if (got.header != want.header)
-        return "header " + testing::printable(got.header) + ", not " + testing::printable(want.header);
+        return "header " + testing::printable(got.header) + ", not " +
+               testing::printable(want.header);
     if (!want.records.empty() && got.delimiter != want.delimiter)
         return "delimiter " + testing::printable({&got.delimiter, 1}) + ", not " +
                testing::printable({&want.delimiter, 1});
     for (std::size_t k = 0; k < std::max(got.records.size(), want.records.size()); ++k) {
         const auto record = [k](const model::Table& t) {
-            return k < t.records.size() ? "\"" + testing::printable(t.records[k]) + "\"" : std::string("none");
+            return k < t.records.size() ? "\"" + testing::printable(t.records[k]) + "\""
+                                        : std::string("none");
         };
-        if (k >= got.records.size() || k >= want.records.size() || got.records[k] != want.records[k])
+        if (k >= got.records.size() || k >= want.records.size() ||
+            got.records[k] != want.records[k])
             return "record " + std::to_string(k + 1) + " " + record(got) + ", not " + record(want);
     }
-    const auto line = [](const std::optional<std::size_t>& l) { return l ? std::to_string(*l) : std::string("none"); };
+    const auto line = [](const std::optional<std::size_t>& l) {
+        return l ? std::to_string(*l) : std::string("none");
+    };
     if (got.unclosed_quote_line != want.unclosed_quote_line)
-        return "unclosed quote on line " + line(got.unclosed_quote_line) + ", not " + line(want.unclosed_quote_line);
+        return "unclosed quote on line " + line(got.unclosed_quote_line) + ", not " +
+               line(want.unclosed_quote_line);
     return {};
 }
 
@@ -204,13 +225,15 @@ std::string difference(const model::Table& got, const model::Table& want) {
 // reported.
 bool agrees_with_model(std::string_view input, const std::vector<std::size_t>& range_sizes) {
     for (const LineEnds ends : {LineEnds::lf, LineEnds::crlf}) {
-        const model::Table want = model::table_in(model::text_of(input).body, model::text_of(input).encoding, ends);
+        const model::Table want =
+            model::table_in(model::text_of(input).body, model::text_of(input).encoding, ends);
         for (const Kernel kernel : kernels()) {
             for (const std::size_t units : range_sizes) {
                 const std::string diff = difference(read_table(input, ends, units, kernel), want);
                 if (diff.empty()) continue;
-                ADD_FAILURE() << testing::printable(input) << (ends == LineEnds::lf ? " by LF" : " by CR LF")
-                              << ", ranges of " << units << " units, " << kernel_name(kernel) << ": " << diff;
+                ADD_FAILURE() << testing::printable(input)
+                              << (ends == LineEnds::lf ? " by LF" : " by CR LF") << ", ranges of "
+                              << units << " units, " << kernel_name(kernel) << ": " << diff;
                 return false;
             }
         }
@@ -232,8 +255,10 @@ TEST(RecordFinder, AgreesWithTheModelOnTheCasesThatMatter) {
                 if (odd_byte && model::unit_size(encoding) == 1) continue;
                 std::string input = encode(c.text, encoding);
                 if (odd_byte) input += '"';  // no unit: a last odd byte of the last record
-                SCOPED_TRACE(std::string(c.what) + ", " + name_of(encoding) + (odd_byte ? ", an odd last byte" : ""));
-                const std::size_t units = (input.size() - model::mark_of(encoding).size()) / model::unit_size(encoding);
+                SCOPED_TRACE(std::string(c.what) + ", " + name_of(encoding) +
+                             (odd_byte ? ", an odd last byte" : ""));
+                const std::size_t units =
+                    (input.size() - model::mark_of(encoding).size()) / model::unit_size(encoding);
                 agrees_with_model(input, every_range_size(units));
             }
         }
@@ -270,8 +295,23 @@ TEST(RecordFinder, AgreesWithTheModelOnEveryShortText) {
 // past a window.
 TEST(RecordFinder, AgreesWithTheModelOnRandomTexts) {
     std::mt19937 random(19);
-    const std::string pieces[] = {"a", "\"", "\"\"", ",", ";", "\t", "\r", "\n", "\r\n", "~", "^", "@", std::string(1, '\0'),
-                                  ",\"", "\n\"", std::string(70, 'a'), std::string(150, 'b')};
+    const std::string pieces[] = {"a",
+                                  "\"",
+                                  "\"\"",
+                                  ",",
+                                  ";",
+                                  "\t",
+                                  "\r",
+                                  "\n",
+                                  "\r\n",
+                                  "~",
+                                  "^",
+                                  "@",
+                                  std::string(1, '\0'),
+                                  ",\"",
+                                  "\n\"",
+                                  std::string(70, 'a'),
+                                  std::string(150, 'b')};
     for (int round = 0; round < 300; ++round) {
         const std::string heads[] = {"h,i", "h;i", "h", "h\ti|j\tk", ""};
         std::string text = heads[random() % std::size(heads)] + (random() % 2 ? "\r\n" : "\n");

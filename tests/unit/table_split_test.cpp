@@ -39,7 +39,8 @@ protected:
             const model::TableParts expected =
                 model::table_parts(bytes, line_ends_of(method), static_cast<std::size_t>(per_part));
             const model::Text text = model::text_of(bytes);
-            const model::Table table = model::table_in(text.body, text.encoding, line_ends_of(method));
+            const model::Table table =
+                model::table_in(text.body, text.encoding, line_ends_of(method));
             for (const std::size_t block : kBlockSizes) {
                 SCOPED_TRACE(std::string(method_name(method)) + ", " + std::to_string(per_part) +
                              " to a part, block " + std::to_string(block));
@@ -65,15 +66,17 @@ TEST_F(TableSplitTest, BothMethodsGiveTheModelsPartsInEveryEncoding) {
     std::vector<TableCase> cases(std::begin(kTableCases), std::end(kTableCases));
     cases.push_back({"nothing", ""});
     cases.push_back({"a lone CR", "\r"});
-    cases.push_back({"records across many blocks", "name;city\r\n\"Li\nLei\";Xi'an\r\nWang;\"Bei\r\njing\"\r\n"
-                                                   "Zhao;Shanghai\r\n\"\";\r\n;\r\n"});
+    cases.push_back({"records across many blocks",
+                     "name;city\r\n\"Li\nLei\";Xi'an\r\nWang;\"Bei\r\njing\"\r\n"
+                     "Zhao;Shanghai\r\n\"\";\r\n;\r\n"});
     for (const TableCase& c : cases) {
         for (const Encoding encoding : kEncodings) {
             for (const bool odd_byte : {false, true}) {
                 if (odd_byte && model::unit_size(encoding) == 1) continue;
                 std::string bytes = encode(c.text, encoding);
                 if (odd_byte) bytes += '"';  // no unit: a last odd byte of the last record
-                SCOPED_TRACE(std::string(c.what) + ", " + name_of(encoding) + (odd_byte ? ", an odd last byte" : ""));
+                SCOPED_TRACE(std::string(c.what) + ", " + name_of(encoding) +
+                             (odd_byte ? ", an odd last byte" : ""));
                 for (const SplitMethod method : kMethods) split_everywhere(bytes, method);
             }
         }
@@ -94,7 +97,9 @@ TEST_F(TableSplitTest, AFailedWriteOfTheHeaderToPart2FailsTheJob) {
         {
             // Part 2's first write after its mark holds the header.
             ScopedFileCallHook hook([&](FileCall call, const File& file) -> std::int64_t {
-                return call == FileCall::write && file.path() == part2 && file.position() >= 3 ? kDiskFull : 0;
+                return call == FileCall::write && file.path() == part2 && file.position() >= 3
+                           ? kDiskFull
+                           : 0;
             });
             FakeJobWindow window(input, "1", true);
             result = run_job(window, method);
@@ -122,14 +127,17 @@ TEST_F(TableSplitTest, AFailedReadOfTheHeaderAgainFailsTheStreamingJob) {
     std::string input = input_file("in.csv", bytes);
     {
         ScopedFileCallHook hook([&](FileCall call, const File& file) -> std::int64_t {
-            if (call == FileCall::read && file.path() == input) positions.push_back(file.position());
+            if (call == FileCall::read && file.path() == input)
+                positions.push_back(file.position());
             return 0;
         });
         FakeJobWindow window(input, "1", true);
         ASSERT_TRUE(is_done(run_job(window, SplitMethod::streaming, tuning)));
     }
     std::size_t header_read = 0;
-    while (header_read + 1 < positions.size() && positions[header_read] != positions[header_read + 1]) ++header_read;
+    while (header_read + 1 < positions.size() &&
+           positions[header_read] != positions[header_read + 1])
+        ++header_read;
     ASSERT_LT(header_read + 1, positions.size()) << "the header was never read again";
 
     input = input_file("in.csv", bytes);

@@ -25,7 +25,9 @@ TEST(TextEncoding, TheMarkAtTheStartDecides) {
     const Case cases[] = {
         {"", TextEncoding::bytes, model::Encoding::bytes},
         {"\xFF\xFE", TextEncoding::utf16le, model::Encoding::utf16le},
-        {"\xFF\xFE" "a", TextEncoding::utf16le, model::Encoding::utf16le},
+        {"\xFF\xFE"
+         "a",
+         TextEncoding::utf16le, model::Encoding::utf16le},
         {"\xFF\xFE\0\0"s, TextEncoding::utf16le, model::Encoding::utf16le},  // no UTF-32
         {"\xFE\xFF", TextEncoding::utf16be, model::Encoding::utf16be},
         {"\xFE\xFF\0a"s, TextEncoding::utf16be, model::Encoding::utf16be},
@@ -35,7 +37,9 @@ TEST(TextEncoding, TheMarkAtTheStartDecides) {
         {"\xFF", TextEncoding::bytes, model::Encoding::bytes},
         {"\xFE", TextEncoding::bytes, model::Encoding::bytes},
         {"\xEF\xBB", TextEncoding::bytes, model::Encoding::bytes},
-        {"\xEF\xBB" "a", TextEncoding::bytes, model::Encoding::bytes},
+        {"\xEF\xBB"
+         "a",
+         TextEncoding::bytes, model::Encoding::bytes},
         {"\xBB\xBF", TextEncoding::bytes, model::Encoding::bytes},
         {"\xFF\xFF", TextEncoding::bytes, model::Encoding::bytes},
         {"\xFE\xFE", TextEncoding::bytes, model::Encoding::bytes},

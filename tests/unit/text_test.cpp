@@ -33,9 +33,9 @@ TEST(LeftPart, CutsByBytes) {
         std::string expected;
     };
     const Case cases[] = {
-        {"xyz", 0, ""},      {"xyz", -1, ""},        {"xyz", INT_MIN, ""},
-        {"xyz", 2, "xy"},    {"xyz", 3, "xyz"},      {"xyz", 5, "xyz"},
-        {"", 3, ""},         {"\xD6\xD0x", 1, "\xD6"},  // may end on a lone lead byte
+        {"xyz", 0, ""},    {"xyz", -1, ""},          {"xyz", INT_MIN, ""},
+        {"xyz", 2, "xy"},  {"xyz", 3, "xyz"},        {"xyz", 5, "xyz"},
+        {"", 3, ""},       {"\xD6\xD0x", 1, "\xD6"},  // may end on a lone lead byte
         {"a.txt", 1, "a"},
     };
     for (const Case& c : cases) {
@@ -74,18 +74,20 @@ TEST(TextToInteger, ReadsLeadingDecimal) {
         {"-", 0},
         {"2147483647", 2147483647},
         {"2147483648", INT_MIN},
-        {"4294967297", 1},         // wraps modulo 2^32
+        {"4294967297", 1},  // wraps modulo 2^32
         {"-2147483648", INT_MIN},
-        {"\xA3\xB3\xA3\xB0", 30},  // full-width digits
+        {"\xA3\xB3\xA3\xB0", 30},          // full-width digits
         {"\xA1\xA1\xA3\xB1\xA3\xB2", 12},  // ideographic space, full-width 1 2
-        {"\xA3\xAD\xA3\xB5", -5},  // full-width minus, 5
-        {"\xA3\xAB\xA3\xB5", 5},   // full-width plus
-        {"\xD2\xBB", 0},           // a Chinese character is no digit
-        {"1\xCD\xF2", 1},          // "1万": the unit is ignored
-        {"\xA1\xAB" "5", 0},       // full-width tilde folds to '~', not blank
-        {"5\xA3", 5},              // a lone lead byte at the end is dropped
-        {"\xA3\r5", 0},            // a lead byte before CR stands alone
-        {"\x81\xA3\xB1", 0},       // pairs are taken from the first lead byte
+        {"\xA3\xAD\xA3\xB5", -5},          // full-width minus, 5
+        {"\xA3\xAB\xA3\xB5", 5},           // full-width plus
+        {"\xD2\xBB", 0},                   // a Chinese character is no digit
+        {"1\xCD\xF2", 1},                  // "1万": the unit is ignored
+        {"\xA1\xAB"
+         "5",
+         0},                  // full-width tilde folds to '~', not blank
+        {"5\xA3", 5},         // a lone lead byte at the end is dropped
+        {"\xA3\r5", 0},       // a lead byte before CR stands alone
+        {"\x81\xA3\xB1", 0},  // pairs are taken from the first lead byte
         {"\xA3\xB1\xA3\xB2\xA3\xB3", 123},
     };
     for (const Case& c : cases) {

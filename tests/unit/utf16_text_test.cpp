@@ -39,17 +39,13 @@ std::string units_of(std::wstring_view w) {
 // The characters that GB18030 gives two bytes which code page 936 spends on
 // a private-use character: they have no code in either.
 constexpr char16_t refused_characters[] = {
-    0x01F9, 0x1E3F, 0x2E81, 0x2E84, 0x2E88, 0x2E8B, 0x2E8C, 0x2E97,
-    0x2EA7, 0x2EAA, 0x2EAE, 0x2EB3, 0x2EB6, 0x2EB7, 0x2EBB, 0x2ECA,
-    0x2FF0, 0x2FF1, 0x2FF2, 0x2FF3, 0x2FF4, 0x2FF5, 0x2FF6, 0x2FF7,
-    0x2FF8, 0x2FF9, 0x2FFA, 0x2FFB, 0x303E, 0x3447, 0x3473, 0x359E,
-    0x360E, 0x361A, 0x3918, 0x396E, 0x39CF, 0x39D0, 0x39DF, 0x3A73,
-    0x3B4E, 0x3C6E, 0x3CE0, 0x4056, 0x415F, 0x4337, 0x43AC, 0x43B1,
-    0x43DD, 0x44D6, 0x464C, 0x4661, 0x4723, 0x4729, 0x477C, 0x478D,
-    0x4947, 0x497A, 0x497D, 0x4982, 0x4983, 0x4985, 0x4986, 0x499B,
-    0x499F, 0x49B6, 0x49B7, 0x4C77, 0x4C9F, 0x4CA0, 0x4CA1, 0x4CA2,
-    0x4CA3, 0x4D13, 0x4D14, 0x4D15, 0x4D16, 0x4D17, 0x4D18, 0x4D19,
-    0x4DAE,
+    0x01F9, 0x1E3F, 0x2E81, 0x2E84, 0x2E88, 0x2E8B, 0x2E8C, 0x2E97, 0x2EA7, 0x2EAA, 0x2EAE, 0x2EB3,
+    0x2EB6, 0x2EB7, 0x2EBB, 0x2ECA, 0x2FF0, 0x2FF1, 0x2FF2, 0x2FF3, 0x2FF4, 0x2FF5, 0x2FF6, 0x2FF7,
+    0x2FF8, 0x2FF9, 0x2FFA, 0x2FFB, 0x303E, 0x3447, 0x3473, 0x359E, 0x360E, 0x361A, 0x3918, 0x396E,
+    0x39CF, 0x39D0, 0x39DF, 0x3A73, 0x3B4E, 0x3C6E, 0x3CE0, 0x4056, 0x415F, 0x4337, 0x43AC, 0x43B1,
+    0x43DD, 0x44D6, 0x464C, 0x4661, 0x4723, 0x4729, 0x477C, 0x478D, 0x4947, 0x497A, 0x497D, 0x4982,
+    0x4983, 0x4985, 0x4986, 0x499B, 0x499F, 0x49B6, 0x49B7, 0x4C77, 0x4C9F, 0x4CA0, 0x4CA1, 0x4CA2,
+    0x4CA3, 0x4D13, 0x4D14, 0x4D15, 0x4D16, 0x4D17, 0x4D18, 0x4D19, 0x4DAE,
 };
 
 TEST(Utf16Text, ConvertsBothWays) {
@@ -66,11 +62,15 @@ TEST(Utf16Text, ConvertsBothWays) {
         {"ASCII", u"C:\\data\\big.txt", "C:\\data\\big.txt"},
         {"GBK", u"D:\\数据\\大文件—1.txt", "D:\\数据\\大文件—1.txt"},
         {"GBK with a backslash as second byte", u"\u2010\u5F20", "\xA9\x5C\xD5\xC5"},
-        {"the euro, one byte in 936", u"€1", "\x80" "1"},
+        {"the euro, one byte in 936", u"€1",
+         "\x80"
+         "1"},
         {"a four-byte code after the euro", u"€한", "\x80\x83\x36\x84\x33"},
         {"Korean", u"한국어 데이터.txt", korean + " " + data + ".txt"},
         {"an emoji among GBK", u"报表😀.txt", "报表\x94\x39\xFC\x36.txt"},
-        {"accented Latin that GBK lacks", u"Señor.txt", "Se\x81\x30\x8A\x39" "or.txt"},
+        {"accented Latin that GBK lacks", u"Señor.txt",
+         "Se\x81\x30\x8A\x39"
+         "or.txt"},
         {"Extension B", u"𠀾𪚥", "\x95\x32\x88\x38\x98\x35\xEE\x37"},
         {"the first code, U+0080", u"\u0080", "\x81\x30\x81\x30"},
         {"a range's start after a two-byte character", u"\u00A4\u00A5", "\xA1\xE8\x81\x30\x84\x36"},
@@ -109,12 +109,14 @@ TEST(Utf16Text, RefusesWhatNoTextHolds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::wstring before = utf16(c.before), refused = utf16(c.refused), after = utf16(c.after);
+        const std::wstring before = utf16(c.before), refused = utf16(c.refused),
+                           after = utf16(c.after);
         EXPECT_FALSE(to_text(before + refused + after));
         // Shown or typed, the rest keeps its bytes and the system has its way
         // with the character.
-        EXPECT_EQ(printable(to_text_lossy(before + refused + after)),
-                  printable(*to_text(before) + platform_936().encode_lossy(refused) + *to_text(after)));
+        EXPECT_EQ(
+            printable(to_text_lossy(before + refused + after)),
+            printable(*to_text(before) + platform_936().encode_lossy(refused) + *to_text(after)));
     }
 }
 
@@ -128,7 +130,9 @@ TEST(Utf16Text, ReadsFourByteCodesWhereTheWalkFindsThem) {
     const Case cases[] = {
         {"a pair whose second byte is a lead, then a code", "\xD6\x81\x30\x81\x30\x81\x30",
          in_936("\xD6\x81\x30") + L"\u0080"},
-        {"codes that encode nothing", "a\x84\x31\xA5\x30" "b\xE3\x32\x9A\x36",
+        {"codes that encode nothing",
+         "a\x84\x31\xA5\x30"
+         "b\xE3\x32\x9A\x36",
          L"a\uFFFDb\uFFFD"},
         {"a code cut short at the end", "\xD6\xD0\x83\x36\x84", in_936("\xD6\xD0\x83\x36\x84")},
         {"a lead byte at the end, after a code", "\x83\x36\x84\x33\xD6",
@@ -145,7 +149,8 @@ TEST(Utf16Text, ReadsFourByteCodesWhereTheWalkFindsThem) {
 // and exactly the listed characters are refused (natively, also the
 // private-use characters that the stand-in lacks).
 TEST(Utf16Text, EveryBmpCharacter) {
-    std::set<char32_t> expected_refusals(std::begin(refused_characters), std::end(refused_characters));
+    std::set<char32_t> expected_refusals(std::begin(refused_characters),
+                                         std::end(refused_characters));
     std::set<char32_t> refused;
     std::vector<std::string> wrong;
     for (char32_t cp = 0; cp <= 0xFFFF; ++cp) {
@@ -185,10 +190,14 @@ public:
         ++encodes;
         std::string out;
         for (wchar_t u : utf16) {
-            if (u < 0x80) out += static_cast<char>(u);
-            else if (u == L'\u4E2D') out += "\xD6\xD0";
-            else if (u == L'\uE815') out += "\xFE\x50";
-            else return std::nullopt;
+            if (u < 0x80)
+                out += static_cast<char>(u);
+            else if (u == L'\u4E2D')
+                out += "\xD6\xD0";
+            else if (u == L'\uE815')
+                out += "\xFE\x50";
+            else
+                return std::nullopt;
         }
         return out;
     }
