@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
+#   0. every C++ source file as clang-format writes it (scripts/check-format.sh);
 #   1. natively (Linux, g++): the unit tests of the portable code;
 #   2. the same under AddressSanitizer and UndefinedBehaviorSanitizer (all but
 #      the huge-file tests, which step 1 runs);
@@ -52,6 +53,9 @@ build() {
   cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j"$jobs" >/dev/null ||
     { echo "build $preset FAILED"; cmake --build --preset "$preset" -j1 2>&1 | grep -E 'error' | head -40; return 1; }
 }
+
+phase "Source format (clang-format)"
+if scripts/check-format.sh; then passed=$((passed + 1)); else status=1; failed=$((failed + 1)); fi
 
 phase "Native build and unit tests"
 if build native; then run_ctest --preset native; else status=1; failed=$((failed + 1)); fi
