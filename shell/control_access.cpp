@@ -12,18 +12,6 @@ std::string program_text_of(HWND control) { return narrow_lossy(window_text(cont
 
 }  // namespace
 
-template <typename F>
-bool ControlAccess::on_control(ControlId id, F&& f) const {
-    bool done = false;
-    auto task = [&] {
-        if (HWND control = window_.control(id)) {
-            f(control);
-            done = true;
-        }
-    };
-    return tasks_.send(task) && done;
-}
-
 std::optional<std::string> ControlAccess::text_of(ControlId id) const {
     std::optional<std::string> text;
     on_control(id, [&](HWND control) { text = program_text_of(control); });

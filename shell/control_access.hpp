@@ -12,6 +12,7 @@
 
 #include "shell/main_window.hpp"
 #include "shell/ui_tasks.hpp"
+#include "shell/window_description.hpp"
 
 namespace cjb::shell {
 
@@ -48,13 +49,30 @@ public:
     // of a choice hears of it. False when the window is gone.
     bool choose(ControlId id, int index) const;
 
-private:
-    // Runs f(control) on the window's thread. False when the window is gone.
+    // Runs f(control) on the window's thread and waits for it: the one way
+    // these calls, and the numbered properties', reach a control. False when
+    // the window is gone.
     template <typename F>
-    bool on_control(ControlId id, F&& f) const;
+    bool on_control(ControlId id, F&& f) const {
+        bool done = false;
+        auto task = [&] {
+            if (HWND control = window_.control(id)) {
+                f(control);
+                done = true;
+            }
+        };
+        return tasks_.send(task) && done;
+    }
 
+private:
     UiTasks& tasks_;
     MainWindow& window_;
 };
+
+// The unit chosen in the unit list. Nullopt when none is, or the window is
+// gone.
+inline std::optional<PartUnit> chosen_unit(const ControlAccess& access) {
+    return unit_at(access.chosen(ControlId::unit_list).value_or(-1));
+}
 
 }  // namespace cjb::shell

@@ -44,10 +44,6 @@ public:
     bool place(ControlId id, const ControlRect& rect) const;
 
 private:
-    // Runs f(control) on the window's thread. False when the window is gone.
-    template <typename F>
-    bool on_control(ControlId id, F&& f) const;
-
     UiTasks& tasks_;
     MainWindow& window_;
     ControlAccess typed_;
