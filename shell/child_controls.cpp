@@ -64,10 +64,16 @@ HWND create_control(HWND parent, HINSTANCE instance, const ControlDescription& d
     return control;
 }
 
-HWND create_tooltip(HWND parent, HINSTANCE instance, HWND control, const char* text, UINT dpi) {
+HWND create_tooltip_window(HWND parent, HINSTANCE instance, UINT dpi) {
     const HWND tip = CreateWindowExW(
         0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, instance, nullptr);
+    if (tip) set_tooltip_width(tip, dpi);
+    return tip;
+}
+
+HWND create_tooltip(HWND parent, HINSTANCE instance, HWND control, const char* text, UINT dpi) {
+    const HWND tip = create_tooltip_window(parent, instance, dpi);
     if (!tip) return nullptr;
     std::wstring wide = widen(text);
     TOOLINFOW tool{};
@@ -80,7 +86,6 @@ HWND create_tooltip(HWND parent, HINSTANCE instance, HWND control, const char* t
         DestroyWindow(tip);
         return nullptr;
     }
-    set_tooltip_width(tip, dpi);
     return tip;
 }
 

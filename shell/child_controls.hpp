@@ -22,6 +22,11 @@ HWND create_control(HWND parent, HINSTANCE instance, const ControlDescription& d
 // The widest a tooltip's line is, at 96 DPI: a long tip wraps.
 inline constexpr int kTipWidth = 320;
 
+// A tooltip owned by `parent`, which destroys it, with no tools yet, its
+// lines wrapped at kTipWidth scaled to `dpi`. Null when the platform refuses
+// it.
+HWND create_tooltip_window(HWND parent, HINSTANCE instance, UINT dpi);
+
 // A tooltip for `control`, a child of `parent`, that shows `text` (GBK)
 // when the mouse rests on it, wrapped at kTipWidth scaled to `dpi`. The
 // tooltip is owned by `parent`, which destroys it. Null when the platform

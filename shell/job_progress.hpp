@@ -11,7 +11,7 @@
 // sent, and sent messages overtake posted ones: an update that arrives for a
 // job that has ended is dropped, so the caption that came back at the end
 // stays. Every call but job_of() is on the window's thread; the split jobs
-// reach the view through the window for jobs (split_buttons.hpp).
+// reach the view through the window for jobs (window_for_jobs.hpp).
 #pragma once
 
 #include <array>

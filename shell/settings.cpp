@@ -7,6 +7,7 @@
 #include "engine/line_count.hpp"
 #include "services/codepage.hpp"
 #include "shell/handles.hpp"
+#include "shell/window_description.hpp"
 
 namespace cjb::shell {
 namespace {
@@ -45,8 +46,10 @@ Settings::Settings(std::wstring key) : key_(std::move(key)) {
         count.kept = kept && *kept >= 1 && *kept <= largest_count(c.unit);
         count.value = count.kept ? static_cast<std::int64_t>(*kept) : c.fallback;
     }
-    if (const std::optional<DWORD> unit = read_dword(kPartUnit); unit && *unit <= 2) {
-        part_unit_ = static_cast<PartUnit>(*unit);
+    const std::optional<DWORD> kept_unit = read_dword(kPartUnit);
+    if (const std::optional<PartUnit> unit =
+            kept_unit ? unit_at(static_cast<int>(*kept_unit)) : std::nullopt) {
+        part_unit_ = *unit;
         part_unit_kept_ = true;
     }
     first_line_is_header_ = read_dword(kFirstLineIsHeader) == std::optional<DWORD>(1);

@@ -27,7 +27,7 @@ void on_split_click(const ControlAccess& access, SplitJobRunner& runner,
         return;
     }
     if (!runner.start(jobs_window, method)) return;
-    const std::optional<PartUnit> unit = unit_at(access.chosen(ControlId::unit_list).value_or(-1));
+    const std::optional<PartUnit> unit = chosen_unit(access);
     const std::optional<std::string> text = access.text_of(ControlId::line_count_box);
     if (!unit || !text) return;
     if (const std::optional<std::int64_t> count = parse_part_count(*unit, *text)) {
@@ -51,8 +51,7 @@ void wire_unit_list(MainWindow& window, const ControlAccess& access, Settings& s
         settings.lines_per_part() != Settings::kDefaultLinesPerPart)
         show_unit(access, settings, settings.part_unit());
     window.set_choice_handler(ControlId::unit_list, [&access, &settings] {
-        const std::optional<PartUnit> unit =
-            unit_at(access.chosen(ControlId::unit_list).value_or(-1));
+        const std::optional<PartUnit> unit = chosen_unit(access);
         // The unit shown chosen again leaves the count as the user typed it.
         if (!unit || *unit == settings.part_unit()) return;
         settings.remember_part_unit(*unit);

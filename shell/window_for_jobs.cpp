@@ -31,8 +31,7 @@ public:
             inputs.path = access_.text_of(ControlId::path_box).value_or(std::string());
             inputs.count = access_.text_of(ControlId::line_count_box).value_or(std::string());
             inputs.table = access_.is_checked(ControlId::header_checkbox).value_or(false);
-            inputs.unit = unit_at(access_.chosen(ControlId::unit_list).value_or(-1))
-                              .value_or(PartUnit::lines);
+            inputs.unit = chosen_unit(access_).value_or(PartUnit::lines);
         });
         return inputs;
     }

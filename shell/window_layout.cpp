@@ -62,10 +62,7 @@ bool WindowLayout::create() {
     }
     // Its tools come and go with the jobs. A tooltip that the platform
     // refuses leaves the buttons without it.
-    stop_tip_ = CreateWindowExW(
-        0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
-    if (stop_tip_) set_tooltip_width(stop_tip_, dpi_);
+    stop_tip_ = create_tooltip_window(window_, instance, dpi_);
     // Centred on the whole screen, not the work area.
     const SIZE outer = outer_size_at(dpi_);
     SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2,
@@ -130,15 +127,13 @@ void WindowLayout::apply_font_and_icons() {
         if (kControls[i].kind == ControlKind::drop_down_list)
             set_closed_height(controls_[i], row_height);
     }
-    for (HWND tip : tooltips_) {
-        if (!tip) continue;
+    const auto scale_tip = [&](HWND tip) {
+        if (!tip) return;
         SendMessageW(tip, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         set_tooltip_width(tip, dpi_);
-    }
-    if (stop_tip_) {
-        SendMessageW(stop_tip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        set_tooltip_width(stop_tip_, dpi_);
-    }
+    };
+    for (HWND tip : tooltips_) scale_tip(tip);
+    scale_tip(stop_tip_);
     const HINSTANCE instance = instance_of(window_);
     const auto load_icon = [&](int width_metric, int height_metric) {
         return static_cast<HICON>(LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON,
